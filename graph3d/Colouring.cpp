@@ -1,0 +1,1 @@
+#include "graph3d/Graph3D.h"
