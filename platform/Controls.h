@@ -83,6 +83,9 @@ public:
     // writes to and the host copies to the screen.
     TCanvas& Canvas();
     const TBitmap& Surface() const { return FSurface; }
+    // Sends the control's own drawing to another canvas instead of the surface (nullptr
+    // restores the surface); tests record the drawing of setters and handlers this way.
+    void RedirectCanvas(TCanvas* canvas) { FRedirect = canvas; }
 
     // Asks for a full Paint soon: through the host, or at the next PaintIfInvalid when headless.
     void Invalidate();
@@ -109,4 +112,5 @@ private:
     IControlHost* FParent = nullptr;
     bool FPaintPending = false;
     TBitmap FSurface;
+    TCanvas* FRedirect = nullptr;
 };
