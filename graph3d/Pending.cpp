@@ -59,16 +59,11 @@ void TGraph3D::SetLabelX(const std::string&) { Pending("SetLabelX"); }
 void TGraph3D::SetLabelY(const std::string&) { Pending("SetLabelY"); }
 void TGraph3D::SetLabelZ(const std::string&) { Pending("SetLabelZ"); }
 void TGraph3D::SetViewPercentage(int8_t) { Pending("SetViewPercentage"); }
-void TGraph3D::SetFirstLine(int32_t) { Pending("SetFirstLine"); }
-void TGraph3D::SetLastLine(int32_t) { Pending("SetLastLine"); }
 void TGraph3D::WMSize(TMessage&) { Pending("WMSize"); }
 void TGraph3D::DrawAxisLine(const TPoint3D&, const TPoint3D&, const std::string*, int32_t, bool, TPenStyle, TCanvas&) { Pending("DrawAxisLine"); }
 // Scrolling
 void TGraph3D::StartScrolling() { Pending("StartScrolling"); }
-void TGraph3D::StopScrolling() { Pending("StopScrolling"); }
-bool TGraph3D::MouseInside() const { Pending("MouseInside"); }
 // Mouse
-void TGraph3D::SetMouseControl(TMouseControl) { Pending("SetMouseControl"); }
 void TGraph3D::WMLButtonDown(TMessage&) { Pending("WMLButtonDown"); }
 void TGraph3D::WMMouseMove(TMessage&) { Pending("WMMouseMove"); }
 void TGraph3D::WMLButtonUp(TMessage&) { Pending("WMLButtonUp"); }
