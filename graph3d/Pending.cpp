@@ -61,11 +61,5 @@ void TGraph3D::SetLabelZ(const std::string&) { Pending("SetLabelZ"); }
 void TGraph3D::SetViewPercentage(int8_t) { Pending("SetViewPercentage"); }
 void TGraph3D::WMSize(TMessage&) { Pending("WMSize"); }
 void TGraph3D::DrawAxisLine(const TPoint3D&, const TPoint3D&, const std::string*, int32_t, bool, TPenStyle, TCanvas&) { Pending("DrawAxisLine"); }
-// Scrolling
-void TGraph3D::StartScrolling() { Pending("StartScrolling"); }
-// Mouse
-void TGraph3D::WMLButtonDown(TMessage&) { Pending("WMLButtonDown"); }
-void TGraph3D::WMMouseMove(TMessage&) { Pending("WMMouseMove"); }
-void TGraph3D::WMLButtonUp(TMessage&) { Pending("WMLButtonUp"); }
 // Bitmap copy
 std::unique_ptr<TBitmap> TGraph3D::CopyToBitmap(bool) { Pending("CopyToBitmap"); }
