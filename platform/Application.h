@@ -24,3 +24,7 @@ TApplicationServices& Application();
 
 // Installs `services` (nullptr restores the platform's own) and returns the previous ones.
 TApplicationServices* SetApplicationServices(TApplicationServices* services);
+
+// The platform's own services (Qt's event loop, cursor and sleep; errors to stderr), for
+// services that replace only part of them.
+TApplicationServices& PlatformApplicationServices();

@@ -39,7 +39,10 @@ public:
     // Screen position of the control's client point (0, 0).
     virtual TPoint ClientOrigin() const = 0;
     // The colour of the control's parent, which it follows while ParentColor is true.
+    // When it changes, the host sends the control CM_PARENTCOLORCHANGED.
     virtual TColor ParentBackground() const = 0;
+    // The control is being destroyed: forget it.
+    virtual void ControlDestroyed() {}
 };
 
 class TCustomControl : public TComponent {

@@ -7,6 +7,7 @@ constexpr uint32_t WM_SIZE = 0x0005;
 constexpr uint32_t WM_MOUSEMOVE = 0x0200;
 constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
 constexpr uint32_t WM_LBUTTONUP = 0x0202;
+constexpr uint32_t CM_PARENTCOLORCHANGED = 0xB009;
 constexpr uint32_t CM_MOUSELEAVE = 0xB014;
 
 struct TMessage {

@@ -1,0 +1,66 @@
+#pragma once
+// The raster canvas of a TBitmap: draws with QPainter on the bitmap's QImage. Private to
+// the platform layer; the rest of the program sees only TCanvas and TBitmap.
+
+#include "platform/Graphics.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <optional>
+
+class TRasterCanvas final : public TCanvas {
+public:
+    explicit TRasterCanvas(TBitmap::Impl& owner) : FOwner(owner) {}
+    ~TRasterCanvas() override { End(); }
+    TRasterCanvas(const TRasterCanvas&) = delete;
+    TRasterCanvas& operator=(const TRasterCanvas&) = delete;
+
+    void FillRect(const TRect& r) override;
+    void LineTo(int32_t x, int32_t y) override;
+    void Polygon(std::span<const TPoint> points) override;
+    void TextOut(int32_t x, int32_t y, const std::string& text) override;
+    TRect ClipRect() const override;
+    void BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
+                   TColor color) override;
+
+    // Finishes the drawing under way, so the image can be read, copied or replaced.
+    void End();
+
+private:
+    // The painter stays active between primitives; starting one per primitive costs more
+    // than most primitives do.
+    QPainter* Painter();
+    void UsePen(QPainter& painter);
+    void UseBrush(QPainter& painter);
+    void UseFont(QPainter& painter);
+    void Changed();
+
+    TBitmap::Impl& FOwner;
+    QPainter FPainter;
+    // The state last handed to the painter, so unchanged state is not set again.
+    std::optional<TPen> FPainterPen;
+    std::optional<TBrush> FPainterBrush;
+    std::optional<TFont> FPainterFont;
+};
+
+struct TBitmap::Impl {
+    Impl() : Canvas(*this) {}
+
+    QImage Image;
+    TRasterCanvas Canvas;
+    std::function<void()> OnChange;
+
+    // The image with all drawing finished.
+    const QImage& Finished()
+    {
+        Canvas.End();
+        return Image;
+    }
+    void Replace(QImage image)
+    {
+        Canvas.End();
+        Image = std::move(image);
+    }
+};
