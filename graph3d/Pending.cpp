@@ -31,35 +31,3 @@ void TGraph3D::SetDataColor(TColor) { Pending("SetDataColor"); }
 void TGraph3D::SetAxesColor(TColor) { Pending("SetAxesColor"); }
 void TGraph3D::SetIsodose(uint8_t, TColor, float) { Pending("SetIsodose"); }
 void TGraph3D::AssignColors() { Pending("AssignColors"); }
-// Recalculation and drawing
-void TGraph3D::SetUseColors(bool) { Pending("SetUseColors"); }
-void TGraph3D::SetWaterLevel(TWaterMode, float) { Pending("SetWaterLevel"); }
-void TGraph3D::Recalculate() { Pending("Recalculate"); }
-void TGraph3D::Paint() { Pending("Paint"); }
-void TGraph3D::DrawGraph(TCanvas&, bool) { Pending("DrawGraph"); }
-void TGraph3D::ClearCanvas(TCanvas&) { Pending("ClearCanvas"); }
-void TGraph3D::ClearPlot() { Pending("ClearPlot"); }
-void TGraph3D::DrawFrame(TCanvas&) { Pending("DrawFrame"); }
-void TGraph3D::EraseFrame(TCanvas&) { Pending("EraseFrame"); }
-void TGraph3D::DrawCaption(TCanvas&) { Pending("DrawCaption"); }
-void TGraph3D::DrawAxisX(bool, TPenStyle, TCanvas&) { Pending("DrawAxisX"); }
-void TGraph3D::DrawAxisY(bool, TPenStyle, TCanvas&) { Pending("DrawAxisY"); }
-void TGraph3D::DrawAxisZ(bool, TPenStyle, TCanvas&) { Pending("DrawAxisZ"); }
-void TGraph3D::DrawEdgeX(bool, TPenStyle, TCanvas&) { Pending("DrawEdgeX"); }
-void TGraph3D::DrawEdgeY(bool, TPenStyle, TCanvas&) { Pending("DrawEdgeY"); }
-void TGraph3D::DrawAllAxes(bool) { Pending("DrawAllAxes"); }
-void TGraph3D::DrawTrapezes(TCanvas&) { Pending("DrawTrapezes"); }
-void TGraph3D::SetShowFrame(bool) { Pending("SetShowFrame"); }
-void TGraph3D::SetDrawAxes(bool) { Pending("SetDrawAxes"); }
-void TGraph3D::SetDrawHiddenLines(bool) { Pending("SetDrawHiddenLines"); }
-TFont& TGraph3D::GetFont() { Pending("GetFont"); }
-void TGraph3D::SetFont(const TFont&) { Pending("SetFont"); }
-void TGraph3D::SetCaption(const std::string&) { Pending("SetCaption"); }
-void TGraph3D::SetLabelX(const std::string&) { Pending("SetLabelX"); }
-void TGraph3D::SetLabelY(const std::string&) { Pending("SetLabelY"); }
-void TGraph3D::SetLabelZ(const std::string&) { Pending("SetLabelZ"); }
-void TGraph3D::SetViewPercentage(int8_t) { Pending("SetViewPercentage"); }
-void TGraph3D::WMSize(TMessage&) { Pending("WMSize"); }
-void TGraph3D::DrawAxisLine(const TPoint3D&, const TPoint3D&, const std::string*, int32_t, bool, TPenStyle, TCanvas&) { Pending("DrawAxisLine"); }
-// Bitmap copy
-std::unique_ptr<TBitmap> TGraph3D::CopyToBitmap(bool) { Pending("CopyToBitmap"); }
