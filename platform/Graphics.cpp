@@ -139,13 +139,16 @@ void TRasterCanvas::FillRect(const TRect& r)
     Changed();
 }
 
+// A line to the pen position itself draws nothing, since its only pixel is the end pixel.
 void TRasterCanvas::LineTo(int32_t x, int32_t y)
 {
-    if (QPainter* painter = Painter()) {
+    const TPoint end{x, y};
+    QPainter* painter = Painter();
+    if (painter && end != FPenPos) {
         UsePen(*painter);
         painter->drawLine(FPenPos.x, FPenPos.y, x, y);
     }
-    FPenPos = TPoint{x, y};
+    FPenPos = end;
     Changed();
 }
 
