@@ -1,5 +1,9 @@
 #include "support/RecordingCanvas.h"
 
+#include <sstream>
+
+void PrintTo(const TPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+
 TDrawRecord TRecordingCanvas::Record(TDrawKind kind) const
 {
     TDrawRecord r;
@@ -81,4 +85,25 @@ std::size_t TRecordingCanvas::LastIndex(TDrawKind kind, const Match& match) cons
         if (FLog[i].Kind == kind && (!match || match(FLog[i])))
             return i;
     return npos;
+}
+
+TOutlines OutlinesOf(const std::vector<TDrawRecord>& records)
+{
+    TOutlines result;
+    for (const TDrawRecord& r : records)
+        result.push_back(r.Points);
+    return result;
+}
+
+::testing::AssertionResult SameOutlines(const TOutlines& actual, const TOutlines& expected)
+{
+    if (actual.size() != expected.size())
+        return ::testing::AssertionFailure()
+               << actual.size() << " polygons where " << expected.size() << " were expected";
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        if (actual[i] != expected[i])
+            return ::testing::AssertionFailure()
+                   << "polygon " << i << " is " << ::testing::PrintToString(actual[i])
+                   << " where " << ::testing::PrintToString(expected[i]) << " was expected";
+    return ::testing::AssertionSuccess();
 }

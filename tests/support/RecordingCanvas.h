@@ -4,10 +4,16 @@
 
 #include "platform/Graphics.h"
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Readable points in test messages.
+void PrintTo(const TPoint& p, std::ostream* os);
 
 enum class TDrawKind { FillRect, MoveTo, LineTo, Polygon, TextOut, BrushCopy };
 
@@ -64,3 +70,10 @@ private:
     TRect FClip;
     std::vector<TDrawRecord> FLog;
 };
+
+// The points of polygons, in drawing order.
+using TOutlines = std::vector<std::vector<TPoint>>;
+TOutlines OutlinesOf(const std::vector<TDrawRecord>& records);
+
+// Equal lists of polygons; on failure names the first difference instead of printing all.
+::testing::AssertionResult SameOutlines(const TOutlines& actual, const TOutlines& expected);

@@ -1,0 +1,27 @@
+#pragma once
+// Controls filled with test data: the demonstration surface, or a few lines of chosen heights.
+
+#include "DemoSurface.h"
+#include "graph3d/Graph3D.h"
+
+#include <initializer_list>
+#include <memory>
+
+// Hands the 88 demonstration lines to `graph` (87 × 87 cells once built).
+inline void AddDemoSurface(TGraph3D& graph)
+{
+    for (auto& line : MakeDemoSurface())
+        graph.AddLine(std::move(line));
+}
+
+// Adds a line at ground y = `y` whose samples take `heights` in order, x running from 0.
+inline void AddLineOfHeights(TGraph3D& graph, float y, std::initializer_list<float> heights)
+{
+    auto line = std::make_unique<TGraphLine>(static_cast<int32_t>(heights.size()));
+    line->StartPoint = Point3D(0, y, 0);
+    line->EndPoint = Point3D(static_cast<float>(heights.size() - 1), y, 0);
+    int32_t i = 0;
+    for (float h : heights)
+        line->SetValue(i++, h);
+    graph.AddLine(std::move(line));
+}
