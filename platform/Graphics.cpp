@@ -55,6 +55,9 @@ QFont ToQFont(const TFont& font)
 
 QRgb ToQRgb(TColor color) { return ToQColor(color).rgb(); }
 
+// The same bound as Qt's own default for decoded images: 256 MiB of pixels.
+constexpr int64_t MaxBitmapBytes = int64_t{256} << 20;
+
 }  // namespace
 
 // --- the raster canvas ---------------------------------------------------------------
@@ -190,7 +193,7 @@ void TRasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
 
 TRect TRasterCanvas::ClipRect() const
 {
-    return TRect{0, 0, FOwner.Image.width(), FOwner.Image.height()};
+    return TRect{0, 0, FOwner.Width, FOwner.Height};
 }
 
 // The source is copied out first, since it is usually this very bitmap.
@@ -236,10 +239,12 @@ TBitmap& TBitmap::operator=(const TBitmap& other)
 
 TBitmap::~TBitmap() = default;
 
-int32_t TBitmap::Width() const { return d->Image.width(); }
-int32_t TBitmap::Height() const { return d->Image.height(); }
+int32_t TBitmap::Width() const { return d->Width; }
+int32_t TBitmap::Height() const { return d->Height; }
 
-// The part both sizes share keeps its pixels; new area is white.
+// The part both sizes share keeps its pixels; new area is white. A picture beyond
+// MaxBitmapBytes is refused rather than attempted, since the system may promise the
+// memory and fail only when the pixels are first written.
 void TBitmap::SetSize(int32_t width, int32_t height)
 {
     width = std::max(width, 0);
@@ -248,14 +253,17 @@ void TBitmap::SetSize(int32_t width, int32_t height)
         return;
     QImage image;
     if (width > 0 && height > 0) {
+        const std::string size = IntToStr(width) + " x " + IntToStr(height);
+        if (int64_t{width} * height * 4 > MaxBitmapBytes)
+            throw Exception("Bitmap too large: " + size);
         image = QImage(width, height, QImage::Format_RGB32);
         if (image.isNull())
-            throw Exception("Out of memory");
+            throw Exception("Out of memory for a bitmap of " + size);
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.drawImage(0, 0, d->Finished());
     }
-    d->Replace(std::move(image));
+    d->Replace(std::move(image), width, height);
 }
 
 TCanvas& TBitmap::Canvas() { return d->Canvas; }
@@ -272,7 +280,7 @@ void TBitmap::Assign(const TBitmap& other)
 {
     if (this == &other)
         return;
-    d->Replace(other.d->Finished().copy());
+    d->Replace(other.d->Finished().copy(), other.Width(), other.Height());
     if (d->OnChange)
         d->OnChange();
 }

@@ -20,6 +20,7 @@ const QImage& BitmapImage(const TBitmap& bitmap) { return bitmap.GetImpl().Finis
 TBitmap BitmapFromImage(const QImage& image)
 {
     TBitmap bitmap;
-    bitmap.GetImpl().Replace(image.convertToFormat(QImage::Format_RGB32));
+    bitmap.GetImpl().Replace(image.convertToFormat(QImage::Format_RGB32), image.width(),
+                             image.height());
     return bitmap;
 }

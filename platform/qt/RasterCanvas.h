@@ -48,6 +48,9 @@ private:
 struct TBitmap::Impl {
     Impl() : Canvas(*this) {}
 
+    // The size as set; the image is null while either side is 0.
+    int32_t Width = 0;
+    int32_t Height = 0;
     QImage Image;
     TRasterCanvas Canvas;
     std::function<void()> OnChange;
@@ -58,9 +61,11 @@ struct TBitmap::Impl {
         Canvas.End();
         return Image;
     }
-    void Replace(QImage image)
+    void Replace(QImage image, int32_t width, int32_t height)
     {
         Canvas.End();
         Image = std::move(image);
+        Width = width;
+        Height = height;
     }
 };
