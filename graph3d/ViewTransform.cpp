@@ -1,1 +1,243 @@
+// The view: angles, zoom and pan, the parallel projection onto pixels, the eye point and
+// the depth order of the cells, and the cells' screen outlines with the water level.
+
 #include "graph3d/Graph3D.h"
+#include "graph3d/ListSort.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Degrees to radians and back with the control's own constants, not π ÷ 180.
+constexpr Extended DegToRad = 0.017453L;
+constexpr Extended RadToDeg = 57.296L;
+
+// The result of "while above 360 subtract 360, then while below 0 add 360", in closed form:
+// 0..360 is kept, so 360 stays 360 and 720 becomes 360.
+int32_t NormaliseDegrees(int32_t Value)
+{
+    if (Value > 360)
+        return (Value - 1) % 360 + 1;
+    if (Value < 0)
+        return (Value % 360 + 360) % 360;
+    return Value;
+}
+
+int32_t Degrees(float Angle) { return static_cast<int32_t>(Round(Angle * RadToDeg)); }
+
+// Stores an angle and its cached sine and cosine, both taken from the stored single.
+void StoreAngle(int32_t Value, float& Angle, float& Sin, float& Cos)
+{
+    Angle = ToSingle(Value * DegToRad);
+    Sin = ToSingle(std::sin(static_cast<Extended>(Angle)));
+    Cos = ToSingle(std::cos(static_cast<Extended>(Angle)));
+}
+
+// Pixel arithmetic that leaves the 32-bit range is an error, never a wrap-around.
+int32_t PixelSum(int64_t Value)
+{
+    if (Value < std::numeric_limits<int32_t>::min() || Value > std::numeric_limits<int32_t>::max())
+        throw Exception("Integer overflow");
+    return static_cast<int32_t>(Value);
+}
+
+float LimitZoom(float Value)
+{
+    if (std::isnan(Value))
+        throw EInvalidOp();
+    if (Value < 0.1L)
+        return ToSingle(0.1L);
+    if (Value > 3.0L)
+        return ToSingle(3.0L);
+    return Value;
+}
+
+// Round(A - B) as a sign: differences of a half or less compare as equal. Written on the
+// difference itself, it also answers for distances too far apart for a 64-bit Round.
+int CompareDistance(double A, double B)
+{
+    const Extended Difference = static_cast<Extended>(A) - B;
+    if (Difference > 0.5L)
+        return 1;
+    if (Difference < -0.5L)
+        return -1;
+    return 0;
+}
+
+// What the depth sort moves: a cell's distance and its place in the list. Sorting these
+// with the list's quicksort gives the same order as sorting the cells themselves.
+struct TDepthKey {
+    double Distance;
+    size_t Index;
+};
+
+// Puts the cells into the order of the sorted keys, moving each cell once.
+void Permute(std::vector<TTrapeze>& Cells, std::vector<TDepthKey>& Keys)
+{
+    for (size_t start = 0; start < Cells.size(); ++start) {
+        if (Keys[start].Index == start)
+            continue;
+        const TTrapeze Held = Cells[start];
+        size_t to = start;
+        for (;;) {
+            const size_t from = Keys[to].Index;
+            Keys[to].Index = to;
+            if (from == start) {
+                Cells[to] = Held;
+                break;
+            }
+            Cells[to] = Cells[from];
+            to = from;
+        }
+    }
+}
+
+}  // namespace
+
+int32_t TGraph3D::GetTheta() const { return Degrees(FTheta); }
+
+void TGraph3D::SetTheta(int32_t Value)
+{
+    Value = NormaliseDegrees(Value);
+    if (Value == GetTheta())
+        return;
+    StoreAngle(Value, FTheta, FSinTheta, FCosTheta);
+    FAngleChanged = true;
+}
+
+int32_t TGraph3D::GetPhi() const { return Degrees(FPhi); }
+
+void TGraph3D::SetPhi(int32_t Value)
+{
+    Value = NormaliseDegrees(Value);
+    if (Value == GetPhi())
+        return;
+    StoreAngle(Value, FPhi, FSinPhi, FCosPhi);
+    FAngleChanged = true;
+}
+
+// The comparison is made before the limit, so asking again for a value beyond a limit
+// stores the limit again and marks the size as changed.
+void TGraph3D::SetZoomX(float Value)
+{
+    if (Value == FZoomX)
+        return;
+    FZoomX = LimitZoom(Value);
+    FSizeChanged = true;
+}
+
+void TGraph3D::SetZoomY(float Value)
+{
+    if (Value == FZoomY)
+        return;
+    FZoomY = LimitZoom(Value);
+    FSizeChanged = true;
+}
+
+void TGraph3D::SetPan(TPoint P)
+{
+    if (P == FPan)
+        return;
+    const TPoint Origin =
+        Point(PixelSum(static_cast<int64_t>(FOrigin.x) + P.x - FPan.x),
+              PixelSum(static_cast<int64_t>(FOrigin.y) + P.y - FPan.y));
+    FOrigin = Origin;
+    FPan = P;
+    FPanChanged = true;
+}
+
+void TGraph3D::CalcScale()
+{
+    FScaleX = ToSingle(static_cast<Extended>(Width()) * FZoomX / 100);
+    FScaleY = ToSingle(static_cast<Extended>(Height()) * FZoomY / 100);
+}
+
+void TGraph3D::Centre()
+{
+    if (Designing())
+        return;
+    // The centre is projected against a zero origin first, so that a failure changes nothing.
+    const TPoint Origin = FOrigin;
+    FOrigin = Point(0, 0);
+    TPoint C;
+    try {
+        C = Project(FCentre);
+    } catch (...) {
+        FOrigin = Origin;
+        throw;
+    }
+    FOrigin = Origin;
+    const TPoint Middle = Point(PixelSum(static_cast<int64_t>(Width() / 2) - C.x),
+                                PixelSum(static_cast<int64_t>(Height() / 2) - C.y));
+    SetPan(Point(0, 0));
+    FOrigin = Middle;
+}
+
+TPoint TGraph3D::Project(const TPoint3D& P) const
+{
+    const Extended x = P.x, y = P.y, z = P.z;
+    TPoint Screen;
+    Screen.y = RoundToInt32(
+        FOrigin.y -
+        static_cast<Extended>(Round((x * FCosTheta * FSinPhi + y * FSinTheta * FSinPhi + z * FCosPhi) * FScaleY)));
+    Screen.x = RoundToInt32(static_cast<Extended>(Round((x * FSinTheta - y * FCosTheta) * FScaleX)) +
+                            FOrigin.x);
+    return Screen;
+}
+
+void TGraph3D::CalcEyePoint()
+{
+    const Extended d = static_cast<Extended>(FCosPhi) * 10000;
+    FEye = Point3D(ToSingle(d * FCosTheta + FCentre.x), ToSingle(d * FSinTheta + FCentre.y),
+                   ToSingle(FCentre.z - static_cast<Extended>(FSinPhi) * 10000));
+}
+
+float TGraph3D::Distance2D(const TPoint3D& A, const TPoint3D& B)
+{
+    const Extended dx = static_cast<Extended>(A.x) - B.x;
+    const Extended dy = static_cast<Extended>(A.y) - B.y;
+    return ToSingle(dx * dx + dy * dy);
+}
+
+void TGraph3D::SortTrapezes()
+{
+    if (FTrapezes.size() < 2)
+        return;
+    // All distances are found before anything moves, so an overflow leaves the list as it was.
+    std::vector<TDepthKey> Keys(FTrapezes.size());
+    for (size_t i = 0; i < FTrapezes.size(); ++i)
+        Keys[i] = TDepthKey{Distance2D(FTrapezes[i].Centroid, FEye), i};
+
+    graph3d::ListSort(std::span<TDepthKey>(Keys), [](const TDepthKey& A, const TDepthKey& B) {
+        return CompareDistance(A.Distance, B.Distance);
+    });
+
+    for (size_t i = 0; i < FTrapezes.size(); ++i)
+        FTrapezes[Keys[i].Index].Distance = Keys[i].Distance;
+    Permute(FTrapezes, Keys);
+}
+
+void TGraph3D::ProjectTrapezes()
+{
+    if (FWaterMode != wmNone && FWaterMode != wmAbove && FWaterMode != wmBelow)
+        return;  // an unknown mode leaves the screen points as they were
+    for (TTrapeze& Cell : FTrapezes)
+        for (int n = 0; n < 4; ++n) {
+            TPoint3D Corner = Cell.Corners[n];
+            Corner.z = ClampToWater(Corner.z);
+            Cell.Screen[n] = Project(Corner);
+        }
+}
+
+float TGraph3D::ClampToWater(float z) const
+{
+    switch (FWaterMode) {
+    case wmAbove:
+        return z >= FWaterLevel ? z : FWaterLevel;
+    case wmBelow:
+        return z > FWaterLevel ? FWaterLevel : z;
+    default:
+        return z;
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Read and write access to a control's private state, so that tests can check the change
+// flags and set up a view or a mesh directly.
+
+#include "graph3d/Graph3D.h"
+
+class TGraph3DInspector {
+public:
+    explicit TGraph3DInspector(TGraph3D& graph) : G(graph) {}
+
+    // Change flags.
+    bool& MeshBuilt() { return G.FMeshBuilt; }
+    bool& SizeChanged() { return G.FSizeChanged; }
+    bool& PanChanged() { return G.FPanChanged; }
+    bool& AngleChanged() { return G.FAngleChanged; }
+    bool& WaterChanged() { return G.FWaterChanged; }
+    bool& ColorsChanged() { return G.FColorsChanged; }
+
+    // The view.
+    float& Theta() { return G.FTheta; }
+    float& Phi() { return G.FPhi; }
+    float& SinTheta() { return G.FSinTheta; }
+    float& CosTheta() { return G.FCosTheta; }
+    float& SinPhi() { return G.FSinPhi; }
+    float& CosPhi() { return G.FCosPhi; }
+    float& ScaleX() { return G.FScaleX; }
+    float& ScaleY() { return G.FScaleY; }
+    TPoint& Origin() { return G.FOrigin; }
+    TPoint& Pan() { return G.FPan; }
+    TPoint3D& Eye() { return G.FEye; }
+
+    // The mesh and its colours.
+    std::vector<TTrapeze>& Trapezes() { return G.FTrapezes; }
+    TPoint3D& Centre() { return G.FCentre; }
+    std::string& LabelZBase() { return G.FLabelZBase; }
+    bool& UseColors() { return G.FUseColors; }
+    TWaterMode& WaterMode() { return G.FWaterMode; }
+    float& WaterLevel() { return G.FWaterLevel; }
+    float ClampToWater(float z) const { return G.ClampToWater(z); }
+
+private:
+    TGraph3D& G;
+};
