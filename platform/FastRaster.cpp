@@ -1,1 +1,212 @@
 #include "platform/FastRaster.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+// A step count times a slope's numerator can exceed 64 bits for far-away points.
+__extension__ typedef __int128 Wide;
+
+bool GFastRasterEnabled = true;
+
+// floor(a / b) for b > 0.
+template <typename T>
+T FloorDiv(T a, T b)
+{
+    const T q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// floor((a + n * b) / c) for c > 0 and n = n0, n0 + 1, ...: exact, by carrying the remainder.
+class TFloorWalk {
+public:
+    TFloorWalk(int64_t a, int64_t b, int64_t c, int64_t n0) : FDivisor(c)
+    {
+        const Wide numerator = Wide(a) + Wide(b) * n0;
+        const auto narrow = static_cast<int64_t>(numerator);
+        FValue = narrow == numerator ? FloorDiv(narrow, c)
+                                     : static_cast<int64_t>(FloorDiv<Wide>(numerator, c));
+        FRest = static_cast<int64_t>(numerator - Wide(FValue) * c);
+        FWhole = FloorDiv(b, c);
+        FPart = b - FWhole * c;
+    }
+
+    int64_t Value() const { return FValue; }
+
+    void Step()
+    {
+        FValue += FWhole;
+        FRest += FPart;
+        if (FRest >= FDivisor) {
+            FRest -= FDivisor;
+            ++FValue;
+        }
+    }
+
+private:
+    int64_t FValue, FRest, FWhole, FPart, FDivisor;
+};
+
+struct TAxes {
+    int64_t Major, Minor;
+};
+
+// The segment's pixels, both ends included unless `withoutEnd` leaves out the one at `to`.
+void Segment(const TPixelBuffer& target, TPoint from, TPoint to, uint32_t pen, bool withoutEnd)
+{
+    const bool steep = std::abs(int64_t{to.y} - from.y) > std::abs(int64_t{to.x} - from.x);
+    const auto axes = [steep](TPoint p) {
+        return steep ? TAxes{p.y, p.x} : TAxes{p.x, p.y};
+    };
+    TAxes start = axes(from), end = axes(to);
+    const bool backwards = end.Major < start.Major;
+    if (backwards)
+        std::swap(start, end);
+    const int64_t length = end.Major - start.Major;
+    const int64_t rise = end.Minor - start.Minor;
+
+    int64_t first = 0, last = length;
+    if (withoutEnd) {
+        if (length == 0)
+            return;
+        if (backwards)
+            first = 1;
+        else
+            last = length - 1;
+    }
+    const int64_t majorSize = steep ? target.Height : target.Width;
+    const int64_t minorSize = steep ? target.Width : target.Height;
+    if (std::max(start.Minor, end.Minor) < 0 || std::min(start.Minor, end.Minor) >= minorSize)
+        return;
+    first = std::max(first, -start.Major);
+    last = std::min(last, majorSize - 1 - start.Major);
+    if (first > last)
+        return;
+
+    // Across at step n: floor(((2n + 1) * rise - 1) / (2 * length)) when rising, the middle
+    // of the step with ties downwards; floor(2n * rise / (2 * length)) when falling.
+    TFloorWalk across(rise > 0 ? rise - 1 : 0, 2 * rise, std::max<int64_t>(2 * length, 1), first);
+    const ptrdiff_t majorStep = steep ? target.Stride : 1;
+    const ptrdiff_t minorStep = steep ? 1 : target.Stride;
+    for (int64_t n = first; n <= last; ++n, across.Step()) {
+        const int64_t minor = start.Minor + across.Value();
+        if (minor >= 0 && minor < minorSize)
+            target.Bits[(start.Major + n) * majorStep + minor * minorStep] = pen;
+    }
+}
+
+}  // namespace
+
+// An edge that crosses rows First..End-1 of the buffer. Its crossing with row y's centre
+// line, X, is rounded to the pixel boundary floor(X + 1/2): the pixels from that boundary
+// on have their centres strictly to the right of the crossing.
+struct TFastRaster::TEdge {
+    int64_t First, End;
+    int64_t UpperX;
+    TFloorWalk Boundary;
+};
+
+TFastRaster::TFastRaster() = default;
+TFastRaster::~TFastRaster() = default;
+
+void TFastRaster::Polygon(const TPixelBuffer& target, std::span<const TPoint> points,
+                          std::optional<uint32_t> fill, uint32_t pen)
+{
+    if (points.empty())
+        return;
+    if (fill)
+        Fill(target, points, *fill);
+    TPoint previous = points.back();
+    for (const TPoint& p : points) {
+        Segment(target, previous, p, pen, false);
+        previous = p;
+    }
+}
+
+void TFastRaster::Line(const TPixelBuffer& target, TPoint from, TPoint to, uint32_t pen)
+{
+    Segment(target, from, to, pen, true);
+}
+
+void TFastRaster::Fill(const TPixelBuffer& target, std::span<const TPoint> points, uint32_t colour)
+{
+    FEdges.clear();
+    int64_t top = target.Height, bottom = 0;
+    TPoint previous = points.back();
+    for (const TPoint& p : points) {
+        auto [upper, lower] = previous.y < p.y ? std::pair(previous, p) : std::pair(p, previous);
+        previous = p;
+        const int64_t first = std::max(int64_t{upper.y}, int64_t{0});
+        const int64_t end = std::min(int64_t{lower.y}, int64_t{target.Height});
+        if (first >= end)
+            continue;  // horizontal, or no row of the buffer
+        // X = upper.x + (k + 1/2) * dx / dy at row upper.y + k, so the boundary is
+        // upper.x + floor(((2k + 1) * dx + dy) / (2 * dy)).
+        const int64_t dx = int64_t{lower.x} - upper.x, dy = int64_t{lower.y} - upper.y;
+        FEdges.push_back({first, end, upper.x, TFloorWalk(dx + dy, 2 * dx, 2 * dy, first - upper.y)});
+        top = std::min(top, first);
+        bottom = std::max(bottom, end);
+    }
+
+    for (int64_t y = top; y < bottom; ++y) {
+        FCrossings.clear();
+        for (TEdge& edge : FEdges) {
+            if (y < edge.First || y >= edge.End)
+                continue;
+            FCrossings.push_back(edge.UpperX + edge.Boundary.Value());
+            edge.Boundary.Step();
+        }
+        std::sort(FCrossings.begin(), FCrossings.end());
+        uint32_t* row = target.Bits + y * target.Stride;
+        for (size_t i = 0; i + 1 < FCrossings.size(); i += 2) {
+            const int64_t from = std::clamp(FCrossings[i], int64_t{0}, int64_t{target.Width});
+            const int64_t to = std::clamp(FCrossings[i + 1], int64_t{0}, int64_t{target.Width});
+            std::fill(row + from, row + to, colour);
+        }
+    }
+}
+
+bool TFastCanvasPath::Takes(const TPen& pen)
+{
+    return GFastRasterEnabled && pen.Style == psSolid && pen.Width <= 1;
+}
+
+uint32_t TFastCanvasPath::Resolve(TResolved& resolved, TColor color)
+{
+    if (resolved.Color != color) {
+        resolved.Color = color;
+        resolved.Pixel = PixelOf(ColorToRGB(color));
+    }
+    return resolved.Pixel;
+}
+
+bool TFastCanvasPath::Polygon(const TPixelBuffer& target, const TPen& pen, const TBrush& brush,
+                              std::span<const TPoint> points)
+{
+    if (!Takes(pen))
+        return false;
+    std::optional<uint32_t> fill;
+    if (brush.Style == bsSolid)
+        fill = Resolve(FBrush, brush.Color);
+    FRaster.Polygon(target, points, fill, Resolve(FPen, pen.Color));
+    return true;
+}
+
+bool TFastCanvasPath::Line(const TPixelBuffer& target, const TPen& pen, TPoint from, TPoint to)
+{
+    if (!Takes(pen))
+        return false;
+    TFastRaster::Line(target, from, to, Resolve(FPen, pen.Color));
+    return true;
+}
+
+void TFastCanvasPath::ForgetColours()
+{
+    FPen.Color.reset();
+    FBrush.Color.reset();
+}
+
+bool FastRasterEnabled() { return GFastRasterEnabled; }
+void SetFastRasterEnabled(bool enabled) { GFastRasterEnabled = enabled; }

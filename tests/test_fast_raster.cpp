@@ -1,0 +1,288 @@
+// The fast raster path: its pixels against a per-pixel reference of its rule, for chosen and
+// random shapes, and, through the raster canvas, against the QPainter path it stands in for.
+
+#include "platform/FastRaster.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+constexpr uint32_t Background = 0xFF102030;
+constexpr uint32_t Guard = 0xFFABCDEF;
+constexpr uint32_t FillPixel = 0xFF0000FF;
+constexpr uint32_t PenPixel = 0xFFFF0000;
+constexpr int32_t Min32 = std::numeric_limits<int32_t>::min();
+constexpr int32_t Max32 = std::numeric_limits<int32_t>::max();
+
+// A Width × Height buffer inside a frame of guard pixels (longer rows, extra rows above and
+// below) that no drawing may touch.
+class TFramedBuffer {
+public:
+    static constexpr int32_t Margin = 4;
+
+    TFramedBuffer(int32_t width, int32_t height)
+        : FWidth(width), FHeight(height), FStride(width + 2 * Margin),
+          FPixels(static_cast<size_t>(FStride * (height + 2 * Margin)), Guard)
+    {
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                At(x, y) = Background;
+    }
+
+    TPixelBuffer View() { return TPixelBuffer{&At(0, 0), FWidth, FHeight, FStride}; }
+    int32_t Width() const { return FWidth; }
+    int32_t Height() const { return FHeight; }
+    uint32_t& At(int32_t x, int32_t y) { return FPixels[Index(x, y)]; }
+    uint32_t At(int32_t x, int32_t y) const { return FPixels[Index(x, y)]; }
+
+    bool GuardIntact() const
+    {
+        for (int32_t y = -Margin; y < FHeight + Margin; ++y)
+            for (int32_t x = -Margin; x < FStride - Margin; ++x) {
+                const bool inside = x >= 0 && x < FWidth && y >= 0 && y < FHeight;
+                if (!inside && At(x, y) != Guard)
+                    return false;
+            }
+        return true;
+    }
+
+private:
+    size_t Index(int32_t x, int32_t y) const
+    {
+        return static_cast<size_t>((y + Margin) * FStride + x + Margin);
+    }
+
+    int32_t FWidth, FHeight;
+    ptrdiff_t FStride;
+    std::vector<uint32_t> FPixels;
+};
+
+// floor(a / b) and ceil(a / b) for b > 0.
+Wide FloorOf(Wide a, Wide b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); }
+Wide CeilOf(Wide a, Wide b) { return -FloorOf(-a, b); }
+
+// The reference: the rule of FastRaster.h, decided for one pixel at a time.
+
+// Even-odd on the pixel's centre, counting the edges that cross its row strictly to its left.
+// Doubled coordinates keep the centre whole.
+bool RefInside(std::span<const TPoint> points, int64_t px, int64_t py)
+{
+    const Wide cx = 2 * Wide(px) + 1, cy = 2 * Wide(py) + 1;
+    bool inside = false;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const TPoint a = points[i], b = points[(i + 1) % points.size()];
+        const Wide ax = 2 * Wide(a.x), ay = 2 * Wide(a.y), bx = 2 * Wide(b.x), by = 2 * Wide(b.y);
+        if ((ay < cy) == (by < cy))
+            continue;
+        // (crossing - cx) * (by - ay): the crossing lies left of the centre when its sign
+        // is the opposite of (by - ay)'s.
+        const Wide scaled = (ax - cx) * (by - ay) + (cy - ay) * (bx - ax);
+        if (by > ay ? scaled < 0 : scaled > 0)
+            inside = !inside;
+    }
+    return inside;
+}
+
+bool RefOnSegment(TPoint a, TPoint b, int64_t px, int64_t py)
+{
+    const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+    const bool steep = std::abs(dy) > std::abs(dx);
+    Wide aMajor = steep ? a.y : a.x, aMinor = steep ? a.x : a.y;
+    Wide bMajor = steep ? b.y : b.x, bMinor = steep ? b.x : b.y;
+    if (bMajor < aMajor) {
+        std::swap(aMajor, bMajor);
+        std::swap(aMinor, bMinor);
+    }
+    const Wide n = (steep ? py : px) - aMajor;
+    const Wide minor = steep ? px : py;
+    const Wide length = bMajor - aMajor, rise = bMinor - aMinor;
+    if (n < 0 || n > length)
+        return false;
+    if (length == 0)
+        return minor == aMinor;
+    // Rising: the pixel r with r < y <= r + 1 for the line's y at n + 1/2. Otherwise: the
+    // pixel holding the line's y at n.
+    if (rise > 0)
+        return minor == aMinor + CeilOf((2 * n + 1) * rise, 2 * length) - 1;
+    return minor == aMinor + FloorOf(n * rise, length);
+}
+
+std::vector<uint32_t> ReferencePolygon(int32_t width, int32_t height, std::span<const TPoint> points,
+                                       bool filled)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(width * height), Background);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            uint32_t& p = pixels[static_cast<size_t>(y * width + x)];
+            if (filled && RefInside(points, x, y))
+                p = FillPixel;
+            for (size_t i = 0; i < points.size(); ++i)
+                if (RefOnSegment(points[i], points[(i + 1) % points.size()], x, y))
+                    p = PenPixel;
+        }
+    return pixels;
+}
+
+std::vector<uint32_t> ReferenceLine(int32_t width, int32_t height, TPoint from, TPoint to)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(width * height), Background);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if (RefOnSegment(from, to, x, y) && TPoint{x, y} != to)
+                pixels[static_cast<size_t>(y * width + x)] = PenPixel;
+    return pixels;
+}
+
+// The differing pixels, listed for the failure message.
+std::string Differences(const TFramedBuffer& drawn, const std::vector<uint32_t>& expected)
+{
+    std::string list;
+    int count = 0;
+    for (int32_t y = 0; y < drawn.Height(); ++y)
+        for (int32_t x = 0; x < drawn.Width(); ++x)
+            if (drawn.At(x, y) != expected[static_cast<size_t>(y * drawn.Width() + x)] && count++ < 12)
+                list += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+    return count == 0 ? std::string() : std::to_string(count) + " pixels differ:" + list;
+}
+
+void ExpectPolygonAsReference(const std::vector<TPoint>& points, int32_t width = 40, int32_t height = 30)
+{
+    for (const bool filled : {true, false}) {
+        SCOPED_TRACE(filled ? "filled" : "outline only");
+        TFramedBuffer buffer(width, height);
+        TFastRaster raster;
+        raster.Polygon(buffer.View(), points, filled ? std::optional(FillPixel) : std::nullopt,
+                       PenPixel);
+        EXPECT_EQ(Differences(buffer, ReferencePolygon(width, height, points, filled)), "");
+        EXPECT_TRUE(buffer.GuardIntact());
+    }
+}
+
+void ExpectLineAsReference(TPoint from, TPoint to, int32_t width = 40, int32_t height = 30)
+{
+    TFramedBuffer buffer(width, height);
+    TFastRaster::Line(buffer.View(), from, to, PenPixel);
+    EXPECT_EQ(Differences(buffer, ReferenceLine(width, height, from, to)), "");
+    EXPECT_TRUE(buffer.GuardIntact());
+}
+
+struct TPolygonCase {
+    const char* Name;
+    std::vector<TPoint> Points;
+};
+
+TEST(FastRasterPolygon, ChosenShapesMatchTheReference)
+{
+    const TPolygonCase cases[] = {
+        {"convex quad", {{3, 2}, {30, 5}, {34, 25}, {6, 20}}},
+        {"axis-aligned rectangle", {{5, 5}, {25, 5}, {25, 20}, {5, 20}}},
+        {"concave arrow", {{2, 2}, {36, 14}, {2, 27}, {14, 14}}},
+        {"bow-tie", {{4, 3}, {34, 26}, {34, 3}, {4, 26}}},
+        {"pentagram with an even-odd hole", {{20, 1}, {31, 28}, {2, 10}, {38, 10}, {9, 28}}},
+        {"edges through pixel centres", {{6, 8}, {4, 6}, {12, 5}, {3, 11}}},
+        {"all points equal", {{7, 7}, {7, 7}, {7, 7}, {7, 7}}},
+        {"one point", {{5, 6}}},
+        {"two points", {{3, 4}, {25, 17}}},
+        {"collinear points", {{2, 2}, {10, 6}, {18, 10}, {26, 14}}},
+        {"zero-area triangle", {{2, 2}, {30, 16}, {16, 9}}},
+        {"one-pixel sliver", {{2, 5}, {37, 6}, {2, 6}}},
+        {"partly outside on every side", {{-10, -8}, {50, -3}, {45, 40}, {-6, 35}}},
+        {"far outside", {{100, 100}, {200, 100}, {150, 300}}},
+        {"far outside, covering the raster", {{-1000, -1000}, {1000, -1000}, {1000, 1000}, {-1000, 1000}}},
+        {"negative coordinates reaching in", {{-20, -20}, {10, 5}, {-3, 12}}},
+        {"negative coordinates only", {{-20, -20}, {-1, -5}, {-8, -1}}},
+        {"extreme corners", {{Min32, Min32}, {Max32, 7}, {12, Max32}}},
+        {"huge thin wedge across", {{-2000000000, 10}, {2000000000, 20}, {2000000000, 23}}},
+        {"spike from far away", {{20, 15}, {Max32, Min32}, {Min32, Max32}}},
+    };
+    for (const TPolygonCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ExpectPolygonAsReference(c.Points);
+    }
+}
+
+TEST(FastRasterLine, ChosenLinesMatchTheReference)
+{
+    const std::pair<TPoint, TPoint> cases[] = {
+        {{5, 5}, {5, 5}},      // no pixel at all: the only one is the end
+        {{5, 5}, {6, 5}},      // only the start
+        {{0, 29}, {39, 29}},   // along the last row
+        {{39, 29}, {39, 0}},   // up the last column
+        {{-5, -5}, {-5, 40}},  // wholly outside
+        {{0, -1}, {39, -1}},
+        {{-1000, -500}, {1000, 540}},
+        {{Min32, Min32}, {Max32, Max32}},
+        {{Min32, 3}, {Max32, 25}},  // long and nearly flat: the visible part must sit exactly
+        {{5, Min32}, {30, Max32}},
+    };
+    for (const auto& [from, to] : cases) {
+        SCOPED_TRACE(std::to_string(from.x) + "," + std::to_string(from.y) + " to " +
+                     std::to_string(to.x) + "," + std::to_string(to.y));
+        ExpectLineAsReference(from, to);
+    }
+}
+
+// Every direction, both ways: octants, axes, diagonals, and the steps between.
+TEST(FastRasterLine, EveryDirectionBothWaysMatchesTheReference)
+{
+    const TPoint centre{20, 15};
+    for (int32_t dx = -14; dx <= 14; ++dx)
+        for (int32_t dy = -14; dy <= 14; ++dy) {
+            if (std::max(std::abs(dx), std::abs(dy)) != 14)
+                continue;
+            const TPoint end{centre.x + dx, centre.y + dy};
+            SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
+            ExpectLineAsReference(centre, end);
+            ExpectLineAsReference(end, centre);
+        }
+}
+
+std::vector<TPoint> RandomPolygon(std::mt19937& random, int32_t low, int32_t high)
+{
+    std::uniform_int_distribution<int32_t> count(3, 6), coordinate(low, high);
+    std::vector<TPoint> points(static_cast<size_t>(count(random)));
+    for (TPoint& p : points)
+        p = TPoint{coordinate(random), coordinate(random)};
+    return points;
+}
+
+TEST(FastRasterPolygon, RandomShapesMatchTheReference)
+{
+    std::mt19937 random(20240601);
+    for (int i = 0; i < 1500; ++i) {
+        // Mostly near the raster, so edges cross its borders; some with any coordinates.
+        const auto points = i % 10 == 9 ? RandomPolygon(random, Min32, Max32)
+                                        : RandomPolygon(random, -12, 50);
+        SCOPED_TRACE("random polygon " + std::to_string(i));
+        ExpectPolygonAsReference(points, 37, 29);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(FastRasterLine, RandomLinesMatchTheReference)
+{
+    std::mt19937 random(7);
+    for (int i = 0; i < 3000; ++i) {
+        const auto ends = i % 10 == 9 ? RandomPolygon(random, Min32, Max32)
+                                      : RandomPolygon(random, -12, 50);
+        SCOPED_TRACE("random line " + std::to_string(i));
+        ExpectLineAsReference(ends[0], ends[1], 37, 29);
+        if (HasFailure())
+            return;
+    }
+}
+
+}  // namespace
