@@ -4,7 +4,8 @@
 
 #include "graph3d/Graph3D.h"
 
-namespace {
+namespace
+{
 
 TPoint MousePos(const TMessage& Message)
 {
@@ -45,7 +46,10 @@ TDragView DragView(const TGraph3D& Graph, int32_t dx, int32_t dy)
 
 }  // namespace
 
-void TGraph3D::SetMouseControl(TMouseControl Value) { FMouseControl = Value; }
+void TGraph3D::SetMouseControl(TMouseControl Value)
+{
+    FMouseControl = Value;
+}
 
 void TGraph3D::WMLButtonDown(TMessage& Message)
 {

@@ -4,7 +4,8 @@
 #include "graph3d/Graph3D.h"
 #include "platform/Application.h"
 
-namespace {
+namespace
+{
 
 // One step's drawing: the row of the current line on top of the picture, or a full
 // drawing that shows the row alone.

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-class TScriptedApplication : public TApplicationServices {
-public:
+class TScriptedApplication : public TApplicationServices
+{
+  public:
     using THandler = std::function<void()>;
 
     // Each call of ProcessMessages takes the next queued handler, if any, and runs it.
@@ -36,7 +37,7 @@ public:
     void Sleep(uint32_t milliseconds) override { FSleeps.push_back(milliseconds); }
     void ShowException(const std::exception& e) override { FExceptions.emplace_back(e.what()); }
 
-private:
+  private:
     std::deque<THandler> FQueue;
     int64_t FCalls = 0;
     std::vector<uint32_t> FSleeps;
@@ -44,8 +45,9 @@ private:
 };
 
 // Installs application services for the guard's lifetime and restores the previous ones.
-class TServicesGuard {
-public:
+class TServicesGuard
+{
+  public:
     explicit TServicesGuard(TApplicationServices& services)
         : FPrevious(SetApplicationServices(&services))
     {
@@ -54,6 +56,6 @@ public:
     TServicesGuard(const TServicesGuard&) = delete;
     TServicesGuard& operator=(const TServicesGuard&) = delete;
 
-private:
+  private:
     TApplicationServices* FPrevious;
 };
