@@ -10,7 +10,9 @@ int64_t Round(Extended x)
     if (!std::isfinite(x))
         throw EInvalidOp();
     // Every value in [-2^63, 2^63) fits; the bounds are exact in extended precision.
-    const Extended r = std::nearbyintl(x);
+    // rintl rounds like nearbyintl in the default mode (halves to even) but does not save
+    // and restore the floating-point environment: several times faster on the hot paths.
+    const Extended r = std::rintl(x);
     if (r < -0x1p63L || r >= 0x1p63L)
         throw EInvalidOp();
     return static_cast<int64_t>(r);
