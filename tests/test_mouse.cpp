@@ -452,4 +452,25 @@ TEST_F(MouseTest, DragInsideANestedLoopSuspendsBothLoops)
     EXPECT_EQ(stops, 1);
 }
 
+TEST_F(MouseTest, FailureInsideANestedLoopStopsOnceAndLeavesBothLoops)
+{
+    graph.SetMouseControl(mcMove);
+    graph.OnScroll = [this](TObject*) {
+        if (graph.GetScrollIndex() == 2)
+            throw Exception("step failed");
+    };
+    app.Queue({});
+    app.Queue([this] {
+        Press(Middle);
+        Release(Middle);
+    });
+
+    EXPECT_EQ(MessageOf([this] { graph.StartScrolling(); }), "step failed");
+    EXPECT_FALSE(graph.GetScrolling());
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(app.ProcessMessagesCalls(), 4);
+    EXPECT_EQ(graph.GetFirstLine(), 0);
+    EXPECT_EQ(graph.GetLastLine(), 87);
+}
+
 }  // namespace
