@@ -81,12 +81,22 @@ void TRasterCanvas::End()
 {
     if (FPainter.isActive())
         FPainter.end();
+    FFast.ForgetColours();
 }
 
 void TRasterCanvas::Changed()
 {
     if (FOwner.OnChange)
         FOwner.OnChange();
+}
+
+TPixelBuffer TRasterCanvas::Pixels()
+{
+    QImage& image = FOwner.Image;
+    if (image.isNull())
+        return {};
+    return TPixelBuffer{reinterpret_cast<uint32_t*>(image.bits()), image.width(), image.height(),
+                        image.bytesPerLine() / 4};
 }
 
 // A one-pixel pen leaves out the end pixel of a line (flat cap), as the desktop platform
@@ -146,6 +156,11 @@ void TRasterCanvas::FillRect(const TRect& r)
 void TRasterCanvas::LineTo(int32_t x, int32_t y)
 {
     const TPoint end{x, y};
+    if (FFast.Line(Pixels(), Pen, FPenPos, end)) {
+        FPenPos = end;
+        Changed();
+        return;
+    }
     QPainter* painter = Painter();
     if (painter && end != FPenPos) {
         UsePen(*painter);
@@ -159,6 +174,10 @@ void TRasterCanvas::Polygon(std::span<const TPoint> points)
 {
     if (points.empty())
         return;
+    if (FFast.Polygon(Pixels(), Pen, Brush, points)) {
+        Changed();
+        return;
+    }
     if (QPainter* painter = Painter()) {
         UsePen(*painter);
         UseBrush(*painter);

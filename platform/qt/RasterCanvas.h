@@ -2,6 +2,7 @@
 // The raster canvas of a TBitmap: draws with QPainter on the bitmap's QImage. Private to
 // the platform layer; the rest of the program sees only TCanvas and TBitmap.
 
+#include "platform/FastRaster.h"
 #include "platform/Graphics.h"
 
 #include <QFont>
@@ -36,8 +37,12 @@ private:
     void UseBrush(QPainter& painter);
     void UseFont(QPainter& painter);
     void Changed();
+    // The image's pixels for the fast path of solid one-pixel pens (platform/FastRaster.h),
+    // which writes them directly; an active painter draws into the same memory.
+    TPixelBuffer Pixels();
 
     TBitmap::Impl& FOwner;
+    TFastCanvasPath FFast;
     QPainter FPainter;
     // The state last handed to the painter, so unchanged state is not set again.
     std::optional<TPen> FPainterPen;
