@@ -14,6 +14,8 @@ QFont DesignFont()
 {
     QFont font = QApplication::font();
     font.setPixelSize(11);
+    // The designed font is a narrow one; the captions are sized for it.
+    font.setStretch(QFont::SemiCondensed);
     return font;
 }
 
