@@ -1,0 +1,34 @@
+#pragma once
+// A canvas that checks every primitive the control draws before passing it on to a real
+// raster canvas: no point is a converted NaN, the pen and brush hold valid styles, fills cover
+// the control's client area, cells are quadrilaterals.
+
+#include "platform/Controls.h"
+#include "platform/Graphics.h"
+
+class TCheckingCanvas final : public TCanvas {
+public:
+    explicit TCheckingCanvas(const TCustomControl& control) : FControl(control) {}
+
+    void FillRect(const TRect& r) override;
+    void MoveTo(int32_t x, int32_t y) override;
+    void LineTo(int32_t x, int32_t y) override;
+    void Polygon(std::span<const TPoint> points) override;
+    void TextOut(int32_t x, int32_t y, const std::string& text) override;
+    TRect ClipRect() const override;
+    void BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
+                   TColor color) override;
+
+    // Counts the fills of the whole client area, the first step of every full drawing.
+    int32_t Clears() const { return FClears; }
+
+private:
+    // The raster canvas the primitives go on to, kept at the control's size.
+    TCanvas& Target();
+    void CheckPoint(TPoint p) const;
+    void CheckState() const;
+
+    const TCustomControl& FControl;
+    TBitmap FTarget;
+    int32_t FClears = 0;
+};

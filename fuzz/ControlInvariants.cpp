@@ -1,0 +1,80 @@
+#include "ControlInvariants.h"
+
+#include "FuzzCheck.h"
+
+#include <bit>
+#include <cmath>
+
+namespace {
+
+uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+
+bool Finite(const TPoint3D& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+}  // namespace
+
+TControlSnapshot Snapshot(const TGraph3D& graph)
+{
+    TControlSnapshot s{};
+    s.Theta = graph.GetTheta();
+    s.Phi = graph.GetPhi();
+    s.ZoomX = Bits(graph.GetZoomX());
+    s.ZoomY = Bits(graph.GetZoomY());
+    s.Pan = graph.GetPan();
+    s.Origin = graph.GetOrigin();
+    s.ViewPercentage = graph.GetViewPercentage();
+    s.FirstLine = graph.GetFirstLine();
+    s.LastLine = graph.GetLastLine();
+    s.WaterMode = graph.GetWaterMode();
+    s.WaterLevel = Bits(graph.GetWaterLevel());
+    for (int32_t k = 0; k < 10; ++k) {
+        s.IsodosePercentages[static_cast<size_t>(k)] = Bits(graph.GetIsodose(k).Percentage);
+        s.IsodoseColors[static_cast<size_t>(k)] = graph.GetIsodose(k).Color;
+    }
+    s.DataColor = graph.GetDataColor();
+    s.AxesColor = graph.GetAxesColor();
+    s.UseColors = graph.GetUseColors();
+    s.ShowFrame = graph.GetShowFrame();
+    s.DrawAxes = graph.GetDrawAxes();
+    s.DrawHiddenLines = graph.GetDrawHiddenLines();
+    s.FixedScale = graph.GetFixedScale();
+    s.FixedZMin = Bits(graph.GetFixedZMin());
+    s.FixedZMax = Bits(graph.GetFixedZMax());
+    s.Caption = graph.GetCaption();
+    s.LabelX = graph.GetLabelX();
+    s.LabelY = graph.GetLabelY();
+    s.LabelZ = graph.GetLabelZ();
+    s.LineCount = graph.LineCount();
+    s.LineLength = graph.GetLineLength();
+    s.CellCount = graph.GetTrapezes().size();
+    s.MouseControl = graph.GetMouseControl();
+    s.Scrolling = graph.GetScrolling();
+    s.ScrollIndex = graph.GetScrollIndex();
+    return s;
+}
+
+void CheckSoundState(const TGraph3D& graph)
+{
+    const int32_t theta = graph.GetTheta();
+    const int32_t phi = graph.GetPhi();
+    FuzzCheck(theta >= 0 && theta <= 360 && phi >= 0 && phi <= 360, "an angle outside 0..360");
+    for (float zoom : {graph.GetZoomX(), graph.GetZoomY()})
+        FuzzCheck(zoom >= 0.1f && zoom <= 3.0f, "a zoom factor outside 0.1..3 (or NaN)");
+    const int8_t percentage = graph.GetViewPercentage();
+    FuzzCheck(percentage >= 1 && percentage <= 100, "a view percentage outside 1..100");
+    const float level = graph.GetWaterLevel();
+    FuzzCheck(level >= 0 && level <= 100, "a water level outside 0..100 (or NaN)");
+    for (int32_t k = 0; k < 10; ++k) {
+        const float band = graph.GetIsodose(k).Percentage;
+        FuzzCheck(band >= 0 && band <= 100, "an isodose percentage outside 0..100 (or NaN)");
+    }
+    FuzzCheck(std::isfinite(graph.GetScaleX()) && std::isfinite(graph.GetScaleY()),
+              "a scale that is NaN or infinite");
+    FuzzCheck(Finite(graph.GetCentre()), "a data centre that is NaN or infinite");
+    FuzzCheck(Finite(graph.GetEye()), "an eye point that is NaN or infinite");
+    for (const TTrapeze& cell : graph.GetTrapezes()) {
+        for (const TPoint3D& corner : cell.Corners)
+            FuzzCheck(Finite(corner), "a cell corner that is NaN or infinite");
+        FuzzCheck(Finite(cell.Centroid), "a cell centroid that is NaN or infinite");
+    }
+}

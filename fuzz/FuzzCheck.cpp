@@ -1,0 +1,10 @@
+#include "FuzzCheck.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void FuzzFail(const std::string& what)
+{
+    std::fprintf(stderr, "graph3d fuzz: invariant broken: %s\n", what.c_str());
+    std::abort();
+}

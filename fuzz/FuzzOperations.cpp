@@ -1,0 +1,437 @@
+// The operations a fuzz input can perform, each reading its arguments from the input and
+// checking what the control promises about its result or its error.
+
+#include "GraphFuzzer.h"
+
+#include "ControlInvariants.h"
+#include "FuzzCheck.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+int32_t LineLength(TFuzzInput& in)
+{
+    constexpr int32_t Lengths[] = {-5, 0, 1, 2, 3, 4, 5, 8, 16, 32};
+    const uint8_t kind = in.Byte();
+    return kind < 128 ? Lengths[kind % std::size(Lengths)] : kind % 33;
+}
+
+// The angle a setter stores for Value: brought into 0..360, where 360 stays 360.
+int32_t NormalisedAngle(int32_t value)
+{
+    if (value > 360)
+        return (value - 1) % 360 + 1;
+    if (value >= 0)
+        return value;
+    const int32_t r = value % 360;
+    return r < 0 ? r + 360 : r;
+}
+
+int32_t ClampedLine(int32_t value, int32_t lineCount)
+{
+    const int32_t v = std::max(value, 0);
+    return v >= lineCount ? lineCount - 1 : v;
+}
+
+TPenStyle PenStyle(TFuzzInput& in) { return in.Bool() ? psDash : psSolid; }
+
+// Arguments are read one statement at a time: the order in which a call's arguments are
+// evaluated differs between compilers, and an input must mean the same to all of them.
+TPoint3D ReadPoint3D(TFuzzInput& in)
+{
+    const float x = in.Float();
+    const float y = in.Float();
+    const float z = in.Float();
+    return Point3D(x, y, z);
+}
+
+int64_t ReadMousePosition(TFuzzInput& in)
+{
+    const int16_t x = in.Int16();
+    const int16_t y = in.Int16();
+    return MakeLParam(x, y);
+}
+
+// Reads, writes and positions a few samples of a line that is not handed over yet;
+// indices outside the line must fail with the index message and change nothing.
+void PokeLine(TFuzzInput& in, TGraphLine& line)
+{
+    for (uint32_t n = in.Choice(4); n > 0; --n) {
+        const int32_t index = in.Int32();
+        const uint32_t what = in.Choice(4);
+        const float value = in.Float();
+        const bool inside = index >= 0 && index < line.GetCount();
+        const float kept = inside ? line.GetValue(index) : 0;
+        try {
+            switch (what) {
+            case 0: line.GetValue(index); break;
+            case 1: line.SetValue(index, value); break;
+            case 2: line.GetX(index); break;
+            default: line.GetY(index); break;
+            }
+            FuzzCheck(inside, "an index outside the line was accepted");
+        } catch (const Exception& e) {
+            if (!inside)
+                FuzzCheck(e.Message() == "Index out of bounds: " + IntToStr(index),
+                          "wrong message for an index outside the line");
+            else
+                FuzzCheck(what >= 2, "reading or writing a sample inside the line failed");
+            if (inside)
+                FuzzCheck(std::bit_cast<uint32_t>(line.GetValue(index)) ==
+                              std::bit_cast<uint32_t>(kept),
+                          "a failed call changed a sample");
+        }
+    }
+}
+
+}  // namespace
+
+void TGraphFuzzer::AddLine()
+{
+    const int32_t count = LineLength(FIn);
+    if (count < 2)
+        ExpectError([count] { TGraphLine line(count); },
+                    "Cannot create a TGraphLine with " + IntToStr(count) + " value(s)");
+    auto line = std::make_unique<TGraphLine>(count);
+    for (int32_t j = 0; j < count; ++j)
+        line->SetValue(j, FIn.Float());
+    switch (FIn.Choice(3)) {
+    case 0:  // left where the constructor put it
+        break;
+    case 1: {
+        const auto y = static_cast<float>(FGraph.LineCount());
+        line->StartPoint = Point3D(0, y, 0);
+        line->EndPoint = Point3D(static_cast<float>(count - 1), y, 0);
+        break;
+    }
+    default:
+        line->StartPoint = ReadPoint3D(FIn);
+        line->EndPoint = ReadPoint3D(FIn);
+    }
+    PokeLine(FIn, *line);
+    if (FGraph.LineCount() >= MaxLines)
+        return;
+
+    const int32_t before = FGraph.LineCount();
+    const bool mismatch = before > 0 && count != FGraph.GetLineLength();
+    try {
+        FGraph.AddLine(std::move(line));
+    } catch (const Exception& e) {
+        FuzzCheck(line != nullptr, "a rejected line was taken from its owner");
+        FuzzCheck(mismatch && e.Message() == "Given line does not match: wrong length",
+                  "a line was rejected for no reason or with the wrong message");
+        throw;
+    }
+    FuzzCheck(!mismatch, "a line of the wrong length was accepted");
+    FuzzCheck(line == nullptr && FGraph.LineCount() == before + 1 &&
+                  FGraph.GetLineLength() == count,
+              "an accepted line was not stored");
+}
+
+void TGraphFuzzer::AddGrid()
+{
+    const auto rows = static_cast<int32_t>(FIn.Choice(33));
+    const auto columns = static_cast<int32_t>(2 + FIn.Choice(31));
+    const uint32_t shape = FIn.Choice(4);
+    const float a = FIn.Float();
+    const float b = FIn.Float();
+    const bool flat = FIn.Choice(8) == 0;  // every line at y = 0: no y range
+    for (int32_t i = 0; i < rows && FGraph.LineCount() < MaxLines; ++i) {
+        auto line = std::make_unique<TGraphLine>(columns);
+        const float y = flat ? 0.0f : static_cast<float>(FGraph.LineCount());
+        line->StartPoint = Point3D(0, y, 0);
+        line->EndPoint = Point3D(static_cast<float>(columns - 1), y, 0);
+        for (int32_t j = 0; j < columns; ++j) {
+            const auto fi = static_cast<float>(i);
+            const auto fj = static_cast<float>(j);
+            switch (shape) {
+            case 0: line->SetValue(j, FIn.Float()); break;
+            case 1: line->SetValue(j, a * std::sin(fi * 0.3f) * std::cos(fj * 0.3f) + b); break;
+            case 2: line->SetValue(j, a); break;
+            default: line->SetValue(j, a + b * (fi + fj)); break;
+            }
+        }
+        FGraph.AddLine(std::move(line));
+    }
+}
+
+void TGraphFuzzer::SetTheta()
+{
+    const int32_t value = FIn.Int32();
+    FGraph.SetTheta(value);
+    FuzzCheck(FGraph.GetTheta() == NormalisedAngle(value), "Theta does not read as set");
+}
+
+void TGraphFuzzer::SetPhi()
+{
+    const int32_t value = FIn.Int32();
+    FGraph.SetPhi(value);
+    FuzzCheck(FGraph.GetPhi() == NormalisedAngle(value), "Phi does not read as set");
+}
+
+void TGraphFuzzer::SetZoom()
+{
+    const bool x = FIn.Bool();
+    const float value = FIn.Float();
+    x ? FGraph.SetZoomX(value) : FGraph.SetZoomY(value);
+    if (std::isnan(value))
+        return;
+    const float expected = value < 0.1L ? 0.1f : value > 3.0L ? 3.0f : value;
+    FuzzCheck((x ? FGraph.GetZoomX() : FGraph.GetZoomY()) == expected,
+              "a zoom factor does not read as set");
+}
+
+void TGraphFuzzer::SetPan()
+{
+    const int32_t x = FIn.Int32();
+    const TPoint pan = Point(x, FIn.Int32());
+    FGraph.SetPan(pan);
+    FuzzCheck(FGraph.GetPan() == pan, "the pan does not read as set");
+}
+
+void TGraphFuzzer::SetIsodose()
+{
+    const uint8_t kind = FIn.Byte();
+    const auto index = static_cast<uint8_t>(kind < 200 ? kind % 10 : kind);
+    const TColor color = FIn.Color();
+    const float percentage = FIn.Float();
+    if (index >= 10)
+        ExpectError([&] { FGraph.SetIsodose(index, color, percentage); },
+                    "Isodose-index must be between 0 and 9");
+    if (percentage < 0 || percentage > 100)
+        ExpectError([&] { FGraph.SetIsodose(index, color, percentage); },
+                    "Isodose-percentage must be betwenn 0 and 100");
+    const TColor kept = FGraph.GetIsodose(index).Color;
+    FGraph.SetIsodose(index, color, percentage);
+    const TIsodose& band = FGraph.GetIsodose(index);
+    FuzzCheck(band.Percentage == percentage && band.Color == (color == clNone ? kept : color),
+              "a band does not read as set");
+}
+
+void TGraphFuzzer::SetWaterLevel()
+{
+    const uint8_t kind = FIn.Byte();
+    const auto mode = static_cast<TWaterMode>(kind < 200 ? kind % 3 : kind);
+    const float level = FIn.Float();
+    if (level < 0 || level > 100) {
+        const TControlSnapshot before = Snapshot(FGraph);
+        try {
+            ExpectError([&] { FGraph.SetWaterLevel(mode, level); },
+                        "Waterlevel-percentage must be betwenn 0 and 100");
+        } catch (const Exception&) {
+            FuzzCheck(Snapshot(FGraph) == before, "a rejected water level changed the control");
+            throw;
+        }
+    }
+    FGraph.SetWaterLevel(mode, level);
+}
+
+void TGraphFuzzer::SetColour()
+{
+    const TColor color = FIn.Color();
+    switch (FIn.Choice(4)) {
+    case 0: FGraph.SetDataColor(color); break;
+    case 1: FGraph.SetAxesColor(color); break;
+    case 2: FGraph.SetColor(color); break;
+    default: FGraph.SetParentColor(FIn.Bool()); break;
+    }
+}
+
+void TGraphFuzzer::SetSwitch()
+{
+    const uint32_t which = FIn.Choice(7);
+    const bool on = FIn.Bool();
+    switch (which) {
+    case 0: FGraph.SetUseColors(on); break;
+    case 1: FGraph.SetShowFrame(on); break;
+    case 2: FGraph.SetDrawAxes(on); break;
+    case 3: FGraph.SetDrawHiddenLines(on); break;
+    case 4: FGraph.SetIncrementalScroll(on); break;
+    case 5: FGraph.SetFixedScale(on); break;
+    default: FGraph.SetDesigning(on); break;
+    }
+}
+
+void TGraphFuzzer::SetText()
+{
+    const uint32_t which = FIn.Choice(4);
+    const std::string text = FIn.Text();
+    switch (which) {
+    case 0:
+        FGraph.SetCaption(text);
+        FuzzCheck(FGraph.GetCaption() == Trim(text), "the caption is not the trimmed text");
+        break;
+    case 1: FGraph.SetLabelX(text); break;
+    case 2: FGraph.SetLabelY(text); break;
+    default:
+        FGraph.SetLabelZ(text);
+        FuzzCheck(FGraph.GetLabelZ() == text, "the z label does not read as set");
+        break;
+    }
+}
+
+void TGraphFuzzer::SetViewPercentage()
+{
+    const auto value = static_cast<int8_t>(FIn.Byte());
+    FGraph.SetViewPercentage(value);
+    FuzzCheck(FGraph.GetViewPercentage() == std::clamp<int8_t>(value, 1, 100),
+              "the view percentage is not the value held within 1..100");
+}
+
+void TGraphFuzzer::SetLineRange()
+{
+    const bool first = FIn.Bool();
+    const int32_t value = FIn.Int32();
+    first ? FGraph.SetFirstLine(value) : FGraph.SetLastLine(value);
+    FuzzCheck((first ? FGraph.GetFirstLine() : FGraph.GetLastLine()) ==
+                  ClampedLine(value, FGraph.LineCount()),
+              "a line range bound is not the value held within the lines");
+}
+
+void TGraphFuzzer::SetFixedRange()
+{
+    const float value = FIn.Float();
+    FIn.Bool() ? FGraph.SetFixedZMin(value) : FGraph.SetFixedZMax(value);
+}
+
+void TGraphFuzzer::SetScrollSpeed() { FGraph.SetScrollSpeed(FIn.Byte()); }
+
+void TGraphFuzzer::SetMouseControl()
+{
+    const uint8_t kind = FIn.Byte();
+    FGraph.SetMouseControl(static_cast<TMouseControl>(kind < 200 ? kind % 4 : kind));
+}
+
+void TGraphFuzzer::Resize()
+{
+    const int32_t width = FIn.Extent();
+    int32_t height = FIn.Extent();
+    if (int64_t{width} * height > MaxArea)
+        height = static_cast<int32_t>(MaxArea / width);
+    FGraph.SetSize(width, height);
+    FuzzCheck(FGraph.Width() == width && FGraph.Height() == height, "the size is not as set");
+}
+
+void TGraphFuzzer::SendMessage()
+{
+    constexpr uint32_t Messages[] = {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP, CM_MOUSELEAVE,
+                                     WM_SIZE};
+    const uint32_t kind = FIn.Choice(std::size(Messages) + 1);
+    const uint32_t message =
+        kind < std::size(Messages) ? Messages[kind] : static_cast<uint32_t>(FIn.Int32());
+    FGraph.Perform(message, 0, ReadMousePosition(FIn));
+}
+
+void TGraphFuzzer::Drag()
+{
+    FGraph.Perform(WM_LBUTTONDOWN, 0, ReadMousePosition(FIn));
+    for (uint32_t n = FIn.Choice(6); n > 0; --n)
+        FGraph.Perform(WM_MOUSEMOVE, 0, ReadMousePosition(FIn));
+    switch (FIn.Choice(3)) {
+    case 0: FGraph.Perform(WM_LBUTTONUP, 0, 0); break;
+    case 1: FGraph.Perform(CM_MOUSELEAVE, 0, 0); break;
+    default: break;  // the button stays down
+    }
+}
+
+void TGraphFuzzer::DrawGraph()
+{
+    const bool fire = FIn.Bool();
+    const int32_t before = FAfterDraws;
+    FGraph.DrawGraph(FCanvas, fire);
+    const int32_t expected = before + (fire && !FGraph.Designing() ? 1 : 0);
+    FuzzCheck(FAfterDraws == expected, "AfterDraw fired when not asked, or not when asked");
+}
+
+void TGraphFuzzer::Paint()
+{
+    if (FIn.Bool()) {
+        FGraph.Paint();
+        return;
+    }
+    FGraph.Invalidate();
+    FGraph.PaintIfInvalid();
+}
+
+void TGraphFuzzer::Recalculate() { FGraph.Recalculate(); }
+
+void TGraphFuzzer::CopyToBitmap()
+{
+    const int32_t before = FAfterDraws;
+    const std::unique_ptr<TBitmap> copy = FGraph.CopyToBitmap(FIn.Bool());
+    FuzzCheck(copy != nullptr && copy->Width() == FGraph.Width() &&
+                  copy->Height() == FGraph.Height(),
+              "the copy is missing or not of the control's visible size");
+    FuzzCheck(FAfterDraws == before, "the copy fired AfterDraw");
+}
+
+void TGraphFuzzer::Centre() { FGraph.Centre(); }
+
+void TGraphFuzzer::StartScrolling()
+{
+    FServices.InsideMask = FIn.Byte();
+    FGraph.StartScrolling();
+}
+
+void TGraphFuzzer::StopScrolling()
+{
+    FGraph.StopScrolling();
+    FuzzCheck(!FGraph.GetScrolling(), "still scrolling after StopScrolling");
+}
+
+void TGraphFuzzer::ClearPlot() { FGraph.ClearPlot(); }
+
+void TGraphFuzzer::SetFont()
+{
+    if (FIn.Choice(4) == 0) {
+        FGraph.SetFont(FGraph.GetFont());
+        return;
+    }
+    constexpr int32_t Heights[] = {-11, -1, 0, 1, 8, -40, 40, -200, 200};
+    TFont font = FGraph.GetFont();
+    font.Name = FIn.Bool() ? std::string() : FIn.Text();
+    font.Height = Heights[FIn.Choice(std::size(Heights))];
+    font.Color = FIn.Color();
+    font.Bold = FIn.Bool();
+    font.Italic = FIn.Bool();
+    FGraph.SetFont(font);
+}
+
+void TGraphFuzzer::CallStep()
+{
+    const uint32_t step = FIn.Choice(22);
+    const bool inAxesColor = FIn.Bool();
+    const TPenStyle style = PenStyle(FIn);
+    switch (step) {
+    case 0: FGraph.BuildTrapezes(); break;
+    case 1: FGraph.AssignColors(); break;
+    case 2: FGraph.CalcScale(); break;
+    case 3: FGraph.CalcEyePoint(); break;
+    case 4: FGraph.SortTrapezes(); break;
+    case 5: FGraph.ProjectTrapezes(); break;
+    case 6: FGraph.DrawTrapezes(FCanvas); break;
+    case 7: FGraph.DrawAllAxes(inAxesColor); break;
+    case 8: FGraph.DrawAxisX(inAxesColor, style, FCanvas); break;
+    case 9: FGraph.DrawAxisY(inAxesColor, style, FCanvas); break;
+    case 10: FGraph.DrawAxisZ(inAxesColor, style, FCanvas); break;
+    case 11: FGraph.DrawEdgeX(inAxesColor, style, FCanvas); break;
+    case 12: FGraph.DrawEdgeY(inAxesColor, style, FCanvas); break;
+    case 13: FGraph.DrawFrame(FCanvas); break;
+    case 14: FGraph.EraseFrame(FCanvas); break;
+    case 15: FGraph.DrawCaption(FCanvas); break;
+    case 16: FGraph.ClearCanvas(FCanvas); break;
+    case 17: FGraph.FreeLines(); break;
+    case 18: FGraph.FreeTrapezes(); break;
+    case 19: FGraph.ClearAll(); break;
+    case 20: FGraph.Project(ReadPoint3D(FIn)); break;
+    default: {
+        const TPoint3D a = ReadPoint3D(FIn);
+        TGraph3D::Distance2D(a, ReadPoint3D(FIn));
+        break;
+    }
+    }
+}

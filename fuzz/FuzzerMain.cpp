@@ -1,0 +1,15 @@
+// libFuzzer brings its own main; this sets up what every input needs once: an offscreen
+// Qt application, without which text cannot be drawn.
+
+#include <QGuiApplication>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Kept until the process ends: destroying it among the exit handlers would come after
+    // parts of Qt it relies on are gone.
+    static QGuiApplication* const app = new QGuiApplication(*argc, *argv);
+    (void)app;
+    return 0;
+}

@@ -1,0 +1,21 @@
+#include "ScriptedServices.h"
+
+void TScriptedServices::ProcessMessages()
+{
+    ++FPumps;
+    try {
+        if (!BudgetLeft())
+            FGraph.StopScrolling();
+        else if (OnPump)
+            OnPump();
+    } catch (const Exception& e) {
+        ShowException(e);
+    }
+}
+
+TPoint TScriptedServices::GetCursorPos()
+{
+    const bool inside = BudgetLeft() && (InsideMask >> (FCursorQueries++ % 8) & 1) != 0;
+    const TPoint client = inside ? Point(FGraph.Width() / 2, FGraph.Height() / 2) : Point(-1, -1);
+    return FGraph.ClientToScreen(client);
+}
