@@ -4,6 +4,7 @@
 #include "platform/Controls.h"
 
 #include <algorithm>
+#include <utility>
 
 TCustomControl::TCustomControl(TComponent* AOwner, int32_t width, int32_t height)
     : TComponent(AOwner), FWidth(std::max(width, 0)), FHeight(std::max(height, 0))
@@ -18,7 +19,7 @@ TCustomControl::TCustomControl(TComponent* AOwner, int32_t width, int32_t height
 TCustomControl::~TCustomControl()
 {
     if (FParent)
-        FParent->ControlDestroyed();
+        FParent->ControlDetached();
 }
 
 // A failed resize (no memory for the surface) leaves the old size in place.
@@ -65,7 +66,8 @@ void TCustomControl::SetParent(IControlHost* parent)
 {
     if (parent == FParent)
         return;
-    FParent = parent;
+    if (IControlHost* previous = std::exchange(FParent, parent))
+        previous->ControlDetached();
     if (!FParent)
         return;
     if (FParentColor)

@@ -41,8 +41,8 @@ public:
     // The colour of the control's parent, which it follows while ParentColor is true.
     // When it changes, the host sends the control CM_PARENTCOLORCHANGED.
     virtual TColor ParentBackground() const = 0;
-    // The control is being destroyed: forget it.
-    virtual void ControlDestroyed() {}
+    // The control is being destroyed or moves to another host: forget it.
+    virtual void ControlDetached() {}
 };
 
 class TCustomControl : public TComponent {

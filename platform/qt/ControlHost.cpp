@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <utility>
+
 TControlHost::TControlHost(TCustomControl* control, QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
@@ -18,16 +20,16 @@ TControlHost::TControlHost(TCustomControl* control, QWidget* parent) : QWidget(p
 
 TControlHost::~TControlHost()
 {
-    if (FControl)
-        FControl->SetParent(nullptr);
+    if (TCustomControl* control = std::exchange(FControl, nullptr))
+        control->SetParent(nullptr);
 }
 
 void TControlHost::SetControl(TCustomControl* control)
 {
     if (control == FControl)
         return;
-    if (FControl)
-        FControl->SetParent(nullptr);
+    if (TCustomControl* previous = std::exchange(FControl, nullptr))
+        previous->SetParent(nullptr);
     FControl = control;
     if (FControl) {
         resize(FControl->Width(), FControl->Height());
@@ -66,8 +68,10 @@ TColor TControlHost::ParentBackground() const
     return face == ToQColor(clBtnFace) ? clBtnFace : FromQColor(face);
 }
 
-void TControlHost::ControlDestroyed()
+void TControlHost::ControlDetached()
 {
+    if (!FControl)
+        return;
     FControl = nullptr;
     update();
 }

@@ -27,7 +27,7 @@ public:
     TPoint ClientOrigin() const override;
     // The window's button face colour, as clBtnFace while it is the palette's own.
     TColor ParentBackground() const override;
-    void ControlDestroyed() override;
+    void ControlDetached() override;
 
     QSize sizeHint() const override;
 
