@@ -33,12 +33,26 @@ void TGraph3D::Recalculate()
 
 void TGraph3D::WMSize(TMessage& Message)
 {
-    // Re-centred at once so that a drag preview or a direct drawing before the next
-    // Recalculate already sees the new size.
-    if (FTrapezes.size() > 1) {
-        CalcScale();
-        Centre();
+    // A size the surface cannot take is undone by the caller; the view is put back with it.
+    const float ScaleX = FScaleX, ScaleY = FScaleY;
+    const TPoint Origin = FOrigin, Pan = FPan;
+    const bool SizeChanged = FSizeChanged, PanChanged = FPanChanged;
+    try {
+        // Re-centred at once so that a drag preview or a direct drawing before the next
+        // Recalculate already sees the new size.
+        if (FTrapezes.size() > 1) {
+            CalcScale();
+            Centre();
+        }
+        FSizeChanged = true;
+        TCustomControl::WndProc(Message);
+    } catch (...) {
+        FScaleX = ScaleX;
+        FScaleY = ScaleY;
+        FOrigin = Origin;
+        FPan = Pan;
+        FSizeChanged = SizeChanged;
+        FPanChanged = PanChanged;
+        throw;
     }
-    FSizeChanged = true;
-    TCustomControl::WndProc(Message);
 }
