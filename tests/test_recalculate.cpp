@@ -198,4 +198,26 @@ TEST(SizeChangeTest, WithoutCellsOnlyMarksTheSizeAndResizesTheSurface)
     EXPECT_EQ(graph.GetScaleX(), ToSingle(400 * static_cast<Extended>(0.55f) / 100));
 }
 
+TEST(SizeChangeTest, ASizeTheSurfaceRefusesChangesNothing)
+{
+    TGraph3D graph(nullptr);
+    graph.SetSize(300, 200);
+    AddDemoSurface(graph);
+    graph.Recalculate();
+    graph.SetPan(Point(10, 10));
+    TGraph3DInspector in(graph);
+    in.SizeChanged() = false;
+    const TPoint origin = graph.GetOrigin();
+
+    EXPECT_THROW(graph.SetSize(100000, 100000), Exception);
+    EXPECT_EQ(graph.Width(), 300);
+    EXPECT_EQ(graph.Height(), 200);
+    EXPECT_EQ(graph.GetScaleX(), ToSingle(300 * static_cast<Extended>(0.55f) / 100));
+    EXPECT_EQ(graph.GetScaleY(), ToSingle(200 * static_cast<Extended>(0.55f) / 100));
+    EXPECT_EQ(graph.GetOrigin(), origin);
+    EXPECT_EQ(graph.GetPan(), Point(10, 10));
+    EXPECT_FALSE(in.SizeChanged());
+    EXPECT_EQ(graph.Surface().Width(), 300);
+}
+
 }  // namespace
