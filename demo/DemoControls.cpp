@@ -134,7 +134,8 @@ void TRadioGroup::ArrangeButtons()
     const int topMargin = textHeight + 1 + (room % perColumn) / 2;
     for (int i = 0; i < count; ++i) {
         FButtons.button(i)->setGeometry((i / perColumn) * cellWidth + 8,
-                                (i % perColumn) * cellHeight + topMargin, cellWidth, cellHeight);
+                                        (i % perColumn) * cellHeight + topMargin, cellWidth,
+                                        cellHeight);
     }
 }
 

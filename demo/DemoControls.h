@@ -14,7 +14,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-
 // The font closest to the designed "MS Sans Serif" at height -11: the default sans family,
 // 11 pixels high.
 QFont DesignFont();

@@ -5,7 +5,6 @@
 #include "platform/qt/ControlHost.h"
 
 #include <QCloseEvent>
-#include <QShowEvent>
 
 TForm1* Form1 = nullptr;
 
@@ -237,11 +236,11 @@ void TForm1::FormCreate()
         FGraph->AddLine(std::unique_ptr<TGraphLine>(line));
 }
 
-void TForm1::showEvent(QShowEvent* Event)
+void TForm1::setVisible(bool Visible)
 {
-    QWidget::showEvent(Event);
-    if (!Event->spontaneous())
+    if (Visible && !isVisible())
         Run(&TForm1::FormShow);
+    QWidget::setVisible(Visible);
 }
 
 void TForm1::FormShow()

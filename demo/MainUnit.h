@@ -110,8 +110,10 @@ public:
     void cbIncScrollClick();
     void edPercentChange();
 
+    // Runs FormShow on every show, before the window becomes visible.
+    void setVisible(bool Visible) override;
+
 protected:
-    void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
 

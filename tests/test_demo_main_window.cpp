@@ -170,9 +170,9 @@ TEST_F(MainWindowScrolling, CloseWhileScrollingStopsTheLoopBeforeTheWindowGoes)
     EXPECT_FALSE(Graph().GetScrolling());
     EXPECT_FALSE(form->isVisible());
     // The step whose pause saw the close still finishes and is logged.
-    EXPECT_EQ(LogLines(), QStringList({"Mess", "1: AfterDraw", "2: Scrolled line 0",
-                                       "3: Scrolled line 1", "4: AfterScroll",
-                                       "5: Scrolled line 2"}));
+    EXPECT_EQ(LogLines(),
+              QStringList({"Mess", "1: AfterDraw", "2: Scrolled line 0", "3: Scrolled line 1",
+                           "4: AfterScroll", "5: Scrolled line 2"}));
     form.reset();  // destroyed only now that the loop has returned
 }
 
@@ -186,12 +186,15 @@ TEST_F(MainWindowScrolling, StartStopFromThePlotsContextMenu)
 
     // Choosing the item again while the loop runs stops it.
     app.Queue({});
-    app.Queue([this] { form->Stop1->trigger(); QApplication::processEvents(); });
+    app.Queue([this] {
+        form->Stop1->trigger();
+        QApplication::processEvents();
+    });
     form->Stop1->trigger();
     ASSERT_TRUE(ProcessEventsUntil([this] { return LastLogLine().endsWith("Scrolled line 1"); }));
     EXPECT_FALSE(Graph().GetScrolling());
-    EXPECT_EQ(LogLines().mid(2), QStringList({"2: Scrolled line 0", "3: AfterScroll",
-                                              "4: Scrolled line 1"}));
+    EXPECT_EQ(LogLines().mid(2),
+              QStringList({"2: Scrolled line 0", "3: AfterScroll", "4: Scrolled line 1"}));
     EXPECT_EQ(Graph().GetFirstLine(), 0);
     EXPECT_EQ(Graph().GetLastLine(), 87);
 }

@@ -40,9 +40,8 @@ protected:
 TEST_F(MainWindowOptions, BandPanelSetsItsBandToTheColourPicked)
 {
     UsePicker(clGreen);
-    const std::array<TColorPanel*, 10> panels = {form->p0, form->p1, form->p2, form->p3,
-                                                 form->p4, form->p5, form->p6, form->p7,
-                                                 form->p8, form->p9};
+    const std::array<TColorPanel*, 10> panels = {form->p0, form->p1, form->p2, form->p3, form->p4,
+                                                 form->p5, form->p6, form->p7, form->p8, form->p9};
     for (int N = 0; N < 10; ++N) {
         const std::array<TIsodose, 10> before = Bands();
         Click(panels[static_cast<size_t>(N)]);
@@ -143,8 +142,8 @@ TEST_F(MainWindowOptions, OptColoursSplitsWhiteAndBlackAtTheWaterLevel)
         int water;
         float split;
     };
-    for (const Case& c : {Case{1, 60, 60.5f}, Case{2, 60, 59.5f}, Case{1, 0, 0.5f},
-                          Case{2, 100, 99.5f}}) {
+    for (const Case& c :
+         {Case{1, 60, 60.5f}, Case{2, 60, 59.5f}, Case{1, 0, 0.5f}, Case{2, 100, 99.5f}}) {
         form->edWater->setValue(c.water);
         form->rgWaterlevel->SetItemIndex(c.mode);
         Click(form->Button3);

@@ -41,11 +41,11 @@ TEST(DemoSurface, BumpAddsOnlyInsideItsRim)
         Extended raise;  // (968 - d) × 5 inside the rim, nothing on or beyond it
     };
     const Case cases[] = {
-        {44, 44, 0},          // d = 968: on the rim
-        {66, 53, 7 * 5},      // d = 961
-        {66, 52, 68 * 5},     // d = 900
-        {66, 54, 0},          // d = 1024: outside
-        {66, 22, 968 * 5},    // the bump's centre
+        {44, 44, 0},        // d = 968: on the rim
+        {66, 53, 7 * 5},    // d = 961
+        {66, 52, 68 * 5},   // d = 900
+        {66, 54, 0},        // d = 1024: outside
+        {66, 22, 968 * 5},  // the bump's centre
     };
     for (const Case& c : cases)
         EXPECT_EQ(DemoHeight(c.i, c.j), ToSingle(Base(c.i, c.j) + c.raise))

@@ -12,17 +12,26 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 
 // Readable failure messages for Qt's geometry.
 inline void PrintTo(const QRect& r, std::ostream* os)
 {
     *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
 }
-inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << "x" << s.height(); }
-inline void PrintTo(const QPoint& p, std::ostream* os) { *os << p.x() << "," << p.y(); }
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QSize& s, std::ostream* os)
+{
+    *os << s.width() << "x" << s.height();
+}
+inline void PrintTo(const QPoint& p, std::ostream* os)
+{
+    *os << p.x() << "," << p.y();
+}
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 class DemoWindowsTest : public ::testing::Test {
 protected:
@@ -71,8 +80,8 @@ protected:
         QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
         QApplication::sendEvent(control, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QApplication::sendEvent(control, &release);
     }
 
