@@ -15,7 +15,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int32_t TargetWidth = 497;
 constexpr int32_t TargetHeight = 479;
@@ -41,8 +42,8 @@ void AddGrid(TGraph3D& graph, int32_t n)
         line->EndPoint = Point3D(static_cast<float>(n - 1), static_cast<float>(i), 0);
         for (int32_t j = 0; j < n; ++j) {
             const double u = (j - n / 2.0) / n, v = (i - n / 2.0) / n;
-            line->SetValue(j, static_cast<float>(1 - u * u - v * v + 0.05 * std::sin(40 * u) *
-                                                                         std::cos(40 * v)));
+            line->SetValue(j, static_cast<float>(1 - u * u - v * v +
+                                                 0.05 * std::sin(40 * u) * std::cos(40 * v)));
         }
         graph.AddLine(std::move(line));
     }
@@ -144,7 +145,10 @@ void BM_DemoRedrawAfterRotationUseColors(benchmark::State& state)
 }
 BENCHMARK(BM_DemoRedrawAfterRotationUseColors)->Unit(benchmark::kMillisecond);
 
-void BM_DemoQPainterFloor(benchmark::State& state) { QPainterFloor(state, DemoScene(false).Graph); }
+void BM_DemoQPainterFloor(benchmark::State& state)
+{
+    QPainterFloor(state, DemoScene(false).Graph);
+}
 BENCHMARK(BM_DemoQPainterFloor)->Unit(benchmark::kMillisecond);
 
 void BM_DemoQPainterFloorUseColors(benchmark::State& state)

@@ -4,8 +4,7 @@
 #include "graph3d/Graph3D.h"
 
 void TGraph3D::DrawAxisLine(const TPoint3D& From, const TPoint3D& To, const std::string* Label,
-                            int32_t LabelDx, bool InAxesColor, TPenStyle PenStyle,
-                            TCanvas& ACanvas)
+                            int32_t LabelDx, bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
 {
     const TColor OldFontColor = ACanvas.Font.Color;
     const TColor LineColor = InAxesColor ? FAxesColor : Color();
@@ -27,20 +26,17 @@ void TGraph3D::DrawAxisLine(const TPoint3D& From, const TPoint3D& To, const std:
 
 void TGraph3D::DrawAxisX(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
 {
-    DrawAxisLine(Point3D(0, 0, 0), Point3D(110, 0, 0), &FLabelX, 0, InAxesColor, PenStyle,
-                 ACanvas);
+    DrawAxisLine(Point3D(0, 0, 0), Point3D(110, 0, 0), &FLabelX, 0, InAxesColor, PenStyle, ACanvas);
 }
 
 void TGraph3D::DrawAxisY(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
 {
-    DrawAxisLine(Point3D(0, 0, 0), Point3D(0, 110, 0), &FLabelY, 0, InAxesColor, PenStyle,
-                 ACanvas);
+    DrawAxisLine(Point3D(0, 0, 0), Point3D(0, 110, 0), &FLabelY, 0, InAxesColor, PenStyle, ACanvas);
 }
 
 void TGraph3D::DrawAxisZ(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
 {
-    DrawAxisLine(Point3D(0, 0, 0), Point3D(0, 0, 110), &FLabelZ, 5, InAxesColor, PenStyle,
-                 ACanvas);
+    DrawAxisLine(Point3D(0, 0, 0), Point3D(0, 0, 110), &FLabelZ, 5, InAxesColor, PenStyle, ACanvas);
 }
 
 void TGraph3D::DrawEdgeX(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)

@@ -3,7 +3,8 @@
 
 #include "graph3d/Graph3D.h"
 
-namespace {
+namespace
+{
 // A line index held within 0..LineCount-1, which is -1 while no lines are held.
 int32_t ClampLine(int32_t Value, int32_t LineCount)
 {
@@ -57,7 +58,10 @@ void TGraph3D::SetUseColors(bool Value)
     DrawTrapezes(Canvas());
 }
 
-TFont& TGraph3D::GetFont() { return Canvas().Font; }
+TFont& TGraph3D::GetFont()
+{
+    return Canvas().Font;
+}
 
 void TGraph3D::SetFont(const TFont& F)
 {
@@ -107,9 +111,15 @@ void TGraph3D::SetViewPercentage(int8_t Value)
     FViewPercentage = Value;
 }
 
-void TGraph3D::SetFirstLine(int32_t Value) { FFirstLine = ClampLine(Value, LineCount()); }
+void TGraph3D::SetFirstLine(int32_t Value)
+{
+    FFirstLine = ClampLine(Value, LineCount());
+}
 
-void TGraph3D::SetLastLine(int32_t Value) { FLastLine = ClampLine(Value, LineCount()); }
+void TGraph3D::SetLastLine(int32_t Value)
+{
+    FLastLine = ClampLine(Value, LineCount());
+}
 
 void TGraph3D::SetWaterLevel(TWaterMode Mode, float Percentage)
 {

@@ -5,7 +5,8 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 using TAxisOperation = void (TGraph3D::*)(bool, TPenStyle, TCanvas&);
 
 struct TAxisProbe {
@@ -28,7 +29,10 @@ std::array<TAxisProbe, 5> AxisProbes(const TPoint3D& c)
 }
 }  // namespace
 
-void TGraph3D::Paint() { DrawGraph(Canvas(), true); }
+void TGraph3D::Paint()
+{
+    DrawGraph(Canvas(), true);
+}
 
 void TGraph3D::DrawGraph(TCanvas& ACanvas, bool FireAfterDraw)
 {
@@ -72,7 +76,10 @@ void TGraph3D::ClearCanvas(TCanvas& ACanvas)
     ACanvas.FillRect(ClientRect());
 }
 
-void TGraph3D::ClearPlot() { ClearCanvas(Canvas()); }
+void TGraph3D::ClearPlot()
+{
+    ClearCanvas(Canvas());
+}
 
 void TGraph3D::DrawFrame(TCanvas& ACanvas)
 {

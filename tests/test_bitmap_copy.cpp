@@ -9,7 +9,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<TColor> Pixels(const TBitmap& b)
 {
@@ -21,8 +22,9 @@ std::vector<TColor> Pixels(const TBitmap& b)
     return result;
 }
 
-class BitmapCopyTest : public ::testing::Test {
-protected:
+class BitmapCopyTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         Graph.SetSize(240, 200);

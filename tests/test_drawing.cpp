@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct TAxisEnds {
     const char* Name;
@@ -20,13 +21,14 @@ struct TAxisEnds {
 
 // The five axis lines in the order they are processed.
 const TAxisEnds AxisTable[5] = {
-    {"AxisX", {0, 0, 0}, {110, 0, 0}},   {"AxisY", {0, 0, 0}, {0, 110, 0}},
-    {"AxisZ", {0, 0, 0}, {0, 0, 110}},   {"EdgeX", {0, 100, 0}, {100, 100, 0}},
+    {"AxisX", {0, 0, 0}, {110, 0, 0}},     {"AxisY", {0, 0, 0}, {0, 110, 0}},
+    {"AxisZ", {0, 0, 0}, {0, 0, 110}},     {"EdgeX", {0, 100, 0}, {100, 100, 0}},
     {"EdgeY", {100, 0, 0}, {100, 100, 0}},
 };
 
-class DrawingTest : public ::testing::Test {
-protected:
+class DrawingTest : public ::testing::Test
+{
+  protected:
     void SetUp() override { Graph.SetSize(497, 479); }
 
     void Draw(bool FireAfterDraw = true) { Graph.DrawGraph(Recorder, FireAfterDraw); }
@@ -64,8 +66,7 @@ protected:
     TOutlines DrawnOutlines() const { return OutlinesOf(Recorder.Polygons()); }
 
     // Cell indices from the farthest (last) down to `Skip`, keeping those `Keep` accepts.
-    template <typename Pred>
-    std::vector<size_t> FarthestFirst(size_t Skip, Pred Keep) const
+    template <typename Pred> std::vector<size_t> FarthestFirst(size_t Skip, Pred Keep) const
     {
         std::vector<size_t> order;
         for (size_t i = Graph.GetTrapezes().size(); i-- > Skip;)
@@ -97,7 +98,8 @@ struct TAngleCase {
     bool Behind[5];  // per line of AxisTable
 };
 
-class DrawingOrderTest : public DrawingTest, public ::testing::WithParamInterface<TAngleCase> {
+class DrawingOrderTest : public DrawingTest, public ::testing::WithParamInterface<TAngleCase>
+{
 };
 
 TEST_P(DrawingOrderTest, BehindAxesDashedThenCellsFarthestFirstThenFrontAxesThenFrame)
@@ -126,15 +128,13 @@ TEST_P(DrawingOrderTest, BehindAxesDashedThenCellsFarthestFirstThenFrontAxesThen
     const size_t firstCell = Recorder.FirstIndex(TDrawKind::Polygon);
     const size_t lastCell = Recorder.LastIndex(TDrawKind::Polygon);
     ASSERT_NE(firstCell, TRecordingCanvas::npos);
-    EXPECT_LT(Recorder.LastIndex(TDrawKind::LineTo,
-                                 [this](const TDrawRecord& r) {
-                                     return IsAxisLine(r) && r.Pen.Style == psDash;
-                                 }),
+    EXPECT_LT(Recorder.LastIndex(
+                  TDrawKind::LineTo,
+                  [this](const TDrawRecord& r) { return IsAxisLine(r) && r.Pen.Style == psDash; }),
               firstCell);
-    EXPECT_GT(Recorder.FirstIndex(TDrawKind::LineTo,
-                                  [this](const TDrawRecord& r) {
-                                      return IsAxisLine(r) && r.Pen.Style == psSolid;
-                                  }),
+    EXPECT_GT(Recorder.FirstIndex(
+                  TDrawKind::LineTo,
+                  [this](const TDrawRecord& r) { return IsAxisLine(r) && r.Pen.Style == psSolid; }),
               lastCell);
 
     EXPECT_TRUE(SameOutlines(DrawnOutlines(),
@@ -248,10 +248,9 @@ TEST_F(DrawingTest, DesignModeDrawsOnlyBackgroundFrameAndCaption)
     std::vector<TDrawKind> kinds;
     for (const TDrawRecord& r : Recorder.Log())
         kinds.push_back(r.Kind);
-    const std::vector<TDrawKind> expected = {TDrawKind::FillRect, TDrawKind::MoveTo,
-                                             TDrawKind::LineTo,   TDrawKind::LineTo,
-                                             TDrawKind::LineTo,   TDrawKind::LineTo,
-                                             TDrawKind::TextOut};
+    const std::vector<TDrawKind> expected = {
+        TDrawKind::FillRect, TDrawKind::MoveTo, TDrawKind::LineTo, TDrawKind::LineTo,
+        TDrawKind::LineTo,   TDrawKind::LineTo, TDrawKind::TextOut};
     EXPECT_EQ(kinds, expected);
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(Graph.GetMeshBuilt());

@@ -13,7 +13,8 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct TSnapshot {
     // Each cell's colour keyed by its centroid, so that a new depth order alone is no change.
@@ -23,8 +24,7 @@ struct TSnapshot {
     float ScaleX;
     TPoint Origin;
 
-    explicit TSnapshot(TGraph3D& g)
-        : ScaleX(g.GetScaleX()), Origin(g.GetOrigin())
+    explicit TSnapshot(TGraph3D& g) : ScaleX(g.GetScaleX()), Origin(g.GetOrigin())
     {
         for (const TTrapeze& t : g.GetTrapezes()) {
             Colors.emplace_back(t.Centroid.x, t.Centroid.y, t.Centroid.z, t.Color);
@@ -51,7 +51,8 @@ struct TFlagCase {
     bool Colors, Screens, Order, Scale;  // which results change
 };
 
-class RecalculateFlagTest : public ::testing::TestWithParam<TFlagCase> {
+class RecalculateFlagTest : public ::testing::TestWithParam<TFlagCase>
+{
 };
 
 TEST_P(RecalculateFlagTest, RecomputesOnlyWhatTheFlagCallsFor)
@@ -81,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     Flags, RecalculateFlagTest,
     ::testing::Values(
         TFlagCase{"Nothing", [](TGraph3D&) {}, false, false, false, false},
-        TFlagCase{"Colors", [](TGraph3D& g) { g.SetIsodose(0, clGreen, 100); }, true, false,
-                  false, false},
+        TFlagCase{"Colors", [](TGraph3D& g) { g.SetIsodose(0, clGreen, 100); }, true, false, false,
+                  false},
         TFlagCase{"Pan", [](TGraph3D& g) { g.SetPan(Point(11, 1)); }, false, true, false, false},
         TFlagCase{"Size", [](TGraph3D& g) { g.SetZoomX(1); }, false, true, false, true},
         TFlagCase{"Angle", [](TGraph3D& g) { g.SetTheta(150); }, false, true, true, false},

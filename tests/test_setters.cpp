@@ -13,10 +13,12 @@
 #include <set>
 #include <vector>
 
-namespace {
+namespace
+{
 
-class SettersTest : public ::testing::Test {
-protected:
+class SettersTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         Graph.SetSize(497, 479);
@@ -112,7 +114,8 @@ struct TRedrawCase {
     bool RepeatDraws;
 };
 
-class RedrawingSetterTest : public SettersTest, public ::testing::WithParamInterface<TRedrawCase> {
+class RedrawingSetterTest : public SettersTest, public ::testing::WithParamInterface<TRedrawCase>
+{
 };
 
 TEST_P(RedrawingSetterTest, DrawsInFullOnceForAChange)
@@ -135,7 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
         TRedrawCase{"DrawAxesOff", [](TGraph3D& g) { g.SetDrawAxes(false); }, false},
         TRedrawCase{"DrawHiddenLinesOff", [](TGraph3D& g) { g.SetDrawHiddenLines(false); }, false},
         // A font object other than the canvas's own is assigned, even when equal.
-        TRedrawCase{"FontCopy", [](TGraph3D& g) { g.SetFont(TFont{"Serif", -20}); }, true},
+        TRedrawCase{"FontCopy",
+                    [](TGraph3D& g) {
+                        g.SetFont(TFont{"Serif", -20});
+                    },
+                    true},
         TRedrawCase{"WaterLevel", [](TGraph3D& g) { g.SetWaterLevel(wmAbove, 60); }, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -311,7 +318,7 @@ TEST_F(SettersTest, LabelZReplacesTheBaseThatTheNextBuildExtends)
 TEST_F(SettersTest, ViewPercentageIsHeldWithinOneToHundred)
 {
     DrawDemoThenRecord();
-    const std::pair<int8_t, int8_t> cases[] = {{-128, 1}, {0, 1}, {1, 1},      {50, 50},
+    const std::pair<int8_t, int8_t> cases[] = {{-128, 1},  {0, 1},     {1, 1},    {50, 50},
                                                {100, 100}, {101, 100}, {127, 100}};
     for (const auto& [given, stored] : cases) {
         Graph.SetViewPercentage(given);
@@ -331,8 +338,8 @@ TEST_F(SettersTest, LineRangeIsHeldWithinTheLinesPresent)
     }
 
     DrawDemoThenRecord();
-    const std::pair<int32_t, int32_t> held[] = {
-        {-3, 0}, {0, 0}, {40, 40}, {87, 87}, {88, 87}, {1000, 87}};
+    const std::pair<int32_t, int32_t> held[] = {{-3, 0},  {0, 0},   {40, 40},
+                                                {87, 87}, {88, 87}, {1000, 87}};
     for (const auto& [given, stored] : held) {
         Graph.SetFirstLine(given);
         Graph.SetLastLine(given);
@@ -376,7 +383,8 @@ TEST_F(SettersTest, WaterLevelFlattensTheSurfaceAtOnce)
     int raised = 0;
     for (const TTrapeze& cell : Graph.GetTrapezes())
         for (int n = 0; n < 4; ++n)
-            raised += cell.Screen[n] != Graph.Project(Point3D(cell.Corners[n].x, cell.Corners[n].y, 0));
+            raised +=
+                cell.Screen[n] != Graph.Project(Point3D(cell.Corners[n].x, cell.Corners[n].y, 0));
     EXPECT_EQ(raised, 0);
 }
 

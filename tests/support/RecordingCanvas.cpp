@@ -2,7 +2,10 @@
 
 #include <sstream>
 
-void PrintTo(const TPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+void PrintTo(const TPoint& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
 
 TDrawRecord TRecordingCanvas::Record(TDrawKind kind) const
 {
@@ -103,7 +106,7 @@ TOutlines OutlinesOf(const std::vector<TDrawRecord>& records)
     for (std::size_t i = 0; i < actual.size(); ++i)
         if (actual[i] != expected[i])
             return ::testing::AssertionFailure()
-                   << "polygon " << i << " is " << ::testing::PrintToString(actual[i])
-                   << " where " << ::testing::PrintToString(expected[i]) << " was expected";
+                   << "polygon " << i << " is " << ::testing::PrintToString(actual[i]) << " where "
+                   << ::testing::PrintToString(expected[i]) << " was expected";
     return ::testing::AssertionSuccess();
 }

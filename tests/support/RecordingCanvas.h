@@ -33,8 +33,9 @@ struct TDrawRecord {
     TFont Font;
 };
 
-class TRecordingCanvas : public TCanvas {
-public:
+class TRecordingCanvas : public TCanvas
+{
+  public:
     explicit TRecordingCanvas(TRect clip = TRect{0, 0, 100, 100}) : FClip(clip) {}
 
     void FillRect(const TRect& r) override;
@@ -64,7 +65,7 @@ public:
     std::size_t FirstIndex(TDrawKind kind, const Match& match = {}) const;
     std::size_t LastIndex(TDrawKind kind, const Match& match = {}) const;
 
-private:
+  private:
     TDrawRecord Record(TDrawKind kind) const;
 
     TRect FClip;
