@@ -53,44 +53,17 @@ float LimitZoom(float Value)
     return Value;
 }
 
-// Round(A - B) as a sign: differences of a half or less compare as equal. Written on the
-// difference itself, it also answers for distances too far apart for a 64-bit Round.
-int CompareDistance(double A, double B)
+// Round(A.Distance - B.Distance) as a sign: distances a half or less apart compare as equal.
+// Written on the difference itself, it also answers for distances too far apart for a
+// 64-bit Round.
+int CompareDistance(const TTrapeze& A, const TTrapeze& B)
 {
-    const Extended Difference = static_cast<Extended>(A) - B;
+    const Extended Difference = static_cast<Extended>(A.Distance) - B.Distance;
     if (Difference > 0.5L)
         return 1;
     if (Difference < -0.5L)
         return -1;
     return 0;
-}
-
-// What the depth sort moves: a cell's distance and its place in the list. Sorting these
-// with the list's quicksort gives the same order as sorting the cells themselves.
-struct TDepthKey {
-    double Distance;
-    size_t Index;
-};
-
-// Puts the cells into the order of the sorted keys, moving each cell once.
-void Permute(std::vector<TTrapeze>& Cells, std::vector<TDepthKey>& Keys)
-{
-    for (size_t start = 0; start < Cells.size(); ++start) {
-        if (Keys[start].Index == start)
-            continue;
-        const TTrapeze Held = Cells[start];
-        size_t to = start;
-        for (;;) {
-            const size_t from = Keys[to].Index;
-            Keys[to].Index = to;
-            if (from == start) {
-                Cells[to] = Held;
-                break;
-            }
-            Cells[to] = Cells[from];
-            to = from;
-        }
-    }
 }
 
 }  // namespace
@@ -204,18 +177,15 @@ void TGraph3D::SortTrapezes()
 {
     if (FTrapezes.size() < 2)
         return;
-    // All distances are found before anything moves, so an overflow leaves the list as it was.
-    std::vector<TDepthKey> Keys(FTrapezes.size());
+    // Every distance is found before any is stored, so an overflow leaves the cells as they were.
+    std::vector<float> Distances(FTrapezes.size());
     for (size_t i = 0; i < FTrapezes.size(); ++i)
-        Keys[i] = TDepthKey{Distance2D(FTrapezes[i].Centroid, FEye), i};
-
-    graph3d::ListSort(std::span<TDepthKey>(Keys), [](const TDepthKey& A, const TDepthKey& B) {
-        return CompareDistance(A.Distance, B.Distance);
-    });
-
+        Distances[i] = Distance2D(FTrapezes[i].Centroid, FEye);
     for (size_t i = 0; i < FTrapezes.size(); ++i)
-        FTrapezes[Keys[i].Index].Distance = Keys[i].Distance;
-    Permute(FTrapezes, Keys);
+        FTrapezes[i].Distance = Distances[i];
+    // The cells themselves are sorted: measured against sorting (distance, index) keys and
+    // moving each cell once afterwards, that is faster, since the scans dominate, not the swaps.
+    graph3d::ListSort(std::span<TTrapeze>(FTrapezes), CompareDistance);
 }
 
 void TGraph3D::ProjectTrapezes()

@@ -117,5 +117,7 @@ std::string FormatGeneral(Extended value, int precision)
 
     const TDecimal rounded = RoundDigits(ExactDigits(std::fabs(value)), precision);
     const bool plain = rounded.Exponent >= -4 && rounded.Exponent < precision;
-    return (value < 0 ? "-" : "") + (plain ? Plain(rounded) : Scientific(rounded));
+    std::string text = value < 0 ? "-" : "";
+    text += plain ? Plain(rounded) : Scientific(rounded);
+    return text;
 }
