@@ -370,6 +370,7 @@ TEST_F(Mesh, NothingIsBuiltInDesignMode)
     EXPECT_EQ(Graph.GetLastLine(), 1);
 }
 
+#ifndef GRAPH3D_ASAN
 namespace {
 // Lets the process grow by only `extra` more bytes of address space.
 void LimitAddressSpace(size_t extra)
@@ -385,9 +386,6 @@ void LimitAddressSpace(size_t extra)
 
 TEST(MeshDeathTest, ACellCountBeyondTheMemoryAvailableGivesAClearError)
 {
-#ifdef GRAPH3D_ASAN
-    GTEST_SKIP() << "the address sanitizer aborts on a failed allocation instead of reporting it";
-#else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto build = [] {
         TGraph3D graph(nullptr);
@@ -404,5 +402,5 @@ TEST(MeshDeathTest, ACellCountBeyondTheMemoryAvailableGivesAClearError)
     };
     EXPECT_EXIT(build(), ::testing::ExitedWithCode(0),
                 "Graph3D.BuildTrapezes: Not enough memory for 8388607 cells");
-#endif
 }
+#endif  // the address sanitizer aborts on a failed allocation instead of reporting it
