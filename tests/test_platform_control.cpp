@@ -33,13 +33,13 @@ public:
     TPoint Origin{300, 200};
     int SurfaceChanges = 0;
     int PaintRequests = 0;
-    int Destroyed = 0;
+    int Detached = 0;
 
     void SurfaceChanged() override { ++SurfaceChanges; }
     void PaintRequested() override { ++PaintRequests; }
     TPoint ClientOrigin() const override { return Origin; }
     TColor ParentBackground() const override { return Background; }
-    void ControlDestroyed() override { ++Destroyed; }
+    void ControlDetached() override { ++Detached; }
 };
 
 TEST(CustomControl, SizeChangesSendWmSizeOnlyWhenTheSizeReallyChanges)
@@ -166,14 +166,18 @@ TEST(CustomControl, ScreenCoordinatesGoThroughTheHostsOrigin)
     control.SetParent(nullptr);
 }
 
-TEST(CustomControl, TheHostHearsOfTheControlsDestruction)
+TEST(CustomControl, AHostHearsWhenItsControlGoesAwayOrMovesOn)
 {
-    TFakeHost host;
+    TFakeHost first;
+    TFakeHost second;
     {
         TProbeControl control;
-        control.SetParent(&host);
+        control.SetParent(&first);
+        control.SetParent(&second);
+        EXPECT_EQ(first.Detached, 1);
+        EXPECT_EQ(second.Detached, 0);
     }
-    EXPECT_EQ(host.Destroyed, 1);
+    EXPECT_EQ(second.Detached, 1);
 }
 
 TEST(CustomControl, PerformReturnsTheResultOfTheHandling)

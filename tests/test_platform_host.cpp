@@ -235,4 +235,14 @@ TEST(Host, EitherSideMayBeDestroyedFirst)
     EXPECT_EQ(other.Parent(), nullptr);
 }
 
+TEST(Host, AControlShownByAnotherHostLeavesTheFirst)
+{
+    TProbeControl control;
+    TControlHost first(&control);
+    TControlHost second(&control);
+    EXPECT_EQ(first.Control(), nullptr);
+    EXPECT_EQ(second.Control(), &control);
+    EXPECT_EQ(control.Parent(), &second);
+}
+
 }  // namespace
