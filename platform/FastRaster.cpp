@@ -12,10 +12,19 @@ __extension__ typedef __int128 Wide;
 bool GFastRasterEnabled = true;
 
 // floor(a / b) for b > 0.
-template <typename T>
-T FloorDiv(T a, T b)
+Wide FloorDiv(Wide a, Wide b)
 {
-    const T q = a / b;
+    const Wide q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// The same in 64 bits. Most quotients on the drawing path are -1, 0 or 1, and those need no
+// division.
+int64_t FloorDiv(int64_t a, int64_t b)
+{
+    if (a >= -b && a < 2 * b)
+        return int64_t{a >= b} - int64_t{a < 0};
+    const int64_t q = a / b;
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
@@ -27,7 +36,7 @@ public:
         const Wide numerator = Wide(a) + Wide(b) * n0;
         const auto narrow = static_cast<int64_t>(numerator);
         FValue = narrow == numerator ? FloorDiv(narrow, c)
-                                     : static_cast<int64_t>(FloorDiv<Wide>(numerator, c));
+                                     : static_cast<int64_t>(FloorDiv(numerator, Wide(c)));
         FRest = static_cast<int64_t>(numerator - Wide(FValue) * c);
         FWhole = FloorDiv(b, c);
         FPart = b - FWhole * c;
@@ -35,14 +44,13 @@ public:
 
     int64_t Value() const { return FValue; }
 
+    // Without a branch: whether the remainder carries is as good as random.
     void Step()
     {
-        FValue += FWhole;
         FRest += FPart;
-        if (FRest >= FDivisor) {
-            FRest -= FDivisor;
-            ++FValue;
-        }
+        const int64_t carry = FRest >= FDivisor;
+        FValue += FWhole + carry;
+        FRest -= carry * FDivisor;
     }
 
 private:
@@ -150,17 +158,22 @@ void TFastRaster::Fill(const TPixelBuffer& target, std::span<const TPoint> point
         bottom = std::max(bottom, end);
     }
 
+    FCrossings.resize(FEdges.size());
     for (int64_t y = top; y < bottom; ++y) {
-        FCrossings.clear();
+        // The crossings of this row in order, by insertion: there are only a few.
+        size_t count = 0;
         for (TEdge& edge : FEdges) {
             if (y < edge.First || y >= edge.End)
                 continue;
-            FCrossings.push_back(edge.UpperX + edge.Boundary.Value());
+            const int64_t x = edge.UpperX + edge.Boundary.Value();
             edge.Boundary.Step();
+            size_t i = count++;
+            for (; i > 0 && FCrossings[i - 1] > x; --i)
+                FCrossings[i] = FCrossings[i - 1];
+            FCrossings[i] = x;
         }
-        std::sort(FCrossings.begin(), FCrossings.end());
         uint32_t* row = target.Bits + y * target.Stride;
-        for (size_t i = 0; i + 1 < FCrossings.size(); i += 2) {
+        for (size_t i = 0; i + 1 < count; i += 2) {
             const int64_t from = std::clamp(FCrossings[i], int64_t{0}, int64_t{target.Width});
             const int64_t to = std::clamp(FCrossings[i + 1], int64_t{0}, int64_t{target.Width});
             std::fill(row + from, row + to, colour);

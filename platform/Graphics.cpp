@@ -82,6 +82,7 @@ void TRasterCanvas::End()
     if (FPainter.isActive())
         FPainter.end();
     FFast.ForgetColours();
+    FPixels = {};
 }
 
 void TRasterCanvas::Changed()
@@ -93,10 +94,10 @@ void TRasterCanvas::Changed()
 TPixelBuffer TRasterCanvas::Pixels()
 {
     QImage& image = FOwner.Image;
-    if (image.isNull())
-        return {};
-    return TPixelBuffer{reinterpret_cast<uint32_t*>(image.bits()), image.width(), image.height(),
-                        image.bytesPerLine() / 4};
+    if (!FPixels.Bits && !image.isNull())
+        FPixels = TPixelBuffer{reinterpret_cast<uint32_t*>(image.bits()), image.width(),
+                               image.height(), image.bytesPerLine() / 4};
+    return FPixels;
 }
 
 // A one-pixel pen leaves out the end pixel of a line (flat cap), as the desktop platform

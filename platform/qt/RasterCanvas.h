@@ -38,11 +38,13 @@ private:
     void UseFont(QPainter& painter);
     void Changed();
     // The image's pixels for the fast path of solid one-pixel pens (platform/FastRaster.h),
-    // which writes them directly; an active painter draws into the same memory.
+    // which writes them directly; an active painter draws into the same memory. Kept until
+    // End(), which comes before the image is handed out, shared or replaced.
     TPixelBuffer Pixels();
 
     TBitmap::Impl& FOwner;
     TFastCanvasPath FFast;
+    TPixelBuffer FPixels;
     QPainter FPainter;
     // The state last handed to the painter, so unchanged state is not set again.
     std::optional<TPen> FPainterPen;
