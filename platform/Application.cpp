@@ -10,10 +10,12 @@
 
 #include <iostream>
 
-namespace {
+namespace
+{
 
-class TQtServices final : public TApplicationServices {
-public:
+class TQtServices final : public TApplicationServices
+{
+  public:
     void ProcessMessages() override
     {
         if (QCoreApplication::instance())
@@ -50,7 +52,10 @@ TApplicationServices& PlatformApplicationServices()
     return services;
 }
 
-TApplicationServices& Application() { return Installed ? *Installed : PlatformApplicationServices(); }
+TApplicationServices& Application()
+{
+    return Installed ? *Installed : PlatformApplicationServices();
+}
 
 TApplicationServices* SetApplicationServices(TApplicationServices* services)
 {

@@ -75,7 +75,10 @@ void TCustomControl::SetParent(IControlHost* parent)
     Invalidate();
 }
 
-TCanvas& TCustomControl::Canvas() { return FRedirect ? *FRedirect : FSurface.Canvas(); }
+TCanvas& TCustomControl::Canvas()
+{
+    return FRedirect ? *FRedirect : FSurface.Canvas();
+}
 
 void TCustomControl::Invalidate()
 {
@@ -101,7 +104,10 @@ int64_t TCustomControl::Perform(uint32_t msg, uint64_t wParam, int64_t lParam)
     return message.Result;
 }
 
-void TCustomControl::WndProc(TMessage& message) { DefaultHandler(message); }
+void TCustomControl::WndProc(TMessage& message)
+{
+    DefaultHandler(message);
+}
 
 void TCustomControl::DefaultHandler(TMessage& message)
 {

@@ -83,4 +83,7 @@ std::string Trim(const std::string& s)
     return s.substr(first, last - first);
 }
 
-std::string IntToStr(int64_t value) { return std::to_string(value); }
+std::string IntToStr(int64_t value)
+{
+    return std::to_string(value);
+}

@@ -6,7 +6,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-namespace {
+namespace
+{
 
 TColor FromPalette(QPalette::ColorRole role)
 {

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr TColor Green = RGB(0, 160, 0);
 

@@ -9,11 +9,13 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Records the messages it receives and the paints it runs.
-class TProbeControl : public TCustomControl {
-public:
+class TProbeControl : public TCustomControl
+{
+  public:
     TProbeControl() : TCustomControl(nullptr, 100, 100) {}
 
     std::vector<TMessage> Messages;
@@ -27,8 +29,9 @@ public:
     }
 };
 
-class TFakeHost : public IControlHost {
-public:
+class TFakeHost : public IControlHost
+{
+  public:
     TColor Background = clBtnFace;
     TPoint Origin{300, 200};
     int SurfaceChanges = 0;
@@ -182,8 +185,9 @@ TEST(CustomControl, AHostHearsWhenItsControlGoesAwayOrMovesOn)
 
 TEST(CustomControl, PerformReturnsTheResultOfTheHandling)
 {
-    class TAnswering : public TCustomControl {
-    public:
+    class TAnswering : public TCustomControl
+    {
+      public:
         TAnswering() : TCustomControl(nullptr, 10, 10) {}
         void WndProc(TMessage& m) override { m.Result = m.Msg == 0x1234 ? LParamX(m.LParam) : 0; }
     } control;
@@ -206,8 +210,9 @@ TEST(Messages, MousePositionsTravelAsSigned16BitCoordinates)
 }
 
 // Counts the calls it receives, in place of the platform's services.
-class TCountingServices : public TApplicationServices {
-public:
+class TCountingServices : public TApplicationServices
+{
+  public:
     int Calls = 0;
     void ProcessMessages() override { ++Calls; }
     TPoint GetCursorPos() override { return Point(1, 2); }

@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct TReceived {
     uint32_t Msg;
@@ -32,8 +33,9 @@ std::ostream& operator<<(std::ostream& out, const TReceived& r)
 }
 
 // Records every message but WM_SIZE; paints in one colour, or fails when told to.
-class TProbeControl : public TCustomControl {
-public:
+class TProbeControl : public TCustomControl
+{
+  public:
     TProbeControl() : TCustomControl(nullptr, 200, 100) {}
 
     std::vector<TReceived> Received;
@@ -60,8 +62,9 @@ public:
     }
 };
 
-class HostTest : public testing::Test {
-protected:
+class HostTest : public testing::Test
+{
+  protected:
     HostTest() : FGuard(App) {}
 
     void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
@@ -142,7 +145,7 @@ TEST_F(HostTest, ComingBackDuringTheDragMovesAgainAndMayLeaveAgain)
     Drag(QPoint(70, 50));
     Release(QPoint(70, 50));
     const std::vector<TReceived> expected = {
-        {WM_LBUTTONDOWN, 50, 50}, {CM_MOUSELEAVE, 0, 0}, {WM_MOUSEMOVE, 60, 50},
+        {WM_LBUTTONDOWN, 50, 50}, {CM_MOUSELEAVE, 0, 0},  {WM_MOUSEMOVE, 60, 50},
         {CM_MOUSELEAVE, 0, 0},    {WM_MOUSEMOVE, 70, 50}, {WM_LBUTTONUP, 70, 50},
     };
     EXPECT_EQ(Control.Received, expected);

@@ -8,13 +8,13 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
 constexpr Extended Inf = std::numeric_limits<Extended>::infinity();
 constexpr Extended NaN = std::numeric_limits<Extended>::quiet_NaN();
 
-template <class Call>
-std::string MessageOf(Call call)
+template <class Call> std::string MessageOf(Call call)
 {
     try {
         call();
@@ -32,9 +32,18 @@ struct RoundCase {
 TEST(Round, HalvesGoToTheEvenNeighbour)
 {
     const RoundCase cases[] = {
-        {0.5L, 0},   {1.5L, 2},   {2.5L, 2},     {-0.5L, 0},   {-1.5L, -2},
-        {-2.5L, -2}, {0.45L, 0},  {0.9L, 1},     {-0.9L, -1},  {2.4999999L, 2},
-        {1e15L + 0.5L, 1000000000000000}, {-0x1p63L, std::numeric_limits<int64_t>::min()},
+        {0.5L, 0},
+        {1.5L, 2},
+        {2.5L, 2},
+        {-0.5L, 0},
+        {-1.5L, -2},
+        {-2.5L, -2},
+        {0.45L, 0},
+        {0.9L, 1},
+        {-0.9L, -1},
+        {2.4999999L, 2},
+        {1e15L + 0.5L, 1000000000000000},
+        {-0x1p63L, std::numeric_limits<int64_t>::min()},
     };
     for (const RoundCase& c : cases)
         EXPECT_EQ(Round(c.x), c.expected) << static_cast<double>(c.x);
@@ -59,7 +68,8 @@ TEST(ToSingle, RoundsToNearestAndRejectsWhatSingleCannotHold)
 {
     EXPECT_EQ(ToSingle(0.1L), 0.1f);
     EXPECT_EQ(ToSingle(-0.0L), 0.0f);
-    EXPECT_EQ(ToSingle(1e-45L), std::numeric_limits<float>::denorm_min()) << "underflow is no error";
+    EXPECT_EQ(ToSingle(1e-45L), std::numeric_limits<float>::denorm_min())
+        << "underflow is no error";
     EXPECT_EQ(ToSingle(1e-60L), 0.0f);
     EXPECT_EQ(ToSingle(3.4028235e38L), std::numeric_limits<float>::max());
     EXPECT_EQ(MessageOf([] { ToSingle(3.5e38L); }), "Floating point overflow");
@@ -109,7 +119,10 @@ TEST(Trim, RemovesEveryControlCharacterAndBlankAtBothEnds)
         {"   ", ""},
         {"", ""},
         {"inner  blanks stay", "inner  blanks stay"},
-        {"\x7f" "x\x7f", "\x7f" "x\x7f"},   // 127 is no control character here
+        {"\x7f"
+         "x\x7f",
+         "\x7f"
+         "x\x7f"},                                   // 127 is no control character here
         {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},  // bytes above 127 are text
         {std::string("\0a\0", 3), "a"},
     };

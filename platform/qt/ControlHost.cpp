@@ -83,8 +83,7 @@ QSize TControlHost::sizeHint() const
 
 // Exceptions must not cross Qt's event loop: each call into the control reports its
 // own as the application would report an unhandled one.
-template <class Action>
-void TControlHost::Call(Action&& action)
+template <class Action> void TControlHost::Call(Action&& action)
 {
     try {
         action();
@@ -199,7 +198,8 @@ void TControlHost::leaveEvent(QEvent* event)
 void TControlHost::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (FControl && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange))
+    if (FControl &&
+        (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange))
         Call([this] { FControl->Perform(CM_PARENTCOLORCHANGED, 0, 0); });
 }
 

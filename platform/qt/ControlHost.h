@@ -11,8 +11,9 @@
 #include <optional>
 #include <string>
 
-class TControlHost : public QWidget, public IControlHost {
-public:
+class TControlHost : public QWidget, public IControlHost
+{
+  public:
     explicit TControlHost(TCustomControl* control, QWidget* parent = nullptr);
     ~TControlHost() override;
     TControlHost(const TControlHost&) = delete;
@@ -31,7 +32,7 @@ public:
 
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -41,9 +42,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
-    template <class Action>
-    void Call(Action&& action);
+  private:
+    template <class Action> void Call(Action&& action);
     void Report(std::exception_ptr error);
     void SendMouse(uint32_t msg, QPoint position);
     void SendLeave();

@@ -2,14 +2,19 @@
 
 #include <QMessageBox>
 
-namespace {
+namespace
+{
 
 // The platform's services, with the widget library's error box.
-class TWidgetServices final : public TApplicationServices {
-public:
+class TWidgetServices final : public TApplicationServices
+{
+  public:
     void ProcessMessages() override { PlatformApplicationServices().ProcessMessages(); }
     TPoint GetCursorPos() override { return PlatformApplicationServices().GetCursorPos(); }
-    void Sleep(uint32_t milliseconds) override { PlatformApplicationServices().Sleep(milliseconds); }
+    void Sleep(uint32_t milliseconds) override
+    {
+        PlatformApplicationServices().Sleep(milliseconds);
+    }
 
     void ShowException(const std::exception& e) override
     {
@@ -21,8 +26,7 @@ public:
 }  // namespace
 
 TQtApplication::TQtApplication(int& argc, char** argv)
-    : QApplication(argc, argv),
-      FServices(std::make_unique<TWidgetServices>()),
+    : QApplication(argc, argv), FServices(std::make_unique<TWidgetServices>()),
       FPrevious(SetApplicationServices(FServices.get()))
 {
 }

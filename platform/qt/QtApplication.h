@@ -9,15 +9,16 @@
 
 #include <memory>
 
-class TQtApplication : public QApplication {
-public:
+class TQtApplication : public QApplication
+{
+  public:
     TQtApplication(int& argc, char** argv);
     ~TQtApplication() override;
 
     // The last resort: an exception that a handler let through is shown, not propagated.
     bool notify(QObject* receiver, QEvent* event) override;
 
-private:
+  private:
     std::unique_ptr<TApplicationServices> FServices;
     TApplicationServices* FPrevious;
 };

@@ -15,7 +15,10 @@ TColor FromQColor(const QColor& color)
                static_cast<uint32_t>(color.blue()));
 }
 
-const QImage& BitmapImage(const TBitmap& bitmap) { return bitmap.GetImpl().Finished(); }
+const QImage& BitmapImage(const TBitmap& bitmap)
+{
+    return bitmap.GetImpl().Finished();
+}
 
 TBitmap BitmapFromImage(const QImage& image)
 {
