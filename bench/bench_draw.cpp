@@ -4,6 +4,7 @@
 
 #include "DemoSurface.h"
 #include "graph3d/Graph3D.h"
+#include "platform/FastRaster.h"
 
 #include <QImage>
 #include <QPainter>
@@ -75,8 +76,11 @@ TScene& GridScene(bool UseColors)
     return *scene;
 }
 
+// Argument 1 draws through the platform's fast raster path, 0 through QPainter alone.
 void RedrawAfterRotation(benchmark::State& state, TScene& scene)
 {
+    const bool wasEnabled = FastRasterEnabled();
+    SetFastRasterEnabled(state.range(0) != 0);
     int32_t theta = scene.Graph.GetTheta();
     for (auto _ : state) {
         theta = theta == 60 ? 61 : 60;
@@ -84,6 +88,7 @@ void RedrawAfterRotation(benchmark::State& state, TScene& scene)
         scene.Graph.DrawGraph(scene.Target.Canvas(), false);
         benchmark::DoNotOptimize(scene.Target.Pixel(0, 0));  // finishes the drawing
     }
+    SetFastRasterEnabled(wasEnabled);
     state.counters["cells"] = static_cast<double>(scene.Graph.GetTrapezes().size());
 }
 
@@ -137,13 +142,21 @@ void BM_DemoRedrawAfterRotation(benchmark::State& state)
 {
     RedrawAfterRotation(state, DemoScene(false));
 }
-BENCHMARK(BM_DemoRedrawAfterRotation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoRedrawAfterRotation)
+    ->ArgName("fast")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DemoRedrawAfterRotationUseColors(benchmark::State& state)
 {
     RedrawAfterRotation(state, DemoScene(true));
 }
-BENCHMARK(BM_DemoRedrawAfterRotationUseColors)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoRedrawAfterRotationUseColors)
+    ->ArgName("fast")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DemoQPainterFloor(benchmark::State& state)
 {
@@ -161,13 +174,21 @@ void BM_Grid1000RedrawAfterRotation(benchmark::State& state)
 {
     RedrawAfterRotation(state, GridScene(false));
 }
-BENCHMARK(BM_Grid1000RedrawAfterRotation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grid1000RedrawAfterRotation)
+    ->ArgName("fast")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Grid1000RedrawAfterRotationUseColors(benchmark::State& state)
 {
     RedrawAfterRotation(state, GridScene(true));
 }
-BENCHMARK(BM_Grid1000RedrawAfterRotationUseColors)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grid1000RedrawAfterRotationUseColors)
+    ->ArgName("fast")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Grid1000QPainterFloor(benchmark::State& state)
 {
