@@ -25,7 +25,8 @@ void AddSurface(TGraph3D& graph, int32_t n)
         line->EndPoint = Point3D(static_cast<float>(n - 1), static_cast<float>(i), 0);
         for (int32_t j = 0; j < n; ++j) {
             const double u = (j - n / 2.0) / n, v = (i - n / 2.0) / n;
-            line->SetValue(j, static_cast<float>(1 - u * u - v * v + 0.1 * std::sin(6 * u) * std::cos(6 * v)));
+            const double ripple = 0.1 * std::sin(6 * u) * std::cos(6 * v);
+            line->SetValue(j, static_cast<float>(1 - u * u - v * v + ripple));
         }
         graph.AddLine(std::move(line));
     }

@@ -98,7 +98,9 @@ void TGraph3D::BuildTrapezes()
     float SumX = 0, SumY = 0, SumZ = 0;
 
     std::vector<TTrapeze> Cells;
-    ReserveCells(Cells, static_cast<size_t>(LineCount() - 1) * static_cast<size_t>(FLineLength - 1));
+    const size_t CellCount =
+        static_cast<size_t>(LineCount() - 1) * static_cast<size_t>(FLineLength - 1);
+    ReserveCells(Cells, CellCount);
 
     for (const std::unique_ptr<TGraphLine>& Line : FLines)
         for (int32_t i = 0; i < FLineLength; ++i) {

@@ -151,11 +151,11 @@ TPoint TGraph3D::Project(const TPoint3D& P) const
 {
     const Extended x = P.x, y = P.y, z = P.z;
     TPoint Screen;
-    Screen.y = RoundToInt32(
-        FOrigin.y -
-        static_cast<Extended>(Round((x * FCosTheta * FSinPhi + y * FSinTheta * FSinPhi + z * FCosPhi) * FScaleY)));
-    Screen.x = RoundToInt32(static_cast<Extended>(Round((x * FSinTheta - y * FCosTheta) * FScaleX)) +
-                            FOrigin.x);
+    const int64_t Up =
+        Round((x * FCosTheta * FSinPhi + y * FSinTheta * FSinPhi + z * FCosPhi) * FScaleY);
+    Screen.y = RoundToInt32(FOrigin.y - static_cast<Extended>(Up));
+    const int64_t Right = Round((x * FSinTheta - y * FCosTheta) * FScaleX);
+    Screen.x = RoundToInt32(static_cast<Extended>(Right) + FOrigin.x);
     return Screen;
 }
 

@@ -84,8 +84,11 @@ TEST(Core, NewControlHasItsViewAndMeshState)
     EXPECT_EQ(graph.GetScaleY(), 0.5f);
     EXPECT_EQ(inspect.Theta(), static_cast<float>(60 * 0.017453L));
     EXPECT_EQ(inspect.Phi(), static_cast<float>(330 * 0.017453L));
-    EXPECT_EQ(inspect.SinTheta(), static_cast<float>(std::sin(static_cast<long double>(inspect.Theta()))));
-    EXPECT_EQ(inspect.CosPhi(), static_cast<float>(std::cos(static_cast<long double>(inspect.Phi()))));
+    const long double theta = inspect.Theta(), phi = inspect.Phi();
+    EXPECT_EQ(inspect.SinTheta(), static_cast<float>(std::sin(theta)));
+    EXPECT_EQ(inspect.CosTheta(), static_cast<float>(std::cos(theta)));
+    EXPECT_EQ(inspect.SinPhi(), static_cast<float>(std::sin(phi)));
+    EXPECT_EQ(inspect.CosPhi(), static_cast<float>(std::cos(phi)));
 
     EXPECT_FALSE(inspect.SizeChanged());
     EXPECT_TRUE(inspect.PanChanged());

@@ -13,7 +13,8 @@ TEST(GraphLine, RejectsFewerThanTwoSamples)
             TGraphLine line(n);
             FAIL() << "no exception for " << n;
         } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), "Cannot create a TGraphLine with " + std::to_string(n) + " value(s)");
+            EXPECT_EQ(e.Message(),
+                      "Cannot create a TGraphLine with " + std::to_string(n) + " value(s)");
         }
     }
 }

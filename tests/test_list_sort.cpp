@@ -63,7 +63,8 @@ TEST(ListSort, OrdersAndKeepsEveryElementOfLargeInputs)
 {
     std::mt19937 random(12345);
     std::vector<std::vector<int>> inputs;
-    std::vector<int> ascending(20000), descending(20000), organ(20001), fewKeys(20000), noise(20000);
+    std::vector<int> ascending(20000), descending(20000), organ(20001);
+    std::vector<int> fewKeys(20000), noise(20000);
     for (int i = 0; i < 20000; ++i) {
         ascending[static_cast<size_t>(i)] = i;
         descending[static_cast<size_t>(i)] = -i;

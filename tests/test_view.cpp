@@ -85,8 +85,9 @@ TEST(View, AnglesAreNormalisedIntoZeroTo360)
             EXPECT_EQ((graph.*a.Get)(), c[1]) << a.Name << " " << c[0];
             const float radians = (inspect.*a.Radians)();
             EXPECT_EQ(radians, static_cast<float>(c[1] * 0.017453L)) << a.Name << " " << c[0];
-            EXPECT_EQ((inspect.*a.Sin)(), static_cast<float>(std::sin(static_cast<long double>(radians))));
-            EXPECT_EQ((inspect.*a.Cos)(), static_cast<float>(std::cos(static_cast<long double>(radians))));
+            const long double stored = radians;
+            EXPECT_EQ((inspect.*a.Sin)(), static_cast<float>(std::sin(stored)));
+            EXPECT_EQ((inspect.*a.Cos)(), static_cast<float>(std::cos(stored)));
         }
 }
 
@@ -95,7 +96,8 @@ TEST(View, NormalisationGivesWhatTheLoopGivesForAnyValue)
     std::vector<int32_t> values;
     for (int32_t v = -1500; v <= 1500; ++v)
         values.push_back(v);
-    for (int32_t v : {INT32_MAX, INT32_MAX - 1, INT32_MAX - 359, INT32_MIN, INT32_MIN + 1, 1000000360})
+    for (int32_t v :
+         {INT32_MAX, INT32_MAX - 1, INT32_MAX - 359, INT32_MIN, INT32_MIN + 1, 1000000360})
         values.push_back(v);
     TGraph3D graph(nullptr);
     for (int32_t v : values) {
