@@ -13,7 +13,8 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Text needs a QGuiApplication for its fonts. A program that has none (a headless tool,
 // a benchmark) gets one on the offscreen platform at its first text, kept until exit.
@@ -53,7 +54,10 @@ QFont ToQFont(const TFont& font)
     return result;
 }
 
-QRgb ToQRgb(TColor color) { return ToQColor(color).rgb(); }
+QRgb ToQRgb(TColor color)
+{
+    return ToQColor(color).rgb();
+}
 
 // The same bound as Qt's own default for decoded images: 256 MiB of pixels.
 constexpr int64_t MaxBitmapBytes = int64_t{256} << 20;
@@ -239,9 +243,14 @@ void TRasterCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const TR
 
 // --- the bitmap ----------------------------------------------------------------------
 
-TBitmap::TBitmap() : d(std::make_unique<Impl>()) {}
+TBitmap::TBitmap() : d(std::make_unique<Impl>())
+{
+}
 
-TBitmap::TBitmap(const TBitmap& other) : TBitmap() { *this = other; }
+TBitmap::TBitmap(const TBitmap& other) : TBitmap()
+{
+    *this = other;
+}
 
 TBitmap& TBitmap::operator=(const TBitmap& other)
 {
@@ -259,8 +268,14 @@ TBitmap& TBitmap::operator=(const TBitmap& other)
 
 TBitmap::~TBitmap() = default;
 
-int32_t TBitmap::Width() const { return d->Width; }
-int32_t TBitmap::Height() const { return d->Height; }
+int32_t TBitmap::Width() const
+{
+    return d->Width;
+}
+int32_t TBitmap::Height() const
+{
+    return d->Height;
+}
 
 // The part both sizes share keeps its pixels; new area is white. A picture beyond
 // MaxBitmapBytes is refused rather than attempted, since the system may promise the
@@ -286,8 +301,14 @@ void TBitmap::SetSize(int32_t width, int32_t height)
     d->Replace(std::move(image), width, height);
 }
 
-TCanvas& TBitmap::Canvas() { return d->Canvas; }
-const TCanvas& TBitmap::Canvas() const { return d->Canvas; }
+TCanvas& TBitmap::Canvas()
+{
+    return d->Canvas;
+}
+const TCanvas& TBitmap::Canvas() const
+{
+    return d->Canvas;
+}
 
 TColor TBitmap::Pixel(int32_t x, int32_t y) const
 {
@@ -305,4 +326,7 @@ void TBitmap::Assign(const TBitmap& other)
         d->OnChange();
 }
 
-void TBitmap::SetOnChange(std::function<void()> onChange) { d->OnChange = std::move(onChange); }
+void TBitmap::SetOnChange(std::function<void()> onChange)
+{
+    d->OnChange = std::move(onChange);
+}

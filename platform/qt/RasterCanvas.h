@@ -11,8 +11,9 @@
 
 #include <optional>
 
-class TRasterCanvas final : public TCanvas {
-public:
+class TRasterCanvas final : public TCanvas
+{
+  public:
     explicit TRasterCanvas(TBitmap::Impl& owner) : FOwner(owner) {}
     ~TRasterCanvas() override { End(); }
     TRasterCanvas(const TRasterCanvas&) = delete;
@@ -29,7 +30,7 @@ public:
     // Finishes the drawing under way, so the image can be read, copied or replaced.
     void End();
 
-private:
+  private:
     // The painter stays active between primitives; starting one per primitive costs more
     // than most primitives do.
     QPainter* Painter();
