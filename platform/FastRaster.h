@@ -2,9 +2,10 @@
 // The raster canvas's fast path for the shapes a surface plot draws thousands of times:
 // polygons outlined with a solid one-pixel pen and filled with a solid brush or not at all,
 // and solid one-pixel lines. They are written straight into a buffer of 32-bit pixels;
-// QPainter spends far longer setting up each such small shape than drawing it. The pixels
-// are the ones QPainter picks with antialiasing off, apart from a few polygon corners and
-// the last pixel of lines drawn leftwards or upwards (QPainter drops the first instead).
+// QPainter spends far longer setting up each such small shape than drawing it. Within the
+// buffer the pixels are the ones QPainter picks with antialiasing off, apart from a few
+// along polygon outlines, where QPainter joins the edges its own way, and the ends of lines
+// drawn leftwards or upwards: QPainter draws their end pixel and leaves out the first.
 //
 // Which pixels a shape covers, whatever its coordinates (nothing lands outside the buffer):
 // - Inside of a polygon: the pixels whose centres are inside by the even-odd rule, counting

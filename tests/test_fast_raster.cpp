@@ -3,11 +3,18 @@
 
 #include "platform/FastRaster.h"
 
+#include "support/DemoGraph.h"
+#include "support/RecordingCanvas.h"
+
+#include "graph3d/Graph3D.h"
+#include "platform/Graphics.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <random>
 #include <span>
@@ -249,6 +256,14 @@ TEST(FastRasterLine, EveryDirectionBothWaysMatchesTheReference)
         }
 }
 
+std::string Describe(std::span<const TPoint> points)
+{
+    std::string text;
+    for (const TPoint& p : points)
+        text += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+    return text;
+}
+
 std::vector<TPoint> RandomPolygon(std::mt19937& random, int32_t low, int32_t high)
 {
     std::uniform_int_distribution<int32_t> count(3, 6), coordinate(low, high);
@@ -265,7 +280,7 @@ TEST(FastRasterPolygon, RandomShapesMatchTheReference)
         // Mostly near the raster, so edges cross its borders; some with any coordinates.
         const auto points = i % 10 == 9 ? RandomPolygon(random, Min32, Max32)
                                         : RandomPolygon(random, -12, 50);
-        SCOPED_TRACE("random polygon " + std::to_string(i));
+        SCOPED_TRACE("random polygon" + Describe(points));
         ExpectPolygonAsReference(points, 37, 29);
         if (HasFailure())
             return;
@@ -283,6 +298,250 @@ TEST(FastRasterLine, RandomLinesMatchTheReference)
         if (HasFailure())
             return;
     }
+}
+
+// --- through the raster canvas ------------------------------------------------------------
+
+TEST(FastCanvasPath, TakesSolidOnePixelPensOnly)
+{
+    struct TCase {
+        const char* Name;
+        TPen Pen;
+        bool Enabled;
+        bool Taken;
+    };
+    const TCase cases[] = {
+        {"solid, one pixel", {clRed, psSolid, 1}, true, true},
+        {"solid, width 0 draws one pixel", {clRed, psSolid, 0}, true, true},
+        {"solid, two pixels", {clRed, psSolid, 2}, true, false},
+        {"dashed", {clRed, psDash, 1}, true, false},
+        {"fast path switched off", {clRed, psSolid, 1}, false, false},
+    };
+    const std::vector<TPoint> square{{2, 2}, {8, 2}, {8, 8}, {2, 8}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetFastRasterEnabled(c.Enabled);
+        TFramedBuffer buffer(12, 12);
+        TFastCanvasPath path;
+        EXPECT_EQ(path.Polygon(buffer.View(), c.Pen, TBrush{}, square), c.Taken);
+        EXPECT_EQ(path.Line(buffer.View(), c.Pen, {1, 1}, {9, 5}), c.Taken);
+        EXPECT_EQ(buffer.At(1, 1) == PixelOf(clRed), c.Taken);  // nothing drawn when declined
+        SetFastRasterEnabled(true);
+    }
+}
+
+// Runs `draw` with the fast path on or off, and back on afterwards whatever happens.
+void WithFastPath(bool enabled, const std::function<void()>& draw)
+{
+    struct TRestore {
+        ~TRestore() { SetFastRasterEnabled(true); }
+    } restore;
+    SetFastRasterEnabled(enabled);
+    draw();
+}
+
+std::vector<TColor> PixelsOf(const TBitmap& bitmap)
+{
+    std::vector<TColor> pixels;
+    for (int32_t y = 0; y < bitmap.Height(); ++y)
+        for (int32_t x = 0; x < bitmap.Width(); ++x)
+            pixels.push_back(bitmap.Pixel(x, y));
+    return pixels;
+}
+
+// The same primitive on a fresh white bitmap, through either path.
+template <typename Draw>
+std::vector<TColor> DrawnBy(bool fast, int32_t width, int32_t height, Draw draw)
+{
+    TBitmap bitmap;
+    bitmap.SetSize(width, height);
+    WithFastPath(fast, [&] { draw(bitmap.Canvas()); });
+    return PixelsOf(bitmap);
+}
+
+TEST(FastCanvasPath, SystemColoursResolveAsOnTheQPainterPath)
+{
+    const auto draw = [](TCanvas& canvas) {
+        canvas.Pen.Color = clBtnShadow;
+        canvas.Brush.Color = clBtnFace;
+        canvas.Polygon(std::vector<TPoint>{{2, 2}, {20, 3}, {18, 15}, {3, 12}});
+    };
+    for (const bool fast : {true, false}) {
+        const auto pixels = DrawnBy(fast, 24, 18, draw);
+        EXPECT_EQ(pixels[2 * 24 + 2], ColorToRGB(clBtnShadow));
+        EXPECT_EQ(pixels[8 * 24 + 10], ColorToRGB(clBtnFace));
+    }
+}
+
+// Lines within the bitmap drawn towards larger coordinates along their longer axis get
+// QPainter's pixels exactly. Drawn the other way, QPainter draws the end pixel and leaves out
+// the start. (QPainter cuts lines that leave the bitmap at its border first, which moves
+// their pixels slightly.)
+TEST(FastCanvasPath, SolidLinesMatchQPainterUpToTheEndPixel)
+{
+    std::mt19937 random(99);
+    constexpr int32_t Width = 40, Height = 30;
+    std::uniform_int_distribution<int32_t> coordinate(0, Height - 1);
+    for (int i = 0; i < 400; ++i) {
+        const TPoint from{coordinate(random), coordinate(random)};
+        const TPoint to{coordinate(random), coordinate(random)};
+        SCOPED_TRACE(std::to_string(from.x) + "," + std::to_string(from.y) + " to " +
+                     std::to_string(to.x) + "," + std::to_string(to.y));
+        const auto draw = [&](TCanvas& canvas) {
+            canvas.Pen.Color = clRed;
+            canvas.MoveTo(from.x, from.y);
+            canvas.LineTo(to.x, to.y);
+        };
+        const auto fast = DrawnBy(true, Width, Height, draw);
+        auto expected = fast;
+        const bool steep = std::abs(to.y - from.y) > std::abs(to.x - from.x);
+        const bool backwards = steep ? to.y < from.y : to.x < from.x;
+        if (backwards) {
+            expected[static_cast<size_t>(from.y * Width + from.x)] = clWhite;
+            expected[static_cast<size_t>(to.y * Width + to.x)] = clRed;
+        }
+        ASSERT_EQ(DrawnBy(false, Width, Height, draw), expected);
+    }
+}
+
+// The pixels of `points` (inside and outline by the reference rule), grown by one pixel.
+void MarkNear(std::vector<bool>& mask, int32_t width, int32_t height, std::span<const TPoint> points)
+{
+    int64_t left = Max32, top = Max32, right = Min32, bottom = Min32;
+    for (const TPoint& p : points) {
+        left = std::min<int64_t>(left, p.x);
+        right = std::max<int64_t>(right, p.x);
+        top = std::min<int64_t>(top, p.y);
+        bottom = std::max<int64_t>(bottom, p.y);
+    }
+    for (int64_t y = std::max<int64_t>(top, 0); y <= std::min<int64_t>(bottom, height - 1); ++y)
+        for (int64_t x = std::max<int64_t>(left, 0); x <= std::min<int64_t>(right, width - 1); ++x) {
+            bool covered = RefInside(points, x, y);
+            for (size_t i = 0; i < points.size() && !covered; ++i)
+                covered = RefOnSegment(points[i], points[(i + 1) % points.size()], x, y);
+            if (!covered)
+                continue;
+            for (int64_t v = std::max<int64_t>(y - 1, 0); v <= std::min<int64_t>(y + 1, height - 1); ++v)
+                for (int64_t u = std::max<int64_t>(x - 1, 0); u <= std::min<int64_t>(x + 1, width - 1); ++u)
+                    mask[static_cast<size_t>(v * width + u)] = true;
+        }
+}
+
+// QPainter leaves out some corners that the fast path draws, and its joins between edges
+// move a few outline pixels by one; elsewhere, for polygons within the bitmap, the two agree.
+TEST(FastCanvasPath, PolygonsDifferFromQPainterOnlyNextToTheOutline)
+{
+    std::mt19937 random(5);
+    constexpr int32_t Width = 37, Height = 29;
+    size_t differing = 0, painted = 0;
+    for (int i = 0; i < 600; ++i) {
+        const auto points = RandomPolygon(random, 0, Height - 1);
+        const bool filled = i % 2 == 0;
+        SCOPED_TRACE("random polygon" + Describe(points));
+        const auto draw = [&](TCanvas& canvas) {
+            canvas.Pen.Color = clRed;
+            canvas.Brush.Color = clBlue;
+            canvas.Brush.Style = filled ? bsSolid : bsClear;
+            canvas.Polygon(points);
+        };
+        const auto fast = DrawnBy(true, Width, Height, draw);
+        const auto painter = DrawnBy(false, Width, Height, draw);
+        for (int32_t y = 0; y < Height; ++y)
+            for (int32_t x = 0; x < Width; ++x) {
+                const size_t k = static_cast<size_t>(y * Width + x);
+                painted += painter[k] != clWhite;
+                if (fast[k] == painter[k])
+                    continue;
+                ++differing;
+                bool nearOutline = false;
+                for (int32_t v = y - 1; v <= y + 1; ++v)
+                    for (int32_t u = x - 1; u <= x + 1; ++u)
+                        for (size_t e = 0; e < points.size(); ++e)
+                            nearOutline = nearOutline ||
+                                          RefOnSegment(points[e], points[(e + 1) % points.size()], u, v);
+                ASSERT_TRUE(nearOutline) << "pixel " << x << "," << y;
+            }
+    }
+    EXPECT_LT(differing * 20, painted);  // under 5 % of the painted pixels
+}
+
+// A mesh of cells sharing their corners, each cell drawn by either path at random: every
+// pixel whose centre lies inside the mesh is painted.
+TEST(FastCanvasPath, MeshCellsMeetWithoutGapsWhateverTheMixOfPaths)
+{
+    constexpr int32_t Columns = 14, Rows = 11, Width = 64, Height = 52;
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int32_t> jitter(-2, 2);
+    std::vector<TPoint> corners;
+    for (int32_t r = 0; r <= Rows; ++r)
+        for (int32_t c = 0; c <= Columns; ++c)
+            corners.push_back({3 + 4 * c + jitter(random), 3 + 4 * r + jitter(random)});
+    const auto corner = [&](int32_t c, int32_t r) { return corners[static_cast<size_t>(r * (Columns + 1) + c)]; };
+
+    TBitmap bitmap;
+    bitmap.SetSize(Width, Height);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Brush.Color = clYellow;
+    std::vector<std::vector<TPoint>> cells;
+    std::bernoulli_distribution fast(0.5);
+    for (int32_t r = 0; r < Rows; ++r)
+        for (int32_t c = 0; c < Columns; ++c) {
+            cells.push_back({corner(c, r), corner(c + 1, r), corner(c + 1, r + 1), corner(c, r + 1)});
+            canvas.Pen.Color = (r + c) % 2 ? clRed : clBlue;
+            WithFastPath(fast(random), [&] { canvas.Polygon(cells.back()); });
+        }
+    for (int32_t y = 0; y < Height; ++y)
+        for (int32_t x = 0; x < Width; ++x) {
+            bool inside = false;
+            for (const auto& cell : cells)
+                inside = inside || RefInside(cell, x, y);
+            if (inside) {
+                ASSERT_NE(bitmap.Pixel(x, y), clWhite) << "gap at " << x << "," << y;
+            }
+        }
+}
+
+// The demonstration surface drawn in full both ways. Pixels may differ only next to the
+// cells' outlines (see above) and at the two ends of solid lines (frame, axes).
+TEST(FastCanvasPath, DemoSurfaceDiffersFromQPainterOnlyNearTheCells)
+{
+    constexpr int32_t Width = 497, Height = 479;
+    TGraph3D graph(nullptr);
+    graph.SetSize(Width, Height);
+    AddDemoSurface(graph);
+    TBitmap fast, painter;
+    fast.SetSize(Width, Height);
+    painter.SetSize(Width, Height);
+    WithFastPath(true, [&] { graph.DrawGraph(fast.Canvas(), false); });
+    WithFastPath(false, [&] { graph.DrawGraph(painter.Canvas(), false); });
+    TRecordingCanvas recording(TRect{0, 0, Width, Height});
+    graph.DrawGraph(recording, false);
+
+    std::vector<bool> allowed(static_cast<size_t>(Width * Height), false);
+    size_t cells = 0;
+    for (const TDrawRecord& r : recording.Polygons()) {
+        MarkNear(allowed, Width, Height, r.Points);
+        ++cells;
+    }
+    ASSERT_EQ(cells, graph.GetTrapezes().size());
+    for (const TDrawRecord& r : recording.Lines())
+        if (r.Pen.Style == psSolid)
+            for (const TPoint& p : r.Points)
+                if (p.x >= 0 && p.x < Width && p.y >= 0 && p.y < Height)
+                    allowed[static_cast<size_t>(p.y * Width + p.x)] = true;
+
+    const auto a = PixelsOf(fast), b = PixelsOf(painter);
+    size_t differing = 0;
+    for (int32_t y = 0; y < Height; ++y)
+        for (int32_t x = 0; x < Width; ++x) {
+            const size_t k = static_cast<size_t>(y * Width + x);
+            if (a[k] == b[k])
+                continue;
+            ++differing;
+            EXPECT_TRUE(allowed[k]) << "pixel " << x << "," << y;
+        }
+    RecordProperty("DifferingPixels", static_cast<int>(differing));
+    EXPECT_LT(differing * 100, a.size());  // under 1 %
 }
 
 }  // namespace
