@@ -185,7 +185,9 @@ void TGraph3D::SortTrapezes()
         FTrapezes[i].Distance = Distances[i];
     // The cells themselves are sorted: measured against sorting (distance, index) keys and
     // moving each cell once afterwards, that is faster, since the scans dominate, not the swaps.
-    graph3d::ListSort(std::span<TTrapeze>(FTrapezes), CompareDistance);
+    graph3d::ListSort(std::span<TTrapeze>(FTrapezes), [](const TTrapeze& A, const TTrapeze& B) {
+        return CompareDistance(A, B);
+    });
 }
 
 void TGraph3D::ProjectTrapezes()
