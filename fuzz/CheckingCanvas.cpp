@@ -15,12 +15,27 @@ TCanvas& TCheckingCanvas::Target()
     return target;
 }
 
-void TCheckingCanvas::CheckPoint(TPoint p) const
+namespace {
+
+// An unchecked conversion of a NaN or an infinity to an integer gives the smallest
+// integer on this machine (a checked one raises instead).
+constexpr int32_t Indefinite = std::numeric_limits<int32_t>::min();
+
+}  // namespace
+
+void TCheckingCanvas::NoteOrigin()
 {
-    // An unchecked conversion of a NaN or an infinity to an integer gives the smallest
-    // integer on this machine; a checked one raises instead.
-    constexpr int32_t Indefinite = std::numeric_limits<int32_t>::min();
-    FuzzCheck(p.x != Indefinite && p.y != Indefinite,
+    const TPoint origin = FControl.GetOrigin();
+    FFarX = FFarX || origin.x < Indefinite / 2;
+    FFarY = FFarY || origin.y < Indefinite / 2;
+}
+
+// Cells keep the screen points of their last projection, so an origin panned far out
+// earlier explains such a point too.
+void TCheckingCanvas::CheckPoint(TPoint p)
+{
+    NoteOrigin();
+    FuzzCheck((p.x != Indefinite || FFarX) && (p.y != Indefinite || FFarY),
               "a point converted from NaN or infinity reached the canvas");
 }
 

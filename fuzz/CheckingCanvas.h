@@ -3,12 +3,12 @@
 // raster canvas: no point is a converted NaN, the pen and brush hold valid styles, fills cover
 // the control's client area, cells are quadrilaterals.
 
-#include "platform/Controls.h"
+#include "graph3d/Graph3D.h"
 #include "platform/Graphics.h"
 
 class TCheckingCanvas final : public TCanvas {
 public:
-    explicit TCheckingCanvas(const TCustomControl& control) : FControl(control) {}
+    explicit TCheckingCanvas(const TGraph3D& control) : FControl(control) {}
 
     void FillRect(const TRect& r) override;
     void MoveTo(int32_t x, int32_t y) override;
@@ -22,13 +22,19 @@ public:
     // Counts the fills of the whole client area, the first step of every full drawing.
     int32_t Clears() const { return FClears; }
 
+    // Remembers whether the control's origin has been panned out to the far negative
+    // end on either axis, where a point may honestly reach the smallest integer.
+    void NoteOrigin();
+
 private:
     // The raster canvas the primitives go on to, kept at the control's size.
     TCanvas& Target();
-    void CheckPoint(TPoint p) const;
+    void CheckPoint(TPoint p);
     void CheckState() const;
 
-    const TCustomControl& FControl;
+    const TGraph3D& FControl;
     TBitmap FTarget;
     int32_t FClears = 0;
+    bool FFarX = false;
+    bool FFarY = false;
 };

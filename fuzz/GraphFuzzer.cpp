@@ -3,36 +3,40 @@
 #include "ControlInvariants.h"
 #include "FuzzCheck.h"
 
+#include <cstdio>
+
+bool TGraphFuzzer::Tracing = false;
+
 const TGraphFuzzer::TOperation TGraphFuzzer::Operations[] = {
-    {&TGraphFuzzer::AddLine, true},
-    {&TGraphFuzzer::AddGrid, true},
-    {&TGraphFuzzer::SetTheta, true},
-    {&TGraphFuzzer::SetPhi, true},
-    {&TGraphFuzzer::SetZoom, true},
-    {&TGraphFuzzer::SetPan, true},
-    {&TGraphFuzzer::SetIsodose, true},
-    {&TGraphFuzzer::SetWaterLevel, false},  // draws once it has stored; checks its own error
-    {&TGraphFuzzer::SetColour, true},
-    {&TGraphFuzzer::SetSwitch, false},  // most switches draw once they have stored
-    {&TGraphFuzzer::SetText, false},    // the caption draws once it has stored
-    {&TGraphFuzzer::SetViewPercentage, true},
-    {&TGraphFuzzer::SetLineRange, true},
-    {&TGraphFuzzer::SetFixedRange, true},
-    {&TGraphFuzzer::SetScrollSpeed, true},
-    {&TGraphFuzzer::SetMouseControl, true},
-    {&TGraphFuzzer::Resize, false},
-    {&TGraphFuzzer::SendMessage, false},
-    {&TGraphFuzzer::Drag, false},
-    {&TGraphFuzzer::DrawGraph, false},
-    {&TGraphFuzzer::Paint, false},
-    {&TGraphFuzzer::Recalculate, false},
-    {&TGraphFuzzer::CopyToBitmap, false},
-    {&TGraphFuzzer::Centre, false},
-    {&TGraphFuzzer::StartScrolling, false},
-    {&TGraphFuzzer::StopScrolling, false},
-    {&TGraphFuzzer::ClearPlot, false},
-    {&TGraphFuzzer::SetFont, false},
-    {&TGraphFuzzer::CallStep, false},
+    {"AddLine", &TGraphFuzzer::AddLine, true},
+    {"AddGrid", &TGraphFuzzer::AddGrid, true},
+    {"SetTheta", &TGraphFuzzer::SetTheta, true},
+    {"SetPhi", &TGraphFuzzer::SetPhi, true},
+    {"SetZoom", &TGraphFuzzer::SetZoom, true},
+    {"SetPan", &TGraphFuzzer::SetPan, true},
+    {"SetIsodose", &TGraphFuzzer::SetIsodose, true},
+    {"SetWaterLevel", &TGraphFuzzer::SetWaterLevel, false},  // draws once it has stored; checks its own error
+    {"SetColour", &TGraphFuzzer::SetColour, true},
+    {"SetSwitch", &TGraphFuzzer::SetSwitch, false},  // most switches draw once they have stored
+    {"SetText", &TGraphFuzzer::SetText, false},    // the caption draws once it has stored
+    {"SetViewPercentage", &TGraphFuzzer::SetViewPercentage, true},
+    {"SetLineRange", &TGraphFuzzer::SetLineRange, true},
+    {"SetFixedRange", &TGraphFuzzer::SetFixedRange, true},
+    {"SetScrollSpeed", &TGraphFuzzer::SetScrollSpeed, true},
+    {"SetMouseControl", &TGraphFuzzer::SetMouseControl, true},
+    {"Resize", &TGraphFuzzer::Resize, false},
+    {"SendMessage", &TGraphFuzzer::SendMessage, false},
+    {"Drag", &TGraphFuzzer::Drag, false},
+    {"DrawGraph", &TGraphFuzzer::DrawGraph, false},
+    {"Paint", &TGraphFuzzer::Paint, false},
+    {"Recalculate", &TGraphFuzzer::Recalculate, false},
+    {"CopyToBitmap", &TGraphFuzzer::CopyToBitmap, false},
+    {"Centre", &TGraphFuzzer::Centre, false},
+    {"StartScrolling", &TGraphFuzzer::StartScrolling, false},
+    {"StopScrolling", &TGraphFuzzer::StopScrolling, false},
+    {"ClearPlot", &TGraphFuzzer::ClearPlot, false},
+    {"SetFont", &TGraphFuzzer::SetFont, false},
+    {"CallStep", &TGraphFuzzer::CallStep, false},
 };
 
 TGraphFuzzer::TGraphFuzzer(const uint8_t* data, size_t size)
@@ -72,13 +76,18 @@ void TGraphFuzzer::Step()
 {
     ++FOperations;
     const TOperation& operation = Operations[FIn.Byte() % std::size(Operations)];
+    if (Tracing)
+        std::fprintf(stderr, "%*s%s\n", 2 * FPumpDepth, "", operation.Name);
     const TControlSnapshot before = Snapshot(FGraph);
     bool failed = false;
     try {
         (this->*operation.Perform)();
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
         failed = true;
+        if (Tracing)
+            std::fprintf(stderr, "%*s  failed: %s\n", 2 * FPumpDepth, "", e.what());
     }
+    FCanvas.NoteOrigin();
     CheckSoundState(FGraph);
     if (!failed)
         return;

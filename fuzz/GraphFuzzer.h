@@ -22,6 +22,9 @@ public:
 
     void Run();
 
+    // Lists every operation and failure on stderr, to follow what an input does.
+    static bool Tracing;
+
 private:
     static constexpr int32_t MaxOperations = 64;
     static constexpr int32_t MaxPumpDepth = 3;
@@ -29,6 +32,7 @@ private:
     static constexpr int64_t MaxArea = int64_t{1} << 19;
 
     struct TOperation {
+        const char* Name;
         void (TGraphFuzzer::*Perform)();
         // A failure of this operation must leave the published state unchanged.
         bool KeepsStateOnFailure;

@@ -1,5 +1,8 @@
 // Replays fuzz inputs without libFuzzer, so every build can run the corpus as a test:
-// each argument is a file, or a directory whose files are all replayed.
+// each argument is a file, or a directory whose files are all replayed; --trace lists
+// the operations each input performs.
+
+#include "GraphFuzzer.h"
 
 #include <QGuiApplication>
 
@@ -9,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -34,6 +38,10 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     int replayed = 0;
     for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--trace") {
+            TGraphFuzzer::Tracing = true;
+            continue;
+        }
         const std::filesystem::path path(argv[i]);
         if (!std::filesystem::is_directory(path)) {
             Replay(path);
