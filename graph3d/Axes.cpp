@@ -3,6 +3,9 @@
 
 #include "graph3d/Graph3D.h"
 
+#include <algorithm>
+#include <limits>
+
 void TGraph3D::DrawAxisLine(const TPoint3D& From, const TPoint3D& To, const std::string* Label,
                             int32_t LabelDx, bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
 {
@@ -17,8 +20,13 @@ void TGraph3D::DrawAxisLine(const TPoint3D& From, const TPoint3D& To, const std:
     const TPoint B = Project(To);
     ACanvas.MoveTo(A.x, A.y);
     ACanvas.LineTo(B.x, B.y);
-    if (Label)
-        ACanvas.TextOut(B.x + LabelDx, B.y, *Label);
+    // An end panned out to the integer limit keeps its label beyond it, off the canvas,
+    // instead of wrapping it round to the far side.
+    if (Label) {
+        const int64_t LabelX = std::min<int64_t>(int64_t{B.x} + LabelDx,
+                                                 std::numeric_limits<int32_t>::max());
+        ACanvas.TextOut(static_cast<int32_t>(LabelX), B.y, *Label);
+    }
 
     ACanvas.Pen.Style = psSolid;
     ACanvas.Font.Color = OldFontColor;

@@ -1,0 +1,36 @@
+// Faults the fuzz target found, each reduced to the few calls that show it.
+
+#include "support/RecordingCanvas.h"
+
+#include "graph3d/Graph3D.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+constexpr int32_t MaxInt = std::numeric_limits<int32_t>::max();
+
+}  // namespace
+
+// The z label sits 5 pixels right of the axis end; with the end panned out to the largest
+// x, adding those 5 overflowed and the label jumped to the far left.
+TEST(Hardening, ZLabelOfAnAxisPannedToTheIntegerLimitStaysBeyondIt)
+{
+    TGraph3D graph(nullptr);
+    // With no lines the z axis ends straight above the origin, at the origin's x.
+    graph.SetPan(Point(MaxInt - graph.GetOrigin().x, graph.GetPan().y));
+    ASSERT_EQ(graph.GetOrigin().x, MaxInt);
+
+    TRecordingCanvas canvas;
+    graph.DrawAxisZ(true, psSolid, canvas);
+
+    const auto lines = canvas.Lines();
+    const auto texts = canvas.Texts();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(lines[0].Points[1].x, MaxInt);
+    EXPECT_EQ(texts[0].Text, "Val");
+    EXPECT_EQ(texts[0].Points[0].x, MaxInt);
+}
