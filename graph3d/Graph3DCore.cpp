@@ -4,7 +4,10 @@
 #include "graph3d/Graph3D.h"
 
 TGraph3D::TGraph3D(TComponent* AOwner)
-    : TCustomControl(AOwner, 100, 100)
+    : TCustomControl(AOwner, 100, 100),
+      // The labels are constructed here rather than assigned in the body: g++ 12 reports a
+      // false -Wrestrict for assigning short literals to strings in optimised builds.
+      FLabelX("X"), FLabelY("Y"), FLabelZ("Val"), FLabelZBase("Val")
 {
     FMeshBuilt = false;
     FShowFrame = true;
@@ -26,10 +29,6 @@ TGraph3D::TGraph3D(TComponent* AOwner)
     FEye = Point3D(1, 1, 1);
 
     FCaption.clear();
-    FLabelX = "X";
-    FLabelY = "Y";
-    FLabelZ = "Val";
-    FLabelZBase = "Val";
 
     FZoomX = 0.55f;
     FZoomY = 0.55f;
