@@ -13,7 +13,8 @@
 #include <map>
 #include <memory>
 
-namespace {
+namespace
+{
 
 constexpr int32_t PictureWidth = 497;
 constexpr int32_t PictureHeight = 479;
@@ -38,7 +39,8 @@ void AddWavyDome(TGraph3D& graph, int32_t n)
         line->EndPoint = Point3D(static_cast<float>(n - 1), static_cast<float>(i), 0);
         for (int32_t j = 0; j < n; ++j) {
             const double u = 2.0 * j / n - 1, v = 2.0 * i / n - 1;
-            line->SetValue(j, static_cast<float>(2 - u * u - v * v + 0.1 * std::sin(9 * u) * std::cos(7 * v)));
+            line->SetValue(
+                j, static_cast<float>(2 - u * u - v * v + 0.1 * std::sin(9 * u) * std::cos(7 * v)));
         }
         graph.AddLine(std::move(line));
     }
@@ -64,7 +66,10 @@ TPicture& Picture(int32_t lines)
 }
 
 // Reading a pixel finishes the drawing under way, so QPainter's work is all counted.
-void Finish(const TPicture& picture) { benchmark::DoNotOptimize(picture.Target.Pixel(0, 0)); }
+void Finish(const TPicture& picture)
+{
+    benchmark::DoNotOptimize(picture.Target.Pixel(0, 0));
+}
 
 void RedrawAfterRotation(benchmark::State& state, int32_t lines)
 {
@@ -93,18 +98,52 @@ void CellsAlone(benchmark::State& state, int32_t lines)
     state.counters["cells"] = static_cast<double>(picture.Graph.GetTrapezes().size());
 }
 
-void BM_FastRasterDemoRedraw(benchmark::State& state) { RedrawAfterRotation(state, 0); }
-void BM_FastRasterDemoCells(benchmark::State& state) { CellsAlone(state, 0); }
-void BM_FastRasterGrid250Redraw(benchmark::State& state) { RedrawAfterRotation(state, 250); }
-void BM_FastRasterGrid250Cells(benchmark::State& state) { CellsAlone(state, 250); }
-void BM_FastRasterGrid1000Redraw(benchmark::State& state) { RedrawAfterRotation(state, 1000); }
-void BM_FastRasterGrid1000Cells(benchmark::State& state) { CellsAlone(state, 1000); }
+void BM_FastRasterDemoRedraw(benchmark::State& state)
+{
+    RedrawAfterRotation(state, 0);
+}
+void BM_FastRasterDemoCells(benchmark::State& state)
+{
+    CellsAlone(state, 0);
+}
+void BM_FastRasterGrid250Redraw(benchmark::State& state)
+{
+    RedrawAfterRotation(state, 250);
+}
+void BM_FastRasterGrid250Cells(benchmark::State& state)
+{
+    CellsAlone(state, 250);
+}
+void BM_FastRasterGrid1000Redraw(benchmark::State& state)
+{
+    RedrawAfterRotation(state, 1000);
+}
+void BM_FastRasterGrid1000Cells(benchmark::State& state)
+{
+    CellsAlone(state, 1000);
+}
 
 BENCHMARK(BM_FastRasterDemoRedraw)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FastRasterDemoCells)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastRasterGrid250Redraw)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastRasterGrid250Cells)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastRasterGrid1000Redraw)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastRasterGrid1000Cells)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastRasterGrid250Redraw)
+    ->ArgName("fast")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastRasterGrid250Cells)
+    ->ArgName("fast")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastRasterGrid1000Redraw)
+    ->ArgName("fast")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastRasterGrid1000Cells)
+    ->ArgName("fast")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
-namespace {
+namespace
+{
 
 // A step count times a slope's numerator can exceed 64 bits for far-away points.
 __extension__ typedef __int128 Wide;
@@ -29,8 +30,9 @@ int64_t FloorDiv(int64_t a, int64_t b)
 }
 
 // floor((a + n * b) / c) for c > 0 and n = n0, n0 + 1, ...: exact, by carrying the remainder.
-class TFloorWalk {
-public:
+class TFloorWalk
+{
+  public:
     TFloorWalk(int64_t a, int64_t b, int64_t c, int64_t n0) : FDivisor(c)
     {
         const Wide numerator = Wide(a) + Wide(b) * n0;
@@ -53,7 +55,7 @@ public:
         FRest -= carry * FDivisor;
     }
 
-private:
+  private:
     int64_t FValue, FRest, FWhole, FPart, FDivisor;
 };
 
@@ -65,9 +67,7 @@ struct TAxes {
 void Segment(const TPixelBuffer& target, TPoint from, TPoint to, uint32_t pen, bool withoutEnd)
 {
     const bool steep = std::abs(int64_t{to.y} - from.y) > std::abs(int64_t{to.x} - from.x);
-    const auto axes = [steep](TPoint p) {
-        return steep ? TAxes{p.y, p.x} : TAxes{p.x, p.y};
-    };
+    const auto axes = [steep](TPoint p) { return steep ? TAxes{p.y, p.x} : TAxes{p.x, p.y}; };
     TAxes start = axes(from), end = axes(to);
     const bool backwards = end.Major < start.Major;
     if (backwards)
@@ -153,7 +153,8 @@ void TFastRaster::Fill(const TPixelBuffer& target, std::span<const TPoint> point
         // X = upper.x + (k + 1/2) * dx / dy at row upper.y + k, so the boundary is
         // upper.x + floor(((2k + 1) * dx + dy) / (2 * dy)).
         const int64_t dx = int64_t{lower.x} - upper.x, dy = int64_t{lower.y} - upper.y;
-        FEdges.push_back({first, end, upper.x, TFloorWalk(dx + dy, 2 * dx, 2 * dy, first - upper.y)});
+        FEdges.push_back(
+            {first, end, upper.x, TFloorWalk(dx + dy, 2 * dx, 2 * dy, first - upper.y)});
         top = std::min(top, first);
         bottom = std::max(bottom, end);
     }
@@ -221,5 +222,11 @@ void TFastCanvasPath::ForgetColours()
     FBrush.Color.reset();
 }
 
-bool FastRasterEnabled() { return GFastRasterEnabled; }
-void SetFastRasterEnabled(bool enabled) { GFastRasterEnabled = enabled; }
+bool FastRasterEnabled()
+{
+    return GFastRasterEnabled;
+}
+void SetFastRasterEnabled(bool enabled)
+{
+    GFastRasterEnabled = enabled;
+}

@@ -45,8 +45,9 @@ constexpr uint32_t PixelOf(TColor rgb)
 }
 
 // Draws by the rule above; keeps its scratch space from call to call.
-class TFastRaster {
-public:
+class TFastRaster
+{
+  public:
     TFastRaster();
     ~TFastRaster();
     TFastRaster(const TFastRaster&) = delete;
@@ -58,7 +59,7 @@ public:
     // The line from `from` to `to` in `pen`, without the end pixel.
     static void Line(const TPixelBuffer& target, TPoint from, TPoint to, uint32_t pen);
 
-private:
+  private:
     struct TEdge;
     void Fill(const TPixelBuffer& target, std::span<const TPoint> points, uint32_t colour);
 
@@ -68,8 +69,9 @@ private:
 
 // What a raster canvas asks of the fast path. It takes a primitive when the fast path is on
 // and the pen is solid and one pixel wide, and resolves a colour only when it changes.
-class TFastCanvasPath {
-public:
+class TFastCanvasPath
+{
+  public:
     // False when the primitive is left to the caller.
     bool Polygon(const TPixelBuffer& target, const TPen& pen, const TBrush& brush,
                  std::span<const TPoint> points);
@@ -77,7 +79,7 @@ public:
     // The palette behind the system colours may have changed since they were resolved.
     void ForgetColours();
 
-private:
+  private:
     struct TResolved {
         std::optional<TColor> Color;
         uint32_t Pixel = 0;

@@ -22,7 +22,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 __extension__ typedef __int128 Wide;
 
@@ -35,8 +36,9 @@ constexpr int32_t Max32 = std::numeric_limits<int32_t>::max();
 
 // A Width × Height buffer inside a frame of guard pixels (longer rows, extra rows above and
 // below) that no drawing may touch.
-class TFramedBuffer {
-public:
+class TFramedBuffer
+{
+  public:
     static constexpr int32_t Margin = 4;
 
     TFramedBuffer(int32_t width, int32_t height)
@@ -65,7 +67,7 @@ public:
         return true;
     }
 
-private:
+  private:
     size_t Index(int32_t x, int32_t y) const
     {
         return static_cast<size_t>((y + Margin) * FStride + x + Margin);
@@ -77,8 +79,14 @@ private:
 };
 
 // floor(a / b) and ceil(a / b) for b > 0.
-Wide FloorOf(Wide a, Wide b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); }
-Wide CeilOf(Wide a, Wide b) { return -FloorOf(-a, b); }
+Wide FloorOf(Wide a, Wide b)
+{
+    return a / b - (a % b != 0 && a < 0 ? 1 : 0);
+}
+Wide CeilOf(Wide a, Wide b)
+{
+    return -FloorOf(-a, b);
+}
 
 // The reference: the rule of FastRaster.h, decided for one pixel at a time.
 
@@ -126,8 +134,8 @@ bool RefOnSegment(TPoint a, TPoint b, int64_t px, int64_t py)
     return minor == aMinor + FloorOf(n * rise, length);
 }
 
-std::vector<uint32_t> ReferencePolygon(int32_t width, int32_t height, std::span<const TPoint> points,
-                                       bool filled)
+std::vector<uint32_t> ReferencePolygon(int32_t width, int32_t height,
+                                       std::span<const TPoint> points, bool filled)
 {
     std::vector<uint32_t> pixels(static_cast<size_t>(width * height), Background);
     for (int32_t y = 0; y < height; ++y)
@@ -159,12 +167,14 @@ std::string Differences(const TFramedBuffer& drawn, const std::vector<uint32_t>&
     int count = 0;
     for (int32_t y = 0; y < drawn.Height(); ++y)
         for (int32_t x = 0; x < drawn.Width(); ++x)
-            if (drawn.At(x, y) != expected[static_cast<size_t>(y * drawn.Width() + x)] && count++ < 12)
+            if (drawn.At(x, y) != expected[static_cast<size_t>(y * drawn.Width() + x)] &&
+                count++ < 12)
                 list += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
     return count == 0 ? std::string() : std::to_string(count) + " pixels differ:" + list;
 }
 
-void ExpectPolygonAsReference(const std::vector<TPoint>& points, int32_t width = 40, int32_t height = 30)
+void ExpectPolygonAsReference(const std::vector<TPoint>& points, int32_t width = 40,
+                              int32_t height = 30)
 {
     for (const bool filled : {true, false}) {
         SCOPED_TRACE(filled ? "filled" : "outline only");
@@ -207,7 +217,8 @@ TEST(FastRasterPolygon, ChosenShapesMatchTheReference)
         {"one-pixel sliver", {{2, 5}, {37, 6}, {2, 6}}},
         {"partly outside on every side", {{-10, -8}, {50, -3}, {45, 40}, {-6, 35}}},
         {"far outside", {{100, 100}, {200, 100}, {150, 300}}},
-        {"far outside, covering the raster", {{-1000, -1000}, {1000, -1000}, {1000, 1000}, {-1000, 1000}}},
+        {"far outside, covering the raster",
+         {{-1000, -1000}, {1000, -1000}, {1000, 1000}, {-1000, 1000}}},
         {"negative coordinates reaching in", {{-20, -20}, {10, 5}, {-3, 12}}},
         {"negative coordinates only", {{-20, -20}, {-1, -5}, {-8, -1}}},
         {"extreme corners", {{Min32, Min32}, {Max32, 7}, {12, Max32}}},
@@ -228,9 +239,7 @@ TEST(FastRasterLine, ChosenLinesMatchTheReference)
         {{0, 29}, {39, 29}},   // along the last row
         {{39, 29}, {39, 0}},   // up the last column
         {{-5, -5}, {-5, 40}},  // wholly outside
-        {{0, -1}, {39, -1}},
-        {{-1000, -500}, {1000, 540}},
-        {{Min32, Min32}, {Max32, Max32}},
+        {{0, -1}, {39, -1}},       {{-1000, -500}, {1000, 540}}, {{Min32, Min32}, {Max32, Max32}},
         {{Min32, 3}, {Max32, 25}},  // long and nearly flat: the visible part must sit exactly
         {{5, Min32}, {30, Max32}},
     };
@@ -278,8 +287,8 @@ TEST(FastRasterPolygon, RandomShapesMatchTheReference)
     std::mt19937 random(20240601);
     for (int i = 0; i < 1500; ++i) {
         // Mostly near the raster, so edges cross its borders; some with any coordinates.
-        const auto points = i % 10 == 9 ? RandomPolygon(random, Min32, Max32)
-                                        : RandomPolygon(random, -12, 50);
+        const auto points =
+            i % 10 == 9 ? RandomPolygon(random, Min32, Max32) : RandomPolygon(random, -12, 50);
         SCOPED_TRACE("random polygon" + Describe(points));
         ExpectPolygonAsReference(points, 37, 29);
         if (HasFailure())
@@ -291,8 +300,8 @@ TEST(FastRasterLine, RandomLinesMatchTheReference)
 {
     std::mt19937 random(7);
     for (int i = 0; i < 3000; ++i) {
-        const auto ends = i % 10 == 9 ? RandomPolygon(random, Min32, Max32)
-                                      : RandomPolygon(random, -12, 50);
+        const auto ends =
+            i % 10 == 9 ? RandomPolygon(random, Min32, Max32) : RandomPolygon(random, -12, 50);
         SCOPED_TRACE("random line " + std::to_string(i));
         ExpectLineAsReference(ends[0], ends[1], 37, 29);
         if (HasFailure())
@@ -405,7 +414,8 @@ TEST(FastCanvasPath, SolidLinesMatchQPainterUpToTheEndPixel)
 }
 
 // The pixels of `points` (inside and outline by the reference rule), grown by one pixel.
-void MarkNear(std::vector<bool>& mask, int32_t width, int32_t height, std::span<const TPoint> points)
+void MarkNear(std::vector<bool>& mask, int32_t width, int32_t height,
+              std::span<const TPoint> points)
 {
     int64_t left = Max32, top = Max32, right = Min32, bottom = Min32;
     for (const TPoint& p : points) {
@@ -415,14 +425,17 @@ void MarkNear(std::vector<bool>& mask, int32_t width, int32_t height, std::span<
         bottom = std::max<int64_t>(bottom, p.y);
     }
     for (int64_t y = std::max<int64_t>(top, 0); y <= std::min<int64_t>(bottom, height - 1); ++y)
-        for (int64_t x = std::max<int64_t>(left, 0); x <= std::min<int64_t>(right, width - 1); ++x) {
+        for (int64_t x = std::max<int64_t>(left, 0); x <= std::min<int64_t>(right, width - 1);
+             ++x) {
             bool covered = RefInside(points, x, y);
             for (size_t i = 0; i < points.size() && !covered; ++i)
                 covered = RefOnSegment(points[i], points[(i + 1) % points.size()], x, y);
             if (!covered)
                 continue;
-            for (int64_t v = std::max<int64_t>(y - 1, 0); v <= std::min<int64_t>(y + 1, height - 1); ++v)
-                for (int64_t u = std::max<int64_t>(x - 1, 0); u <= std::min<int64_t>(x + 1, width - 1); ++u)
+            for (int64_t v = std::max<int64_t>(y - 1, 0); v <= std::min<int64_t>(y + 1, height - 1);
+                 ++v)
+                for (int64_t u = std::max<int64_t>(x - 1, 0);
+                     u <= std::min<int64_t>(x + 1, width - 1); ++u)
                     mask[static_cast<size_t>(v * width + u)] = true;
         }
 }
@@ -457,8 +470,9 @@ TEST(FastCanvasPath, PolygonsDifferFromQPainterOnlyNextToTheOutline)
                 for (int32_t v = y - 1; v <= y + 1; ++v)
                     for (int32_t u = x - 1; u <= x + 1; ++u)
                         for (size_t e = 0; e < points.size(); ++e)
-                            nearOutline = nearOutline ||
-                                          RefOnSegment(points[e], points[(e + 1) % points.size()], u, v);
+                            nearOutline =
+                                nearOutline ||
+                                RefOnSegment(points[e], points[(e + 1) % points.size()], u, v);
                 ASSERT_TRUE(nearOutline) << "pixel " << x << "," << y;
             }
     }
@@ -476,7 +490,9 @@ TEST(FastCanvasPath, MeshCellsMeetWithoutGapsWhateverTheMixOfPaths)
     for (int32_t r = 0; r <= Rows; ++r)
         for (int32_t c = 0; c <= Columns; ++c)
             corners.push_back({3 + 4 * c + jitter(random), 3 + 4 * r + jitter(random)});
-    const auto corner = [&](int32_t c, int32_t r) { return corners[static_cast<size_t>(r * (Columns + 1) + c)]; };
+    const auto corner = [&](int32_t c, int32_t r) {
+        return corners[static_cast<size_t>(r * (Columns + 1) + c)];
+    };
 
     TBitmap bitmap;
     bitmap.SetSize(Width, Height);
@@ -486,7 +502,8 @@ TEST(FastCanvasPath, MeshCellsMeetWithoutGapsWhateverTheMixOfPaths)
     std::bernoulli_distribution fast(0.5);
     for (int32_t r = 0; r < Rows; ++r)
         for (int32_t c = 0; c < Columns; ++c) {
-            cells.push_back({corner(c, r), corner(c + 1, r), corner(c + 1, r + 1), corner(c, r + 1)});
+            cells.push_back(
+                {corner(c, r), corner(c + 1, r), corner(c + 1, r + 1), corner(c, r + 1)});
             canvas.Pen.Color = (r + c) % 2 ? clRed : clBlue;
             WithFastPath(fast(random), [&] { canvas.Polygon(cells.back()); });
         }
