@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace
@@ -206,12 +207,18 @@ void TRasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
     const QString s = QString::fromStdString(text);
     const QFontMetrics metrics = painter->fontMetrics();
     const int width = metrics.horizontalAdvance(s);
-    if (Brush.Style != bsClear)
-        painter->fillRect(QRect(x, y, width, metrics.height()), ToQColor(Brush.Color));
-    painter->setPen(ToQColor(Font.Color));
-    FPainterPen.reset();
-    painter->drawText(x, y + metrics.ascent(), s);
-    FPenPos = TPoint{x + width, y};
+    const int64_t right = int64_t{x} + width;
+    // Text wholly outside the picture is not handed to Qt: near the integer limits (an
+    // axis label panned far out) its rectangle and baseline would overflow.
+    if (right > 0 && x < FOwner.Width && int64_t{y} + metrics.height() > 0 && y < FOwner.Height) {
+        if (Brush.Style != bsClear)
+            painter->fillRect(QRect(x, y, width, metrics.height()), ToQColor(Brush.Color));
+        painter->setPen(ToQColor(Font.Color));
+        FPainterPen.reset();
+        painter->drawText(x, y + metrics.ascent(), s);
+    }
+    FPenPos = TPoint{
+        static_cast<int32_t>(std::min<int64_t>(right, std::numeric_limits<int32_t>::max())), y};
     Changed();
 }
 

@@ -34,3 +34,23 @@ TEST(Hardening, ZLabelOfAnAxisPannedToTheIntegerLimitStaysBeyondIt)
     EXPECT_EQ(texts[0].Text, "Val");
     EXPECT_EQ(texts[0].Points[0].x, MaxInt);
 }
+
+// Text is placed from its top-left corner and moves the pen to its right end; at the
+// integer limits both the end and Qt's text rectangle overflowed.
+TEST(Hardening, TextAtTheIntegerLimitsDrawsNothingAndKeepsThePenAtTheLimit)
+{
+    TBitmap bitmap;
+    bitmap.SetSize(40, 30);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Font.Color = clBlack;
+    canvas.Brush.Color = clRed;
+
+    canvas.TextOut(MaxInt - 2, 10, "Val");
+    EXPECT_EQ(canvas.PenPos(), Point(MaxInt, 10));
+    canvas.TextOut(0, MaxInt, "Val");
+    canvas.TextOut(std::numeric_limits<int32_t>::min(), 10, "Val");
+
+    for (int32_t y = 0; y < bitmap.Height(); ++y)
+        for (int32_t x = 0; x < bitmap.Width(); ++x)
+            ASSERT_EQ(bitmap.Pixel(x, y), clWhite) << "at " << x << ", " << y;
+}
