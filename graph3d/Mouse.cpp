@@ -4,6 +4,8 @@
 
 #include "graph3d/Graph3D.h"
 
+#include <limits>
+
 namespace
 {
 
@@ -16,16 +18,29 @@ TPoint MousePos(const TMessage& Message)
 // that on a control without width or height the move fails with the division error and
 // leaves the drag and the picture as they were.
 struct TDragView {
+    TPoint Pan;
     int32_t Theta = 0;
     int32_t Phi = 0;
     float ZoomX = 0;
     float ZoomY = 0;
 };
 
+// A pan dragged beyond the 32-bit range is an error, never a wrap-around.
+int32_t PannedBy(int32_t Pan, int32_t Delta)
+{
+    const int64_t Sum = int64_t{Pan} + Delta;
+    if (Sum < std::numeric_limits<int32_t>::min() || Sum > std::numeric_limits<int32_t>::max())
+        throw Exception("Integer overflow");
+    return static_cast<int32_t>(Sum);
+}
+
 TDragView DragView(const TGraph3D& Graph, int32_t dx, int32_t dy)
 {
     TDragView View;
     switch (Graph.GetMouseControl()) {
+    case mcMove:
+        View.Pan = Point(PannedBy(Graph.GetPan().x, dx), PannedBy(Graph.GetPan().y, dy));
+        break;
     case mcRotate: {
         // Each move is rounded to whole degrees on its own; the remainder is dropped.
         const Extended T = Graph.GetTheta();
@@ -80,7 +95,7 @@ void TGraph3D::WMMouseMove(TMessage& Message)
     }
     switch (FMouseControl) {
     case mcMove:
-        SetPan(Point(FPan.x + dx, FPan.y + dy));
+        SetPan(View.Pan);
         break;
     case mcRotate:
         SetTheta(View.Theta);

@@ -54,3 +54,28 @@ TEST(Hardening, TextAtTheIntegerLimitsDrawsNothingAndKeepsThePenAtTheLimit)
         for (int32_t x = 0; x < bitmap.Width(); ++x)
             ASSERT_EQ(bitmap.Pixel(x, y), clWhite) << "at " << x << ", " << y;
 }
+
+// A pan drag adds each move to the pan; beyond the 32-bit range the sum wrapped round.
+// It now fails like SetPan does, before the move has changed or drawn anything.
+TEST(Hardening, PanDragBeyondTheIntegerRangeFailsAndChangesNothing)
+{
+    TGraph3D graph(nullptr);
+    graph.SetMouseControl(mcMove);
+    graph.SetPan(Point(std::numeric_limits<int32_t>::min() + 100, -10));
+    const TPoint pan = graph.GetPan();
+    const TPoint origin = graph.GetOrigin();
+    TRecordingCanvas canvas;
+    graph.RedirectCanvas(&canvas);
+
+    graph.Perform(WM_LBUTTONDOWN, 0, MakeLParam(200, 0));
+    try {
+        graph.Perform(WM_MOUSEMOVE, 0, MakeLParam(-200, 0));
+        FAIL() << "a pan of " << int64_t{pan.x} - 400 << " was accepted";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Integer overflow");
+    }
+    EXPECT_EQ(graph.GetPan(), pan);
+    EXPECT_EQ(graph.GetOrigin(), origin);
+    EXPECT_TRUE(canvas.Empty());
+    graph.RedirectCanvas(nullptr);
+}
