@@ -59,6 +59,7 @@ struct TTrapeze {
     double Distance;
     TPoint3D Centroid;
     TColor Color;
+    int32_t Sample;  // index of the first of the two samples the cell spans
 };
 
 struct TIsodose {
@@ -215,6 +216,11 @@ private:
     int32_t FLineLength;
     std::vector<std::unique_ptr<TGraphLine>> FLines;
     std::vector<TTrapeze> FTrapezes;
+    // The normalised samples, line by line, which the cells' corners repeat: the projection
+    // maps each once and hands the screen points to the up to four cells that share it.
+    std::vector<TPoint3D> FVertices;
+    size_t FVertexRowLength = 0;  // samples per line when the mesh was built
+    std::vector<TPoint> FVertexScreen;
     TPoint3D FCentre;
     bool FMeshBuilt;
     float FTheta = 0;

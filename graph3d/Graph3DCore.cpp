@@ -78,7 +78,11 @@ void TGraph3D::AddLine(std::unique_ptr<TGraphLine>&& Line)
 
 void TGraph3D::FreeLines() { FLines.clear(); }
 
-void TGraph3D::FreeTrapezes() { FTrapezes.clear(); }
+void TGraph3D::FreeTrapezes()
+{
+    FTrapezes.clear();
+    FVertices.clear();
+}
 
 void TGraph3D::ClearAll()
 {

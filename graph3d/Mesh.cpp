@@ -137,12 +137,17 @@ void TGraph3D::BuildTrapezes()
     const TPoint3D Centre =
         Normalise(ToSingle(SumX / N), ToSingle(SumY / N), ToSingle(SumZ / N));
 
+    std::vector<TPoint3D> Vertices;
+    Vertices.reserve(static_cast<size_t>(LineCount()) * static_cast<size_t>(FLineLength));
     std::vector<TPoint3D> Row = NormalisedRow(First, Normalise);
+    Vertices.insert(Vertices.end(), Row.begin(), Row.end());
     for (int32_t k = 0; k + 1 < LineCount(); ++k) {
         std::vector<TPoint3D> Next = NormalisedRow(*FLines[static_cast<size_t>(k) + 1], Normalise);
+        Vertices.insert(Vertices.end(), Next.begin(), Next.end());
         for (size_t i = 0; i + 1 < static_cast<size_t>(FLineLength); ++i) {
             TTrapeze Cell{};  // screen points, distance and colour are set by the recalculation
             Cell.Line = k;
+            Cell.Sample = static_cast<int32_t>(i);
             Cell.Corners[0] = Row[i];
             Cell.Corners[1] = Row[i + 1];
             Cell.Corners[2] = Next[i + 1];
@@ -154,6 +159,8 @@ void TGraph3D::BuildTrapezes()
     }
 
     FTrapezes = std::move(Cells);
+    FVertices = std::move(Vertices);
+    FVertexRowLength = static_cast<size_t>(FLineLength);
     FCentre = Centre;
     SetLastLine(LineCount() - 1);
     FMeshBuilt = true;

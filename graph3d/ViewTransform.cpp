@@ -194,12 +194,23 @@ void TGraph3D::ProjectTrapezes()
 {
     if (FWaterMode != wmNone && FWaterMode != wmAbove && FWaterMode != wmBelow)
         return;  // an unknown mode leaves the screen points as they were
-    for (TTrapeze& Cell : FTrapezes)
-        for (int n = 0; n < 4; ++n) {
-            TPoint3D Corner = Cell.Corners[n];
-            Corner.z = ClampToWater(Corner.z);
-            Cell.Screen[n] = Project(Corner);
-        }
+    // Each sample is projected once, all before any cell changes, so a failing projection
+    // leaves every cell as it was; a cell's corners are the samples (k, i), (k, i + 1),
+    // (k + 1, i + 1) and (k + 1, i).
+    FVertexScreen.resize(FVertices.size());
+    for (size_t v = 0; v < FVertices.size(); ++v) {
+        TPoint3D Corner = FVertices[v];
+        Corner.z = ClampToWater(Corner.z);
+        FVertexScreen[v] = Project(Corner);
+    }
+    const size_t Length = FVertexRowLength;
+    for (TTrapeze& Cell : FTrapezes) {
+        const size_t First = static_cast<size_t>(Cell.Line) * Length + static_cast<size_t>(Cell.Sample);
+        Cell.Screen[0] = FVertexScreen[First];
+        Cell.Screen[1] = FVertexScreen[First + 1];
+        Cell.Screen[2] = FVertexScreen[First + Length + 1];
+        Cell.Screen[3] = FVertexScreen[First + Length];
+    }
 }
 
 float TGraph3D::ClampToWater(float z) const

@@ -5,38 +5,18 @@
 #include <cmath>
 #include <limits>
 
-int64_t Round(Extended x)
-{
-    if (!std::isfinite(x))
-        throw EInvalidOp();
-    // Every value in [-2^63, 2^63) fits; the bounds are exact in extended precision.
-    // rintl rounds like nearbyintl in the default mode (halves to even) but does not save
-    // and restore the floating-point environment: several times faster on the hot paths.
-    const Extended r = std::rintl(x);
-    if (r < -0x1p63L || r >= 0x1p63L)
-        throw EInvalidOp();
-    return static_cast<int64_t>(r);
-}
+namespace sysutils_detail {
 
-int32_t RoundToInt32(Extended x)
-{
-    const int64_t r = Round(x);
-    if (r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max())
-        throw EInvalidOp();
-    return static_cast<int32_t>(r);
-}
+void RaiseInvalidOp() { throw EInvalidOp(); }
 
-float ToSingle(Extended x)
+void RaiseSingleError(Extended x)
 {
     if (std::isnan(x))
         throw EInvalidOp();
-    if (std::isinf(x))
-        throw EOverflow();
-    const float f = static_cast<float>(x);
-    if (std::isinf(f))
-        throw EOverflow();
-    return f;
+    throw EOverflow();
 }
+
+}  // namespace sysutils_detail
 
 double ToDouble(Extended x)
 {

@@ -2,6 +2,7 @@
 // The run-time services the controls rely on: exceptions with exact messages, checked
 // floating-point helpers, trimming and number formatting.
 
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -36,16 +37,56 @@ public:
     EInvalidOp() : EMathError("Invalid floating point operation") {}
 };
 
+namespace sysutils_detail {
+[[noreturn, gnu::cold]] void RaiseInvalidOp();
+[[noreturn, gnu::cold]] void RaiseSingleError(Extended x);
+
+// Converts a value that is already a whole number inside the 64-bit range. On x87 the plain
+// cast would switch the rounding mode twice; fistp converts in the current mode, which
+// cannot change a whole number.
+inline int64_t WholeToInt64(Extended whole)
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    int64_t v;
+    __asm__("fistpll %0" : "=m"(v) : "t"(whole) : "st");
+    return v;
+#else
+    return static_cast<int64_t>(whole);
+#endif
+}
+}  // namespace sysutils_detail
+
 // Nearest integer, halves to the even neighbour. NaN, infinities and values outside
-// the 64-bit range raise EInvalidOp.
-int64_t Round(Extended x);
+// the 64-bit range raise EInvalidOp. Inline: the projection calls it for every point.
+inline int64_t Round(Extended x)
+{
+    // rintl rounds like nearbyintl in the default mode (halves to even) without saving and
+    // restoring the floating-point environment. The bounds are exact in extended precision;
+    // NaN fails both comparisons.
+    const Extended r = std::rintl(x);
+    if (!(r >= -0x1p63L && r < 0x1p63L)) [[unlikely]]
+        sysutils_detail::RaiseInvalidOp();
+    return sysutils_detail::WholeToInt64(r);
+}
 
 // Round, then narrowed to 32 bits; a result outside that range raises EInvalidOp.
-int32_t RoundToInt32(Extended x);
+inline int32_t RoundToInt32(Extended x)
+{
+    const Extended r = std::rintl(x);
+    if (!(r >= -0x1p31L && r < 0x1p31L)) [[unlikely]]
+        sysutils_detail::RaiseInvalidOp();
+    return static_cast<int32_t>(sysutils_detail::WholeToInt64(r));
+}
 
 // Stores an extended value in single precision: NaN raises EInvalidOp, a value too large
 // for single (after rounding) raises EOverflow. Underflow to zero or a denormal is fine.
-float ToSingle(Extended x);
+inline float ToSingle(Extended x)
+{
+    const float f = static_cast<float>(x);
+    if (!std::isfinite(f)) [[unlikely]]
+        sysutils_detail::RaiseSingleError(x);
+    return f;
+}
 
 // The same for double precision.
 double ToDouble(Extended x);

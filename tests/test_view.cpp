@@ -434,31 +434,41 @@ TEST(View, ADistanceBeyondSingleLeavesTheOrderAsItWas)
 
 TEST(View, WaterModesFlattenOrCutTheOutline)
 {
-    const float heights[4] = {10, 50, 90, 95};
+    // One cell whose corners normalise to the heights 0, 40, 80 and 100 (the range is 100).
+    const float heights[4] = {0, 40, 80, 100};
     const struct {
         TWaterMode Mode;
         float Level;
         float Expected[4];
     } cases[] = {
-        {wmNone, 50, {10, 50, 90, 95}},
-        {wmAbove, 50, {50, 50, 90, 95}},
-        {wmBelow, 50, {10, 50, 50, 50}},
-        {wmAbove, 95, {95, 95, 95, 95}},
+        {wmNone, 50, {0, 40, 80, 100}},
+        {wmAbove, 50, {50, 50, 80, 100}},
+        {wmBelow, 50, {0, 40, 50, 50}},
+        {wmAbove, 95, {95, 95, 95, 100}},
         {wmBelow, 0, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         TGraph3D graph(nullptr);
+        for (int k = 0; k < 2; ++k) {
+            auto line = std::make_unique<TGraphLine>(2);
+            line->StartPoint = Point3D(0, static_cast<float>(k), 0);
+            line->EndPoint = Point3D(1, static_cast<float>(k), 0);
+            // Corners 0 and 1 lie on line 0, corners 3 and 2 on line 1.
+            line->SetValue(0, heights[k == 0 ? 0 : 3]);
+            line->SetValue(1, heights[k == 0 ? 1 : 2]);
+            graph.AddLine(std::move(line));
+        }
+        graph.BuildTrapezes();
+        ASSERT_EQ(graph.GetTrapezes().size(), 1u);
         TGraph3DInspector inspect(graph);
-        TTrapeze cell{};
-        for (int n = 0; n < 4; ++n)
-            cell.Corners[n] = Point3D(10.0f * static_cast<float>(n), 5, heights[n]);
-        inspect.Trapezes() = {cell};
         inspect.WaterMode() = c.Mode;
         inspect.WaterLevel() = c.Level;
         graph.ProjectTrapezes();
+        const TTrapeze& cell = graph.GetTrapezes()[0];
         for (int n = 0; n < 4; ++n) {
+            ASSERT_EQ(cell.Corners[n].z, heights[n]);
             const TPoint3D flat = Point3D(cell.Corners[n].x, cell.Corners[n].y, c.Expected[n]);
-            EXPECT_EQ(graph.GetTrapezes()[0].Screen[n], graph.Project(flat))
+            EXPECT_EQ(cell.Screen[n], graph.Project(flat))
                 << static_cast<int>(c.Mode) << " corner " << n;
         }
     }
