@@ -341,10 +341,12 @@ void TGraphFuzzer::Drag()
 void TGraphFuzzer::DrawGraph()
 {
     const bool fire = FIn.Bool();
-    const int32_t before = FAfterDraws;
+    int32_t& afterDraws = FAfterDraws[static_cast<size_t>(FPumpDepth)];
+    const int32_t before = afterDraws;
+    const bool designing = FGraph.Designing();
     FGraph.DrawGraph(FCanvas, fire);
-    const int32_t expected = before + (fire && !FGraph.Designing() ? 1 : 0);
-    FuzzCheck(FAfterDraws == expected, "AfterDraw fired when not asked, or not when asked");
+    const int32_t expected = before + (fire && !designing ? 1 : 0);
+    FuzzCheck(afterDraws == expected, "AfterDraw fired when not asked, or not when asked");
 }
 
 void TGraphFuzzer::Paint()
@@ -361,12 +363,13 @@ void TGraphFuzzer::Recalculate() { FGraph.Recalculate(); }
 
 void TGraphFuzzer::CopyToBitmap()
 {
-    const int32_t before = FAfterDraws;
+    const int32_t& afterDraws = FAfterDraws[static_cast<size_t>(FPumpDepth)];
+    const int32_t before = afterDraws;
     const std::unique_ptr<TBitmap> copy = FGraph.CopyToBitmap(FIn.Bool());
     FuzzCheck(copy != nullptr && copy->Width() == FGraph.Width() &&
                   copy->Height() == FGraph.Height(),
               "the copy is missing or not of the control's visible size");
-    FuzzCheck(FAfterDraws == before, "the copy fired AfterDraw");
+    FuzzCheck(afterDraws == before, "the copy fired AfterDraw");
 }
 
 void TGraphFuzzer::Centre() { FGraph.Centre(); }

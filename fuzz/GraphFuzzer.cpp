@@ -44,9 +44,16 @@ TGraphFuzzer::TGraphFuzzer(const uint8_t* data, size_t size)
 {
     FPreviousServices = SetApplicationServices(&FServices);
     FGraph.RedirectCanvas(&FCanvas);
-    FGraph.AfterDraw = [this](TObject*) { ++FAfterDraws; };
+    // Handlers of the drawing and scrolling events run operations too, as a host's
+    // handlers may; those of the stop event only check, since it fires on destruction.
+    FGraph.AfterDraw = [this](TObject* sender) {
+        FuzzCheck(sender == &FGraph, "AfterDraw with another sender");
+        ++FAfterDraws[static_cast<size_t>(FPumpDepth)];
+        Pump();
+    };
     FGraph.OnScroll = [this](TObject* sender) {
         FuzzCheck(sender == &FGraph, "OnScroll with another sender");
+        Pump();
     };
     FGraph.OnStopScrolling = [this](TObject*) {
         FuzzCheck(!FGraph.GetScrolling(), "OnStopScrolling while still scrolling");
@@ -96,6 +103,7 @@ void TGraphFuzzer::Step()
     CheckStillDraws();
 }
 
+// Runs a few operations from inside a call of the control, one level deeper.
 void TGraphFuzzer::Pump()
 {
     if (FPumpDepth >= MaxPumpDepth)

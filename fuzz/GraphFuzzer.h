@@ -10,6 +10,7 @@
 
 #include "graph3d/Graph3D.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -81,5 +82,6 @@ private:
     TApplicationServices* FPreviousServices;
     int32_t FOperations = 0;
     int32_t FPumpDepth = 0;
-    int32_t FAfterDraws = 0;
+    // AfterDraw events, by the depth of the operation whose call fired them.
+    std::array<int32_t, MaxPumpDepth + 1> FAfterDraws{};
 };
