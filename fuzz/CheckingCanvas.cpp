@@ -15,7 +15,8 @@ TCanvas& TCheckingCanvas::Target()
     return target;
 }
 
-namespace {
+namespace
+{
 
 // An unchecked conversion of a NaN or an infinity to an integer gives the smallest
 // integer on this machine (a checked one raises instead).
@@ -87,7 +88,10 @@ void TCheckingCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
     Target().TextOut(x, y, text);
 }
 
-TRect TCheckingCanvas::ClipRect() const { return FControl.ClientRect(); }
+TRect TCheckingCanvas::ClipRect() const
+{
+    return FControl.ClientRect();
+}
 
 void TCheckingCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
                                 TColor color)

@@ -6,8 +6,9 @@
 #include "graph3d/Graph3D.h"
 #include "platform/Graphics.h"
 
-class TCheckingCanvas final : public TCanvas {
-public:
+class TCheckingCanvas final : public TCanvas
+{
+  public:
     explicit TCheckingCanvas(const TGraph3D& control) : FControl(control) {}
 
     void FillRect(const TRect& r) override;
@@ -26,7 +27,7 @@ public:
     // end on either axis, where a point may honestly reach the smallest integer.
     void NoteOrigin();
 
-private:
+  private:
     // The raster canvas the primitives go on to, kept at the control's size.
     TCanvas& Target();
     void CheckPoint(TPoint p);

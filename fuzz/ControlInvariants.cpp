@@ -5,11 +5,18 @@
 #include <bit>
 #include <cmath>
 
-namespace {
+namespace
+{
 
-uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+uint32_t Bits(float f)
+{
+    return std::bit_cast<uint32_t>(f);
+}
 
-bool Finite(const TPoint3D& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool Finite(const TPoint3D& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 }  // namespace
 

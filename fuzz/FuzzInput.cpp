@@ -4,41 +4,65 @@
 #include <cfloat>
 #include <limits>
 
-namespace {
+namespace
+{
 
 constexpr float Infinity = std::numeric_limits<float>::infinity();
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
 constexpr float InterestingFloats[] = {
-    0.0f, -0.0f, 1.0f, -1.0f, 0.5f, -0.5f, 2.0f, 0.1f, 0.05f, 3.0f, 7.0f, 50.0f, 95.0f,
-    100.0f, 100.5f, 99.99999f, 360.0f, 4259.2f, 1e6f, -1e6f, 1e30f, -1e30f, 1e-30f,
-    FLT_MAX, -FLT_MAX, 3.4e38f, -3.4e38f, FLT_MIN, -FLT_MIN, FLT_TRUE_MIN, -FLT_TRUE_MIN,
-    Infinity, -Infinity, NaN, -NaN,
+    0.0f,     -0.0f,        1.0f,          -1.0f,    0.5f,      -0.5f,    2.0f,
+    0.1f,     0.05f,        3.0f,          7.0f,     50.0f,     95.0f,    100.0f,
+    100.5f,   99.99999f,    360.0f,        4259.2f,  1e6f,      -1e6f,    1e30f,
+    -1e30f,   1e-30f,       FLT_MAX,       -FLT_MAX, 3.4e38f,   -3.4e38f, FLT_MIN,
+    -FLT_MIN, FLT_TRUE_MIN, -FLT_TRUE_MIN, Infinity, -Infinity, NaN,      -NaN,
 };
+
+constexpr int32_t Max = std::numeric_limits<int32_t>::max();
+constexpr int32_t Min = std::numeric_limits<int32_t>::min();
 
 constexpr int32_t InterestingInts[] = {
-    0, 1, -1, 2, -2, 5, 7, 10, 87, 88, 100, 180, 359, 360, 361, 720, -360, -361, 1000,
-    32767, -32768, 65535, 1 << 30, -(1 << 30), std::numeric_limits<int32_t>::max(),
-    std::numeric_limits<int32_t>::max() - 1, std::numeric_limits<int32_t>::min(),
-    std::numeric_limits<int32_t>::min() + 1,
+    0,      1,     -1,      2,          -2,  5,       7,    10,      87,   88,
+    100,    180,   359,     360,        361, 720,     -360, -361,    1000, 32767,
+    -32768, 65535, 1 << 30, -(1 << 30), Max, Max - 1, Min,  Min + 1,
 };
 
-constexpr int16_t InterestingInt16s[] = {0, 1, -1, 2, 50, 99, 100, 101, 200, 399, 400, 4096,
-                                         32767, -32768, -100};
+constexpr int16_t InterestingInt16s[] = {0,   1,   -1,  2,    50,    99,     100, 101,
+                                         200, 399, 400, 4096, 32767, -32768, -100};
 
 constexpr TColor InterestingColors[] = {
-    clBlack, clWhite, clRed, clBlue, clYellow, clMaroon, clNone, clWindow, clWindowText,
-    clBtnFace, clBtnShadow, clBtnHighlight, clSystemColor | 0xFF, clSystemColor | 0xFFFFFF,
-    0xFFFFFFFF, 0x7FFFFFFF, 0x01000000,
+    clBlack,
+    clWhite,
+    clRed,
+    clBlue,
+    clYellow,
+    clMaroon,
+    clNone,
+    clWindow,
+    clWindowText,
+    clBtnFace,
+    clBtnShadow,
+    clBtnHighlight,
+    clSystemColor | 0xFF,
+    clSystemColor | 0xFFFFFF,
+    0xFFFFFFFF,
+    0x7FFFFFFF,
+    0x01000000,
 };
 
 constexpr int32_t InterestingExtents[] = {0, 1, 2, 3, 10, 100, 300, 400, 1000, 4096};
 
-template <typename T, size_t N> constexpr uint32_t Count(const T (&)[N]) { return N; }
+template <typename T, size_t N> constexpr uint32_t Count(const T (&)[N])
+{
+    return N;
+}
 
 }  // namespace
 
-uint8_t TFuzzInput::Byte() { return FPos < FSize ? FData[FPos++] : 0; }
+uint8_t TFuzzInput::Byte()
+{
+    return FPos < FSize ? FData[FPos++] : 0;
+}
 
 uint32_t TFuzzInput::Raw32()
 {

@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <string>
 
-class TFuzzInput {
-public:
+class TFuzzInput
+{
+  public:
     TFuzzInput(const uint8_t* data, size_t size) : FData(data), FSize(size) {}
 
     bool Exhausted() const { return FPos >= FSize; }
@@ -28,7 +29,7 @@ public:
     // A size in pixels from 0 to 4096.
     int32_t Extent();
 
-private:
+  private:
     uint32_t Raw32();
 
     const uint8_t* FData;

@@ -11,7 +11,8 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+namespace
+{
 
 int32_t LineLength(TFuzzInput& in)
 {
@@ -37,7 +38,10 @@ int32_t ClampedLine(int32_t value, int32_t lineCount)
     return v >= lineCount ? lineCount - 1 : v;
 }
 
-TPenStyle PenStyle(TFuzzInput& in) { return in.Bool() ? psDash : psSolid; }
+TPenStyle PenStyle(TFuzzInput& in)
+{
+    return in.Bool() ? psDash : psSolid;
+}
 
 // Arguments are read one statement at a time: the order in which a call's arguments are
 // evaluated differs between compilers, and an input must mean the same to all of them.
@@ -68,10 +72,18 @@ void PokeLine(TFuzzInput& in, TGraphLine& line)
         const float kept = inside ? line.GetValue(index) : 0;
         try {
             switch (what) {
-            case 0: line.GetValue(index); break;
-            case 1: line.SetValue(index, value); break;
-            case 2: line.GetX(index); break;
-            default: line.GetY(index); break;
+            case 0:
+                line.GetValue(index);
+                break;
+            case 1:
+                line.SetValue(index, value);
+                break;
+            case 2:
+                line.GetX(index);
+                break;
+            default:
+                line.GetY(index);
+                break;
             }
             FuzzCheck(inside, "an index outside the line was accepted");
         } catch (const Exception& e) {
@@ -149,10 +161,18 @@ void TGraphFuzzer::AddGrid()
             const auto fi = static_cast<float>(i);
             const auto fj = static_cast<float>(j);
             switch (shape) {
-            case 0: line->SetValue(j, FIn.Float()); break;
-            case 1: line->SetValue(j, a * std::sin(fi * 0.3f) * std::cos(fj * 0.3f) + b); break;
-            case 2: line->SetValue(j, a); break;
-            default: line->SetValue(j, a + b * (fi + fj)); break;
+            case 0:
+                line->SetValue(j, FIn.Float());
+                break;
+            case 1:
+                line->SetValue(j, a * std::sin(fi * 0.3f) * std::cos(fj * 0.3f) + b);
+                break;
+            case 2:
+                line->SetValue(j, a);
+                break;
+            default:
+                line->SetValue(j, a + b * (fi + fj));
+                break;
             }
         }
         FGraph.AddLine(std::move(line));
@@ -234,10 +254,18 @@ void TGraphFuzzer::SetColour()
 {
     const TColor color = FIn.Color();
     switch (FIn.Choice(4)) {
-    case 0: FGraph.SetDataColor(color); break;
-    case 1: FGraph.SetAxesColor(color); break;
-    case 2: FGraph.SetColor(color); break;
-    default: FGraph.SetParentColor(FIn.Bool()); break;
+    case 0:
+        FGraph.SetDataColor(color);
+        break;
+    case 1:
+        FGraph.SetAxesColor(color);
+        break;
+    case 2:
+        FGraph.SetColor(color);
+        break;
+    default:
+        FGraph.SetParentColor(FIn.Bool());
+        break;
     }
 }
 
@@ -246,13 +274,27 @@ void TGraphFuzzer::SetSwitch()
     const uint32_t which = FIn.Choice(7);
     const bool on = FIn.Bool();
     switch (which) {
-    case 0: FGraph.SetUseColors(on); break;
-    case 1: FGraph.SetShowFrame(on); break;
-    case 2: FGraph.SetDrawAxes(on); break;
-    case 3: FGraph.SetDrawHiddenLines(on); break;
-    case 4: FGraph.SetIncrementalScroll(on); break;
-    case 5: FGraph.SetFixedScale(on); break;
-    default: FGraph.SetDesigning(on); break;
+    case 0:
+        FGraph.SetUseColors(on);
+        break;
+    case 1:
+        FGraph.SetShowFrame(on);
+        break;
+    case 2:
+        FGraph.SetDrawAxes(on);
+        break;
+    case 3:
+        FGraph.SetDrawHiddenLines(on);
+        break;
+    case 4:
+        FGraph.SetIncrementalScroll(on);
+        break;
+    case 5:
+        FGraph.SetFixedScale(on);
+        break;
+    default:
+        FGraph.SetDesigning(on);
+        break;
     }
 }
 
@@ -265,8 +307,12 @@ void TGraphFuzzer::SetText()
         FGraph.SetCaption(text);
         FuzzCheck(FGraph.GetCaption() == Trim(text), "the caption is not the trimmed text");
         break;
-    case 1: FGraph.SetLabelX(text); break;
-    case 2: FGraph.SetLabelY(text); break;
+    case 1:
+        FGraph.SetLabelX(text);
+        break;
+    case 2:
+        FGraph.SetLabelY(text);
+        break;
     default:
         FGraph.SetLabelZ(text);
         FuzzCheck(FGraph.GetLabelZ() == text, "the z label does not read as set");
@@ -298,7 +344,10 @@ void TGraphFuzzer::SetFixedRange()
     FIn.Bool() ? FGraph.SetFixedZMin(value) : FGraph.SetFixedZMax(value);
 }
 
-void TGraphFuzzer::SetScrollSpeed() { FGraph.SetScrollSpeed(FIn.Byte()); }
+void TGraphFuzzer::SetScrollSpeed()
+{
+    FGraph.SetScrollSpeed(FIn.Byte());
+}
 
 void TGraphFuzzer::SetMouseControl()
 {
@@ -318,8 +367,8 @@ void TGraphFuzzer::Resize()
 
 void TGraphFuzzer::SendMessage()
 {
-    constexpr uint32_t Messages[] = {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP, CM_MOUSELEAVE,
-                                     WM_SIZE};
+    constexpr uint32_t Messages[] = {WM_LBUTTONDOWN, WM_MOUSEMOVE,          WM_LBUTTONUP,
+                                     CM_MOUSELEAVE,  CM_PARENTCOLORCHANGED, WM_SIZE};
     const uint32_t kind = FIn.Choice(std::size(Messages) + 1);
     const uint32_t message =
         kind < std::size(Messages) ? Messages[kind] : static_cast<uint32_t>(FIn.Int32());
@@ -332,9 +381,14 @@ void TGraphFuzzer::Drag()
     for (uint32_t n = FIn.Choice(6); n > 0; --n)
         FGraph.Perform(WM_MOUSEMOVE, 0, ReadMousePosition(FIn));
     switch (FIn.Choice(3)) {
-    case 0: FGraph.Perform(WM_LBUTTONUP, 0, 0); break;
-    case 1: FGraph.Perform(CM_MOUSELEAVE, 0, 0); break;
-    default: break;  // the button stays down
+    case 0:
+        FGraph.Perform(WM_LBUTTONUP, 0, 0);
+        break;
+    case 1:
+        FGraph.Perform(CM_MOUSELEAVE, 0, 0);
+        break;
+    default:
+        break;  // the button stays down
     }
 }
 
@@ -359,7 +413,10 @@ void TGraphFuzzer::Paint()
     FGraph.PaintIfInvalid();
 }
 
-void TGraphFuzzer::Recalculate() { FGraph.Recalculate(); }
+void TGraphFuzzer::Recalculate()
+{
+    FGraph.Recalculate();
+}
 
 void TGraphFuzzer::CopyToBitmap()
 {
@@ -372,7 +429,10 @@ void TGraphFuzzer::CopyToBitmap()
     FuzzCheck(afterDraws == before, "the copy fired AfterDraw");
 }
 
-void TGraphFuzzer::Centre() { FGraph.Centre(); }
+void TGraphFuzzer::Centre()
+{
+    FGraph.Centre();
+}
 
 void TGraphFuzzer::StartScrolling()
 {
@@ -386,7 +446,10 @@ void TGraphFuzzer::StopScrolling()
     FuzzCheck(!FGraph.GetScrolling(), "still scrolling after StopScrolling");
 }
 
-void TGraphFuzzer::ClearPlot() { FGraph.ClearPlot(); }
+void TGraphFuzzer::ClearPlot()
+{
+    FGraph.ClearPlot();
+}
 
 void TGraphFuzzer::SetFont()
 {
@@ -404,33 +467,101 @@ void TGraphFuzzer::SetFont()
     FGraph.SetFont(font);
 }
 
+void TGraphFuzzer::SetParent()
+{
+    switch (FIn.Choice(3)) {
+    case 0: {
+        const int16_t x = FIn.Int16();
+        FHost.Origin = Point(x, FIn.Int16());
+        FHost.Background = FIn.Color();
+        FGraph.SetParent(&FHost);
+        break;
+    }
+    case 1:
+        FGraph.SetParent(nullptr);
+        break;
+    default:
+        FHost.Background = FIn.Color();
+        FGraph.Perform(CM_PARENTCOLORCHANGED, 0, 0);
+        break;
+    }
+}
+
+// Draws on the control's own surface for a while, or through the checking canvas again.
+void TGraphFuzzer::Redirect()
+{
+    FGraph.RedirectCanvas(FIn.Bool() ? &FCanvas : nullptr);
+}
+
 void TGraphFuzzer::CallStep()
 {
     const uint32_t step = FIn.Choice(22);
     const bool inAxesColor = FIn.Bool();
     const TPenStyle style = PenStyle(FIn);
     switch (step) {
-    case 0: FGraph.BuildTrapezes(); break;
-    case 1: FGraph.AssignColors(); break;
-    case 2: FGraph.CalcScale(); break;
-    case 3: FGraph.CalcEyePoint(); break;
-    case 4: FGraph.SortTrapezes(); break;
-    case 5: FGraph.ProjectTrapezes(); break;
-    case 6: FGraph.DrawTrapezes(FCanvas); break;
-    case 7: FGraph.DrawAllAxes(inAxesColor); break;
-    case 8: FGraph.DrawAxisX(inAxesColor, style, FCanvas); break;
-    case 9: FGraph.DrawAxisY(inAxesColor, style, FCanvas); break;
-    case 10: FGraph.DrawAxisZ(inAxesColor, style, FCanvas); break;
-    case 11: FGraph.DrawEdgeX(inAxesColor, style, FCanvas); break;
-    case 12: FGraph.DrawEdgeY(inAxesColor, style, FCanvas); break;
-    case 13: FGraph.DrawFrame(FCanvas); break;
-    case 14: FGraph.EraseFrame(FCanvas); break;
-    case 15: FGraph.DrawCaption(FCanvas); break;
-    case 16: FGraph.ClearCanvas(FCanvas); break;
-    case 17: FGraph.FreeLines(); break;
-    case 18: FGraph.FreeTrapezes(); break;
-    case 19: FGraph.ClearAll(); break;
-    case 20: FGraph.Project(ReadPoint3D(FIn)); break;
+    case 0:
+        FGraph.BuildTrapezes();
+        break;
+    case 1:
+        FGraph.AssignColors();
+        break;
+    case 2:
+        FGraph.CalcScale();
+        break;
+    case 3:
+        FGraph.CalcEyePoint();
+        break;
+    case 4:
+        FGraph.SortTrapezes();
+        break;
+    case 5:
+        FGraph.ProjectTrapezes();
+        break;
+    case 6:
+        FGraph.DrawTrapezes(FCanvas);
+        break;
+    case 7:
+        FGraph.DrawAllAxes(inAxesColor);
+        break;
+    case 8:
+        FGraph.DrawAxisX(inAxesColor, style, FCanvas);
+        break;
+    case 9:
+        FGraph.DrawAxisY(inAxesColor, style, FCanvas);
+        break;
+    case 10:
+        FGraph.DrawAxisZ(inAxesColor, style, FCanvas);
+        break;
+    case 11:
+        FGraph.DrawEdgeX(inAxesColor, style, FCanvas);
+        break;
+    case 12:
+        FGraph.DrawEdgeY(inAxesColor, style, FCanvas);
+        break;
+    case 13:
+        FGraph.DrawFrame(FCanvas);
+        break;
+    case 14:
+        FGraph.EraseFrame(FCanvas);
+        break;
+    case 15:
+        FGraph.DrawCaption(FCanvas);
+        break;
+    case 16:
+        FGraph.ClearCanvas(FCanvas);
+        break;
+    case 17:
+        FGraph.FreeLines();
+        break;
+    case 18:
+        FGraph.FreeTrapezes();
+        break;
+    case 19:
+        FGraph.ClearAll();
+        break;
+    case 20:
+        FGraph.Project(ReadPoint3D(FIn));
+        break;
     default: {
         const TPoint3D a = ReadPoint3D(FIn);
         TGraph3D::Distance2D(a, ReadPoint3D(FIn));

@@ -15,10 +15,11 @@ const TGraphFuzzer::TOperation TGraphFuzzer::Operations[] = {
     {"SetZoom", &TGraphFuzzer::SetZoom, true},
     {"SetPan", &TGraphFuzzer::SetPan, true},
     {"SetIsodose", &TGraphFuzzer::SetIsodose, true},
-    {"SetWaterLevel", &TGraphFuzzer::SetWaterLevel, false},  // draws once it has stored; checks its own error
+    // These draw once they have stored the value; the water level checks its own error.
+    {"SetWaterLevel", &TGraphFuzzer::SetWaterLevel, false},
     {"SetColour", &TGraphFuzzer::SetColour, true},
-    {"SetSwitch", &TGraphFuzzer::SetSwitch, false},  // most switches draw once they have stored
-    {"SetText", &TGraphFuzzer::SetText, false},    // the caption draws once it has stored
+    {"SetSwitch", &TGraphFuzzer::SetSwitch, false},
+    {"SetText", &TGraphFuzzer::SetText, false},
     {"SetViewPercentage", &TGraphFuzzer::SetViewPercentage, true},
     {"SetLineRange", &TGraphFuzzer::SetLineRange, true},
     {"SetFixedRange", &TGraphFuzzer::SetFixedRange, true},
@@ -37,10 +38,12 @@ const TGraphFuzzer::TOperation TGraphFuzzer::Operations[] = {
     {"ClearPlot", &TGraphFuzzer::ClearPlot, false},
     {"SetFont", &TGraphFuzzer::SetFont, false},
     {"CallStep", &TGraphFuzzer::CallStep, false},
+    {"SetParent", &TGraphFuzzer::SetParent, false},
+    {"Redirect", &TGraphFuzzer::Redirect, true},
 };
 
 TGraphFuzzer::TGraphFuzzer(const uint8_t* data, size_t size)
-    : FIn(data, size), FGraph(nullptr), FCanvas(FGraph), FServices(FGraph)
+    : FIn(data, size), FGraph(nullptr), FCanvas(FGraph), FServices(FGraph, FHost)
 {
     FPreviousServices = SetApplicationServices(&FServices);
     FGraph.RedirectCanvas(&FCanvas);

@@ -6,6 +6,7 @@
 
 #include "CheckingCanvas.h"
 #include "FuzzInput.h"
+#include "ScriptedHost.h"
 #include "ScriptedServices.h"
 
 #include "graph3d/Graph3D.h"
@@ -14,8 +15,9 @@
 #include <cstddef>
 #include <cstdint>
 
-class TGraphFuzzer {
-public:
+class TGraphFuzzer
+{
+  public:
     TGraphFuzzer(const uint8_t* data, size_t size);
     ~TGraphFuzzer();
     TGraphFuzzer(const TGraphFuzzer&) = delete;
@@ -26,7 +28,7 @@ public:
     // Lists every operation and failure on stderr, to follow what an input does.
     static bool Tracing;
 
-private:
+  private:
     static constexpr int32_t MaxOperations = 64;
     static constexpr int32_t MaxPumpDepth = 3;
     static constexpr int32_t MaxLines = 48;
@@ -73,9 +75,12 @@ private:
     void StopScrolling();
     void ClearPlot();
     void SetFont();
+    void SetParent();
+    void Redirect();
     void CallStep();
 
     TFuzzInput FIn;
+    TScriptedHost FHost;  // outlives the control, which detaches from it when destroyed
     TGraph3D FGraph;
     TCheckingCanvas FCanvas;
     TScriptedServices FServices;

@@ -4,6 +4,7 @@ void TScriptedServices::ProcessMessages()
 {
     ++FPumps;
     try {
+        FHost.Repaint(FGraph);
         if (!BudgetLeft())
             FGraph.StopScrolling();
         else if (OnPump)

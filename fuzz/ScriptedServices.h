@@ -1,8 +1,11 @@
 #pragma once
-// Application services for the fuzzer: the message pump runs operations from the input
-// (the way a real event loop runs handlers in the middle of the scrolling loop), the
+// Application services for the fuzzer: the message pump repaints through the host and
+// runs operations from the input (the way a real event loop runs handlers in the middle
+// of the scrolling loop), the
 // cursor lies inside or outside the control as the input says, and the loop is stopped
 // once a fixed number of pumps has run, so every scrolling loop ends.
+
+#include "ScriptedHost.h"
 
 #include "graph3d/Graph3D.h"
 #include "platform/Application.h"
@@ -10,11 +13,12 @@
 #include <cstdint>
 #include <functional>
 
-class TScriptedServices final : public TApplicationServices {
-public:
+class TScriptedServices final : public TApplicationServices
+{
+  public:
     static constexpr int32_t PumpBudget = 24;
 
-    explicit TScriptedServices(TGraph3D& graph) : FGraph(graph) {}
+    TScriptedServices(TGraph3D& graph, TScriptedHost& host) : FGraph(graph), FHost(host) {}
 
     // What a pump runs while the budget lasts; exceptions it raises are reported, as the
     // application object reports those of event handlers.
@@ -29,10 +33,11 @@ public:
 
     int32_t Reported() const { return FReported; }
 
-private:
+  private:
     bool BudgetLeft() const { return FPumps <= PumpBudget; }
 
     TGraph3D& FGraph;
+    TScriptedHost& FHost;
     int32_t FPumps = 0;
     int32_t FCursorQueries = 0;
     int32_t FReported = 0;
