@@ -1,10 +1,9 @@
-// A full redraw after a rotation (depth sort, projection, clearing, axes and cells) of the
-// demonstration surface and of a 1000 × 1000 grid, and the floor it is measured against:
-// QPainter alone drawing the same outlined cells on a raster of the same size.
+// A full redraw after a rotation (depth sort, projection, clearing, frame, axes and cells)
+// into the 497 × 479 bitmap, through the fast raster path (fast:1) and through QPainter
+// alone (fast:0), and the floor it is measured against: QPainter alone drawing the same
+// outlined cells on a raster of the same size.
 
-#include "DemoSurface.h"
-#include "graph3d/Graph3D.h"
-#include "platform/FastRaster.h"
+#include "BenchPictures.h"
 
 #include <QImage>
 #include <QPainter>
@@ -12,85 +11,36 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cmath>
-#include <memory>
 #include <vector>
 
 namespace
 {
 
-constexpr int32_t TargetWidth = 497;
-constexpr int32_t TargetHeight = 479;
-
-struct TScene {
-    TGraph3D Graph{nullptr};
-    TBitmap Target;
-
-    explicit TScene(bool UseColors)
-    {
-        Graph.SetSize(TargetWidth, TargetHeight);
-        Target.SetSize(TargetWidth, TargetHeight);
-        Graph.SetUseColors(UseColors);
-    }
-};
-
-// A dome with ripples over an N × N grid.
-void AddGrid(TGraph3D& graph, int32_t n)
+void BM_RedrawAfterRotation(benchmark::State& state, TSurface surface)
 {
-    for (int32_t i = 0; i < n; ++i) {
-        auto line = std::make_unique<TGraphLine>(n);
-        line->StartPoint = Point3D(0, static_cast<float>(i), 0);
-        line->EndPoint = Point3D(static_cast<float>(n - 1), static_cast<float>(i), 0);
-        for (int32_t j = 0; j < n; ++j) {
-            const double u = (j - n / 2.0) / n, v = (i - n / 2.0) / n;
-            line->SetValue(j, static_cast<float>(1 - u * u - v * v +
-                                                 0.05 * std::sin(40 * u) * std::cos(40 * v)));
-        }
-        graph.AddLine(std::move(line));
-    }
-}
-
-// Scenes are built once per process: the 1000 × 1000 mesh takes a while.
-TScene& DemoScene(bool UseColors)
-{
-    static std::array<std::unique_ptr<TScene>, 2> scenes;
-    auto& scene = scenes[UseColors];
-    if (!scene) {
-        scene = std::make_unique<TScene>(UseColors);
-        for (auto& line : MakeDemoSurface())
-            scene->Graph.AddLine(std::move(line));
-        scene->Graph.DrawGraph(scene->Target.Canvas(), false);
-    }
-    return *scene;
-}
-
-TScene& GridScene(bool UseColors)
-{
-    static std::array<std::unique_ptr<TScene>, 2> scenes;
-    auto& scene = scenes[UseColors];
-    if (!scene) {
-        scene = std::make_unique<TScene>(UseColors);
-        AddGrid(scene->Graph, 1000);
-        scene->Graph.DrawGraph(scene->Target.Canvas(), false);
-    }
-    return *scene;
-}
-
-// Argument 1 draws through the platform's fast raster path, 0 through QPainter alone.
-void RedrawAfterRotation(benchmark::State& state, TScene& scene)
-{
-    const bool wasEnabled = FastRasterEnabled();
-    SetFastRasterEnabled(state.range(0) != 0);
-    int32_t theta = scene.Graph.GetTheta();
+    TPicture& picture = Picture(surface, state.range(1) != 0);
+    const TFastRasterChoice fast(state.range(0) != 0);
+    int32_t theta = picture.Graph.GetTheta();
     for (auto _ : state) {
         theta = theta == 60 ? 61 : 60;
-        scene.Graph.SetTheta(theta);
-        scene.Graph.DrawGraph(scene.Target.Canvas(), false);
-        benchmark::DoNotOptimize(scene.Target.Pixel(0, 0));  // finishes the drawing
+        picture.Graph.SetTheta(theta);
+        picture.Graph.DrawGraph(picture.Target.Canvas(), false);
+        Finish(picture);
     }
-    SetFastRasterEnabled(wasEnabled);
-    state.counters["cells"] = static_cast<double>(scene.Graph.GetTrapezes().size());
+    CountCells(state, picture.Graph.GetTrapezes().size());
 }
+
+void FastOnAndOffWithAndWithoutColors(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"fast", "UseColors"})->ArgsProduct({{1, 0}, {0, 1}});
+    b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK_CAPTURE(BM_RedrawAfterRotation, DemoSurface, TSurface::Demo)
+    ->Apply(FastOnAndOffWithAndWithoutColors);
+BENCHMARK_CAPTURE(BM_RedrawAfterRotation, Grid250, TSurface::Grid250)
+    ->Apply(FastOnAndOffWithAndWithoutColors);
+BENCHMARK_CAPTURE(BM_RedrawAfterRotation, Grid1000, TSurface::Grid1000)
+    ->Apply(FastOnAndOffWithAndWithoutColors);
 
 // The cells as the last drawing left them, farthest first, with their outline colours.
 struct TQuads {
@@ -113,12 +63,13 @@ TQuads QuadsOf(const TGraph3D& graph)
     return quads;
 }
 
-void QPainterFloor(benchmark::State& state, const TGraph3D& graph)
+void BM_QPainterFloorOutlinedCells(benchmark::State& state, TSurface surface)
 {
+    const TGraph3D& graph = Picture(surface, state.range(0) != 0).Graph;
     const TQuads quads = QuadsOf(graph);
     const TColor background = ColorToRGB(graph.Color());
     const QColor fill(background & 0xFF, (background >> 8) & 0xFF, (background >> 16) & 0xFF);
-    QImage image(TargetWidth, TargetHeight, QImage::Format_RGB32);
+    QImage image(PictureWidth, PictureHeight, QImage::Format_RGB32);
     image.fill(fill);
     for (auto _ : state) {
         QPainter painter(&image);
@@ -135,71 +86,18 @@ void QPainterFloor(benchmark::State& state, const TGraph3D& graph)
         painter.end();
         benchmark::DoNotOptimize(image.pixel(0, 0));
     }
-    state.counters["cells"] = static_cast<double>(quads.Points.size());
+    CountCells(state, quads.Points.size());
 }
 
-void BM_DemoRedrawAfterRotation(benchmark::State& state)
+void WithAndWithoutColors(benchmark::internal::Benchmark* b)
 {
-    RedrawAfterRotation(state, DemoScene(false));
+    b->ArgName("UseColors")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }
-BENCHMARK(BM_DemoRedrawAfterRotation)
-    ->ArgName("fast")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond);
-
-void BM_DemoRedrawAfterRotationUseColors(benchmark::State& state)
-{
-    RedrawAfterRotation(state, DemoScene(true));
-}
-BENCHMARK(BM_DemoRedrawAfterRotationUseColors)
-    ->ArgName("fast")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond);
-
-void BM_DemoQPainterFloor(benchmark::State& state)
-{
-    QPainterFloor(state, DemoScene(false).Graph);
-}
-BENCHMARK(BM_DemoQPainterFloor)->Unit(benchmark::kMillisecond);
-
-void BM_DemoQPainterFloorUseColors(benchmark::State& state)
-{
-    QPainterFloor(state, DemoScene(true).Graph);
-}
-BENCHMARK(BM_DemoQPainterFloorUseColors)->Unit(benchmark::kMillisecond);
-
-void BM_Grid1000RedrawAfterRotation(benchmark::State& state)
-{
-    RedrawAfterRotation(state, GridScene(false));
-}
-BENCHMARK(BM_Grid1000RedrawAfterRotation)
-    ->ArgName("fast")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond);
-
-void BM_Grid1000RedrawAfterRotationUseColors(benchmark::State& state)
-{
-    RedrawAfterRotation(state, GridScene(true));
-}
-BENCHMARK(BM_Grid1000RedrawAfterRotationUseColors)
-    ->ArgName("fast")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond);
-
-void BM_Grid1000QPainterFloor(benchmark::State& state)
-{
-    QPainterFloor(state, GridScene(false).Graph);
-}
-BENCHMARK(BM_Grid1000QPainterFloor)->Unit(benchmark::kMillisecond);
-
-void BM_Grid1000QPainterFloorUseColors(benchmark::State& state)
-{
-    QPainterFloor(state, GridScene(true).Graph);
-}
-BENCHMARK(BM_Grid1000QPainterFloorUseColors)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QPainterFloorOutlinedCells, DemoSurface, TSurface::Demo)
+    ->Apply(WithAndWithoutColors);
+BENCHMARK_CAPTURE(BM_QPainterFloorOutlinedCells, Grid250, TSurface::Grid250)
+    ->Apply(WithAndWithoutColors);
+BENCHMARK_CAPTURE(BM_QPainterFloorOutlinedCells, Grid1000, TSurface::Grid1000)
+    ->Apply(WithAndWithoutColors);
 
 }  // namespace
