@@ -2,6 +2,7 @@
 // checks, and the plain colours.
 
 #include "support/Inspector.h"
+#include "support/Properties.h"
 #include "support/RecordingCanvas.h"
 
 #include "graph3d/Graph3D.h"
@@ -166,13 +167,7 @@ TEST_F(Colouring, SetIsodoseRefusesBadArgumentsAndChangesNothing)
 
 TEST_F(Colouring, PlainColoursMarkAChangeOnlyWhenTheyDiffer)
 {
-    using TSet = void (TGraph3D::*)(TColor);
-    using TGet = TColor (TGraph3D::*)() const;
-    const struct {
-        const char* Name;
-        TSet Set;
-        TGet Get;
-    } setters[] = {
+    const TProperty<TColor> setters[] = {
         {"DataColor", &TGraph3D::SetDataColor, &TGraph3D::GetDataColor},
         {"AxesColor", &TGraph3D::SetAxesColor, &TGraph3D::GetAxesColor},
     };

@@ -1,25 +1,17 @@
 // Real Qt mouse events on the host widget reach the control's drag handling: press, move
 // and release rotate the view and end with a full drawing.
 
-#include "demo/DemoSurface.h"
 #include "graph3d/Graph3D.h"
 #include "platform/qt/ControlHost.h"
+#include "support/DemoGraph.h"
+#include "support/QtMouse.h"
 #include "support/ScriptedApplication.h"
 
 #include <QCoreApplication>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace
 {
-
-void SendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, QPointF(at), QPointF(widget.mapToGlobal(at)), button, buttons,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(&widget, &event);
-}
 
 TEST(HostMouse, PressMoveAndReleaseRotateTheViewAndDrawInFull)
 {
@@ -27,8 +19,7 @@ TEST(HostMouse, PressMoveAndReleaseRotateTheViewAndDrawInFull)
     TServicesGuard guard(app);
     TGraph3D graph(nullptr);
     graph.SetSize(400, 300);
-    for (auto& line : MakeDemoSurface())
-        graph.AddLine(std::move(line));
+    AddDemoSurface(graph);
     graph.SetMouseControl(mcRotate);
     int afterDraws = 0;
     graph.AfterDraw = [&](TObject*) { ++afterDraws; };

@@ -1,9 +1,9 @@
 // The trapeze mesh: normalisation, cell order and corners, the centre, the z label with
 // the height range, fixed ranges, and builds that fail without leaving anything half-built.
 
+#include "support/DemoGraph.h"
 #include "support/Inspector.h"
 
-#include "DemoSurface.h"
 #include "graph3d/Graph3D.h"
 
 #include <gtest/gtest.h>
@@ -31,28 +31,10 @@ namespace {
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float Inf = std::numeric_limits<float>::infinity();
 
-// A line at ground y whose samples run from x = 0 to x = Count - 1 with these heights.
-std::unique_ptr<TGraphLine> LineAt(float y, std::initializer_list<float> heights)
-{
-    auto line = std::make_unique<TGraphLine>(static_cast<int32_t>(heights.size()));
-    line->StartPoint = Point3D(0, y, 0);
-    line->EndPoint = Point3D(static_cast<float>(heights.size() - 1), y, 0);
-    int32_t i = 0;
-    for (float h : heights)
-        line->SetValue(i++, h);
-    return line;
-}
-
 // A raw coordinate mapped like the mesh does: (v - min) × (100 ÷ range held in double).
 float Normalised(long double v, long double min, long double range)
 {
     return static_cast<float>((v - min) * static_cast<double>(100.0L / range));
-}
-
-void AddDemo(TGraph3D& graph)
-{
-    for (auto& line : MakeDemoSurface())
-        graph.AddLine(std::move(line));
 }
 
 class Mesh : public ::testing::Test {
@@ -69,7 +51,7 @@ TEST_F(Mesh, FewerThanTwoLinesGiveAnEmptyUnbuiltMeshWithoutError)
     EXPECT_TRUE(Graph.GetTrapezes().empty());
     EXPECT_FALSE(Graph.GetMeshBuilt());
 
-    Graph.AddLine(LineAt(0, {1, 2, 3}));
+    Graph.AddLine(LineOfHeights(0, {1, 2, 3}));
     Graph.BuildTrapezes();
     EXPECT_TRUE(Graph.GetTrapezes().empty());
     EXPECT_FALSE(Graph.GetMeshBuilt());
@@ -79,8 +61,8 @@ TEST_F(Mesh, FewerThanTwoLinesGiveAnEmptyUnbuiltMeshWithoutError)
 
 TEST_F(Mesh, OneCellHasItsCornersInOutlineOrderAndItsCentroid)
 {
-    Graph.AddLine(LineAt(0, {0, 10}));
-    Graph.AddLine(LineAt(1, {10, 0}));
+    Graph.AddLine(LineOfHeights(0, {0, 10}));
+    Graph.AddLine(LineOfHeights(1, {10, 0}));
     Graph.BuildTrapezes();
 
     ASSERT_EQ(Graph.GetTrapezes().size(), 1u);
@@ -105,7 +87,7 @@ TEST_F(Mesh, CellsAreStoredLineByLineAndSampleBySample)
     // Three lines of five samples at x = 0..4 and y = 0, 1, 2; height = 10 × line + sample.
     for (int k = 0; k < 3; ++k) {
         const float b = 10.0f * static_cast<float>(k);
-        Graph.AddLine(LineAt(static_cast<float>(k), {b, b + 1, b + 2, b + 3, b + 4}));
+        Graph.AddLine(LineOfHeights(static_cast<float>(k), {b, b + 1, b + 2, b + 3, b + 4}));
     }
     Graph.BuildTrapezes();
 
@@ -127,7 +109,7 @@ TEST_F(Mesh, CellsAreStoredLineByLineAndSampleBySample)
 
 TEST_F(Mesh, DemonstrationSurface)
 {
-    AddDemo(Graph);
+    AddDemoSurface(Graph);
     Graph.BuildTrapezes();
 
     const std::vector<TTrapeze>& cells = Graph.GetTrapezes();
@@ -172,7 +154,7 @@ TEST_F(Mesh, FixedRangesNormaliseTheHeightsAndNameTheRangeInTheLabel)
         graph.SetFixedScale(true);
         graph.SetFixedZMin(c.Min);
         graph.SetFixedZMax(c.Max);
-        AddDemo(graph);
+        AddDemoSurface(graph);
         graph.BuildTrapezes();
         ASSERT_TRUE(graph.GetMeshBuilt()) << c.Label;
         EXPECT_EQ(graph.GetLabelZ(), c.Label);
@@ -187,7 +169,7 @@ TEST_F(Mesh, HeightsOutsideAFixedRangeAreNotClamped)
     Graph.SetFixedScale(true);
     Graph.SetFixedZMin(1000);
     Graph.SetFixedZMax(2000);
-    AddDemo(Graph);
+    AddDemoSurface(Graph);
     Graph.BuildTrapezes();
     float lowest = 0, highest = 0;
     for (const TTrapeze& cell : Graph.GetTrapezes())
@@ -201,11 +183,11 @@ TEST_F(Mesh, HeightsOutsideAFixedRangeAreNotClamped)
 
 TEST_F(Mesh, SwitchingFixedScaleOnFreezesTheRangeOfTheLastBuild)
 {
-    Graph.AddLine(LineAt(0, {0, 10}));
-    Graph.AddLine(LineAt(1, {10, 0}));
+    Graph.AddLine(LineOfHeights(0, {0, 10}));
+    Graph.AddLine(LineOfHeights(1, {10, 0}));
     Graph.BuildTrapezes();
     Graph.SetFixedScale(true);
-    Graph.AddLine(LineAt(2, {0, 20}));
+    Graph.AddLine(LineOfHeights(2, {0, 20}));
     Graph.BuildTrapezes();
     EXPECT_EQ(Graph.GetLabelZ(), "Val (3.2 Pi)");
     EXPECT_EQ(Graph.GetTrapezes()[1].Corners[2].z, 200.0f);
@@ -214,14 +196,14 @@ TEST_F(Mesh, SwitchingFixedScaleOnFreezesTheRangeOfTheLastBuild)
 
 TEST_F(Mesh, TheLabelIsBuiltFromTheBaseEachTime)
 {
-    Graph.AddLine(LineAt(0, {0, 10}));
-    Graph.AddLine(LineAt(1, {10, 0}));
+    Graph.AddLine(LineOfHeights(0, {0, 10}));
+    Graph.AddLine(LineOfHeights(1, {10, 0}));
     Graph.BuildTrapezes();
-    Graph.AddLine(LineAt(2, {0, 100}));
+    Graph.AddLine(LineOfHeights(2, {0, 100}));
     Graph.BuildTrapezes();
     EXPECT_EQ(Graph.GetLabelZ(), "Val (32 Pi)");
     TGraph3DInspector(Graph).LabelZBase() = "Dose";
-    Graph.AddLine(LineAt(3, {0, 1}));
+    Graph.AddLine(LineOfHeights(3, {0, 1}));
     Graph.BuildTrapezes();
     EXPECT_EQ(Graph.GetLabelZ(), "Dose (32 Pi)");
 }
@@ -235,8 +217,8 @@ TEST_F(Mesh, DataWithoutRangeOnAnAxisIsRejected)
     const Case cases[] = {
         {"equal heights",
          [](TGraph3D& g) {
-             g.AddLine(LineAt(0, {5, 5, 5}));
-             g.AddLine(LineAt(1, {5, 5, 5}));
+             g.AddLine(LineOfHeights(0, {5, 5, 5}));
+             g.AddLine(LineOfHeights(1, {5, 5, 5}));
          }},
         {"equal y: lines left where they were created",
          [](TGraph3D& g) {
@@ -249,7 +231,7 @@ TEST_F(Mesh, DataWithoutRangeOnAnAxisIsRejected)
         {"equal x",
          [](TGraph3D& g) {
              for (int k = 0; k < 2; ++k) {
-                 auto line = LineAt(static_cast<float>(k), {0, 1, 2});
+                 auto line = LineOfHeights(static_cast<float>(k), {0, 1, 2});
                  line->EndPoint.x = 0;
                  g.AddLine(std::move(line));
              }
@@ -281,7 +263,7 @@ TEST_F(Mesh, AFailedBuildLeavesNothingHalfBuilt)
         const char* Message;
         const char* Label;
     };
-    auto line3 = [](std::initializer_list<float> h) { return LineAt(3, h); };
+    auto line3 = [](std::initializer_list<float> h) { return LineOfHeights(3, h); };
     auto fixed = [line3](float min, float max) {
         return [=](TGraph3D& g) {
             g.SetFixedScale(true);
@@ -318,7 +300,7 @@ TEST_F(Mesh, AFailedBuildLeavesNothingHalfBuilt)
         TGraph3D graph(nullptr);
         for (int k = 0; k < 3; ++k) {
             const float b = static_cast<float>(k);
-            graph.AddLine(LineAt(b, {b, b * b, 2 * b + 4}));
+            graph.AddLine(LineOfHeights(b, {b, b * b, 2 * b + 4}));
         }
         graph.BuildTrapezes();
         ASSERT_EQ(graph.GetLabelZ(), "Val (2.5 Pi)");
@@ -345,7 +327,7 @@ TEST_F(Mesh, AFailedBuildLeavesNothingHalfBuilt)
 TEST_F(Mesh, ZeroWidthFixedRangeBeforeAnyBuild)
 {
     Graph.SetFixedScale(true);
-    AddDemo(Graph);
+    AddDemoSurface(Graph);
     TGraph3DInspector(Graph).Centre() = Point3D(1, 2, 3);
     EXPECT_THROW(Graph.BuildTrapezes(), EZeroDivide);
     EXPECT_EQ(Graph.GetLabelZ(), "Val (0 Pi)");
@@ -360,10 +342,10 @@ TEST_F(Mesh, ZeroWidthFixedRangeBeforeAnyBuild)
 
 TEST_F(Mesh, NothingIsBuiltInDesignMode)
 {
-    Graph.AddLine(LineAt(0, {0, 10}));
-    Graph.AddLine(LineAt(1, {10, 0}));
+    Graph.AddLine(LineOfHeights(0, {0, 10}));
+    Graph.AddLine(LineOfHeights(1, {10, 0}));
     Graph.BuildTrapezes();
-    Graph.AddLine(LineAt(2, {0, 5}));
+    Graph.AddLine(LineOfHeights(2, {0, 5}));
     Graph.SetDesigning(true);
     Graph.BuildTrapezes();
     EXPECT_EQ(Graph.GetTrapezes().size(), 1u);

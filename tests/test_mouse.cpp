@@ -1,49 +1,30 @@
 // Mouse interaction, driven by the window messages the host sends: the drag preview, pan,
 // rotation, zoom, the drag's end, and drags that meet the scrolling loop.
 
-#include "demo/DemoSurface.h"
 #include "graph3d/Graph3D.h"
-#include "support/RecordingCanvas.h"
-#include "support/ScriptedApplication.h"
+#include "support/DemoControl.h"
+#include "support/MessageOf.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-constexpr int32_t W = 400;
-constexpr int32_t H = 300;
+constexpr int32_t W = DemoControlWidth;
+constexpr int32_t H = DemoControlHeight;
 constexpr TPoint Middle{W / 2, H / 2};
 
-std::string MessageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no exception";
-}
-
-class MouseTest : public ::testing::Test
+class MouseTest : public DemoControlTest
 {
   protected:
     void SetUp() override
     {
-        graph.SetSize(W, H);
-        for (auto& line : MakeDemoSurface())
-            graph.AddLine(std::move(line));
-        graph.Recalculate();
-        graph.RedirectCanvas(&rec);
-        graph.AfterDraw = [this](TObject*) { ++afterDraws; };
+        DemoControlTest::SetUp();
         graph.OnScroll = [this](TObject*) { scrolled.push_back(graph.GetScrollIndex()); };
-        graph.OnStopScrolling = [this](TObject*) { ++stops; };
-        app.Cursor = Middle;
     }
 
     void Press(TPoint p) { graph.Perform(WM_LBUTTONDOWN, 0, MakeLParam(p.x, p.y)); }
@@ -60,13 +41,7 @@ class MouseTest : public ::testing::Test
         return result;
     }
 
-    TScriptedApplication app;
-    TServicesGuard guard{app};
-    TRecordingCanvas rec{Rect(0, 0, W, H)};
-    int afterDraws = 0;
-    int stops = 0;
     std::vector<int32_t> scrolled;
-    TGraph3D graph{nullptr};
 };
 
 struct RotateCase {

@@ -5,11 +5,11 @@
 #include "platform/SysUtils.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/QtBridge.h"
+#include "support/QtMouse.h"
 #include "support/ScriptedApplication.h"
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -69,9 +69,7 @@ class HostTest : public testing::Test
 
     void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
     {
-        QMouseEvent event(type, QPointF(at), QPointF(Host.mapToGlobal(at)), button, buttons,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(&Host, &event);
+        SendMouse(Host, type, at, button, buttons);
     }
     void Press(QPoint at) { Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
     void Drag(QPoint at) { Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }

@@ -1,10 +1,9 @@
 // Line scrolling: the loop's steps, its line range, what each step draws, how it stops,
 // and the state it leaves behind. The loop is driven by scripted application services.
 
-#include "demo/DemoSurface.h"
 #include "graph3d/Graph3D.h"
-#include "support/RecordingCanvas.h"
-#include "support/ScriptedApplication.h"
+#include "support/DemoControl.h"
+#include "support/MessageOf.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +14,8 @@
 namespace
 {
 
-constexpr int32_t W = 400;
-constexpr int32_t H = 300;
+constexpr int32_t W = DemoControlWidth;
+constexpr int32_t H = DemoControlHeight;
 
 struct TLineRange {
     int32_t First;
@@ -87,45 +86,31 @@ std::vector<std::vector<TPoint>> CellsOf(const TGraph3D& graph, int32_t first, i
     return result;
 }
 
-std::string MessageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no exception";
-}
-
-class ScrollingTest : public ::testing::Test
+class ScrollingTest : public DemoControlTest
 {
   protected:
     void SetUp() override
     {
-        Watch(graph);
-        for (auto& line : MakeDemoSurface())
-            graph.AddLine(std::move(line));
-        // Built now, so that the first step's build does not widen the line range.
-        graph.Recalculate();
+        DemoControlTest::SetUp();
+        RecordSteps(graph);
         graph.SetCaption("Scrolling");
         rec.Clear();
-        app.Cursor = Point(W / 2, H / 2);
     }
 
-    void Watch(TGraph3D& g)
+    // Watches `g` as the fixture does, and records each of its steps.
+    void WatchSteps(TGraph3D& g)
     {
-        g.SetSize(W, H);
-        g.RedirectCanvas(&rec);
+        DemoControlTest::Watch(g);
+        RecordSteps(g);
+    }
+
+    void RecordSteps(TGraph3D& g)
+    {
         g.OnScroll = [this, &g](TObject* sender) {
             EXPECT_EQ(sender, &g);
             steps.push_back({g.GetScrollIndex(), {g.GetFirstLine(), g.GetLastLine()}, rec.Log()});
             rec.Clear();
         };
-        g.OnStopScrolling = [this, &g](TObject* sender) {
-            EXPECT_EQ(sender, &g);
-            ++stops;
-        };
-        g.AfterDraw = [this](TObject*) { ++afterDraws; };
     }
 
     // Stops the scrolling during the pause of the given call of ProcessMessages.
@@ -138,14 +123,8 @@ class ScrollingTest : public ::testing::Test
         };
     }
 
-    TScriptedApplication app;
-    TServicesGuard guard{app};
-    TRecordingCanvas rec{Rect(0, 0, W, H)};
     std::vector<TStep> steps;
     std::vector<TLineRange> ranges;
-    int stops = 0;
-    int afterDraws = 0;
-    TGraph3D graph{nullptr};
 };
 
 TEST(MouseInside, BothBoundsAreInside)
@@ -317,7 +296,7 @@ class EmptyScrollingTest : public ScrollingTest, public ::testing::WithParamInte
 TEST_P(EmptyScrollingTest, WithoutLinesTheIndexCountsUpAndStepsDrawWhatTheirModeSays)
 {
     TGraph3D empty(nullptr);
-    Watch(empty);
+    WatchSteps(empty);
     empty.SetIncrementalScroll(GetParam());
     rec.Clear();
     StopAtCall(empty, 100);
@@ -348,7 +327,7 @@ TEST_F(ScrollingTest, FailingBuildStopsTheScrollingAndTheErrorPropagates)
 {
     // Lines left at their initial ground position have no y range.
     TGraph3D bad(nullptr);
-    Watch(bad);
+    WatchSteps(bad);
     for (int k = 0; k < 2; ++k) {
         auto line = std::make_unique<TGraphLine>(3);
         for (int32_t i = 0; i < 3; ++i)

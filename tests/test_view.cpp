@@ -1,9 +1,10 @@
 // The view: angle normalisation and the unchanged-value rule, zoom limits, pan and centre,
 // the projection's rounding, the eye point, the depth order and the water-clamped outlines.
 
+#include "support/DemoGraph.h"
 #include "support/Inspector.h"
+#include "support/Properties.h"
 
-#include "DemoSurface.h"
 #include "graph3d/Graph3D.h"
 #include "graph3d/ListSort.h"
 
@@ -15,32 +16,21 @@
 
 namespace {
 
-using TSetAngle = void (TGraph3D::*)(int32_t);
-using TGetAngle = int32_t (TGraph3D::*)() const;
-using TSetZoom = void (TGraph3D::*)(float);
-using TGetZoom = float (TGraph3D::*)() const;
-
-struct TAngleAccess {
-    const char* Name;
-    TSetAngle Set;
-    TGetAngle Get;
+// An angle with the radians, sine and cosine it is stored as.
+struct TAngleAccess : TProperty<int32_t> {
     float& (TGraph3DInspector::*Radians)();
     float& (TGraph3DInspector::*Sin)();
     float& (TGraph3DInspector::*Cos)();
 };
 
 const TAngleAccess Angles[] = {
-    {"Theta", &TGraph3D::SetTheta, &TGraph3D::GetTheta, &TGraph3DInspector::Theta,
+    {{"Theta", &TGraph3D::SetTheta, &TGraph3D::GetTheta}, &TGraph3DInspector::Theta,
      &TGraph3DInspector::SinTheta, &TGraph3DInspector::CosTheta},
-    {"Phi", &TGraph3D::SetPhi, &TGraph3D::GetPhi, &TGraph3DInspector::Phi,
+    {{"Phi", &TGraph3D::SetPhi, &TGraph3D::GetPhi}, &TGraph3DInspector::Phi,
      &TGraph3DInspector::SinPhi, &TGraph3DInspector::CosPhi},
 };
 
-struct TZoomAccess {
-    const char* Name;
-    TSetZoom Set;
-    TGetZoom Get;
-};
+using TZoomAccess = TProperty<float>;
 
 const TZoomAccess Zooms[] = {
     {"ZoomX", &TGraph3D::SetZoomX, &TGraph3D::GetZoomX},
@@ -55,12 +45,6 @@ int32_t NormalisedByLoop(int64_t v)
     while (v < 0)
         v += 360;
     return static_cast<int32_t>(v);
-}
-
-void AddDemo(TGraph3D& graph)
-{
-    for (auto& line : MakeDemoSurface())
-        graph.AddLine(std::move(line));
 }
 
 TTrapeze CellAt(TPoint3D centroid)
@@ -225,7 +209,7 @@ TEST(View, CentrePutsTheDataCentreOnTheMiddlePixel)
 {
     TGraph3D graph(nullptr);
     graph.SetSize(401, 299);
-    AddDemo(graph);
+    AddDemoSurface(graph);
     graph.BuildTrapezes();
     graph.CalcScale();
     graph.SetPan(Point(17, -3));
@@ -373,7 +357,7 @@ TEST(View, SortingKeepsTheListsOwnOrderAcrossAngleChanges)
     // The sort must give exactly the order the list's quicksort gives on the cells
     // themselves, starting each time from the order the previous sort left.
     TGraph3D graph(nullptr);
-    AddDemo(graph);
+    AddDemoSurface(graph);
     graph.BuildTrapezes();
     std::vector<TTrapeze> expected = graph.GetTrapezes();
     auto byDistance = [](const TTrapeze& A, const TTrapeze& B) {

@@ -14,8 +14,8 @@ inline void AddDemoSurface(TGraph3D& graph)
         graph.AddLine(std::move(line));
 }
 
-// Adds a line at ground y = `y` whose samples take `heights` in order, x running from 0.
-inline void AddLineOfHeights(TGraph3D& graph, float y, std::initializer_list<float> heights)
+// A line at ground y = `y` whose samples take `heights` in order, x running from 0 by 1.
+inline std::unique_ptr<TGraphLine> LineOfHeights(float y, std::initializer_list<float> heights)
 {
     auto line = std::make_unique<TGraphLine>(static_cast<int32_t>(heights.size()));
     line->StartPoint = Point3D(0, y, 0);
@@ -23,5 +23,10 @@ inline void AddLineOfHeights(TGraph3D& graph, float y, std::initializer_list<flo
     int32_t i = 0;
     for (float h : heights)
         line->SetValue(i++, h);
-    graph.AddLine(std::move(line));
+    return line;
+}
+
+inline void AddLineOfHeights(TGraph3D& graph, float y, std::initializer_list<float> heights)
+{
+    graph.AddLine(LineOfHeights(y, heights));
 }

@@ -4,10 +4,10 @@
 
 #include "MainUnit.h"
 #include "Unit2.h"
+#include "support/QtMouse.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMouseEvent>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -75,14 +75,9 @@ protected:
     // buttons all take it.
     static void Click(QWidget* control)
     {
-        const QPointF at(6, control->height() / 2);
-        const QPointF global = control->mapToGlobal(at);
-        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(control, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(control, &release);
+        const QPoint at(6, control->height() / 2);
+        SendMouse(*control, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(*control, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     }
 
     // The colour picker answers with `picked`, or cancels when `confirm` is false, and

@@ -1,0 +1,16 @@
+#pragma once
+// The message of the exception an action raises, or "no exception".
+
+#include <exception>
+#include <functional>
+#include <string>
+
+inline std::string MessageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "no exception";
+}
