@@ -429,6 +429,36 @@ void TGraphFuzzer::CopyToBitmap()
     FuzzCheck(afterDraws == before, "the copy fired AfterDraw");
 }
 
+// The copy is the same drawing as the control's own picture, with white where the
+// background was when asked. Only comparable while the control draws on its surface in
+// the default font, which is the font the copy's canvas starts with.
+void TGraphFuzzer::CompareCopy()
+{
+    const bool inWhite = FIn.Bool();
+    if (&FGraph.Canvas() == &FCanvas || !(FGraph.GetFont() == TFont{}) || FGraph.Designing())
+        return;
+    FGraph.DrawGraph(FGraph.Canvas(), false);
+    const std::unique_ptr<TBitmap> copy = FGraph.CopyToBitmap(inWhite);
+    const TBitmap& surface = FGraph.Surface();
+    const int64_t pixels = int64_t{surface.Width()} * surface.Height();
+    if (pixels == 0)
+        return;
+    TBitmap probe;  // the background colour as the raster canvas paints it
+    probe.SetSize(1, 1);
+    probe.Canvas().Brush.Color = FGraph.Color();
+    probe.Canvas().FillRect(Rect(0, 0, 1, 1));
+    const TColor background = probe.Pixel(0, 0);
+    const int64_t stride = 1 + pixels / 4096;
+    for (int64_t i = 0; i < pixels; i += stride) {
+        const auto x = static_cast<int32_t>(i % surface.Width());
+        const auto y = static_cast<int32_t>(i / surface.Width());
+        TColor expected = surface.Pixel(x, y);
+        if (inWhite && expected == background)
+            expected = clWhite;
+        FuzzCheck(copy->Pixel(x, y) == expected, "the copy differs from the control's own picture");
+    }
+}
+
 void TGraphFuzzer::Centre()
 {
     FGraph.Centre();

@@ -40,6 +40,7 @@ const TGraphFuzzer::TOperation TGraphFuzzer::Operations[] = {
     {"CallStep", &TGraphFuzzer::CallStep, false},
     {"SetParent", &TGraphFuzzer::SetParent, false},
     {"Redirect", &TGraphFuzzer::Redirect, true},
+    {"CompareCopy", &TGraphFuzzer::CompareCopy, false},
 };
 
 TGraphFuzzer::TGraphFuzzer(const uint8_t* data, size_t size)

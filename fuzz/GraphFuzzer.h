@@ -70,6 +70,7 @@ class TGraphFuzzer
     void Paint();
     void Recalculate();
     void CopyToBitmap();
+    void CompareCopy();
     void Centre();
     void StartScrolling();
     void StopScrolling();
