@@ -13,6 +13,25 @@ uint32_t Bits(float f)
     return std::bit_cast<uint32_t>(f);
 }
 
+// The height a cell is coloured and projected at: clamped to the water level by the mode.
+float AtWaterLevel(const TGraph3D& graph, float z)
+{
+    const float level = graph.GetWaterLevel();
+    if (graph.GetWaterMode() == wmAbove && z < level)
+        return level;
+    if (graph.GetWaterMode() == wmBelow && z > level)
+        return level;
+    return z;
+}
+
+TColor BandColor(const TGraph3D& graph, float z)
+{
+    int32_t k = 0;
+    while (k < 10 && z > graph.GetIsodose(k).Percentage)
+        ++k;
+    return graph.GetIsodose(k == 10 ? 9 : k).Color;
+}
+
 bool Finite(const TPoint3D& p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -58,6 +77,26 @@ TControlSnapshot Snapshot(const TGraph3D& graph)
     s.Scrolling = graph.GetScrolling();
     s.ScrollIndex = graph.GetScrollIndex();
     return s;
+}
+
+void CheckCellsUpToDate(const TGraph3D& graph)
+{
+    // An undefined water mode leaves the screen points as they were.
+    const bool projected = graph.GetWaterMode() <= wmBelow;
+    for (const TTrapeze& cell : graph.GetTrapezes()) {
+        const TColor color = graph.GetUseColors()
+                                 ? BandColor(graph, AtWaterLevel(graph, cell.Centroid.z))
+                                 : graph.GetDataColor();
+        FuzzCheck(cell.Color == color, "a cell's colour is stale after Recalculate");
+        if (!projected)
+            continue;
+        for (size_t n = 0; n < 4; ++n) {
+            TPoint3D corner = cell.Corners[n];
+            corner.z = AtWaterLevel(graph, corner.z);
+            FuzzCheck(cell.Screen[n] == graph.Project(corner),
+                      "a cell's screen point is stale after Recalculate");
+        }
+    }
 }
 
 void CheckSoundState(const TGraph3D& graph)

@@ -36,3 +36,7 @@ TControlSnapshot Snapshot(const TGraph3D& graph);
 
 // Ends the run when the control's state is out of bounds or holds a NaN or infinity.
 void CheckSoundState(const TGraph3D& graph);
+
+// Ends the run when a cell's colour or screen points do not follow from the current
+// settings, as they must right after a recalculation.
+void CheckCellsUpToDate(const TGraph3D& graph);

@@ -416,6 +416,8 @@ void TGraphFuzzer::Paint()
 void TGraphFuzzer::Recalculate()
 {
     FGraph.Recalculate();
+    if (!FSingleSteps)
+        CheckCellsUpToDate(FGraph);
 }
 
 void TGraphFuzzer::CopyToBitmap()
@@ -461,6 +463,7 @@ void TGraphFuzzer::CompareCopy()
 
 void TGraphFuzzer::Centre()
 {
+    FSingleSteps = true;
     FGraph.Centre();
 }
 
@@ -525,6 +528,7 @@ void TGraphFuzzer::Redirect()
 
 void TGraphFuzzer::CallStep()
 {
+    FSingleSteps = true;
     const uint32_t step = FIn.Choice(22);
     const bool inAxesColor = FIn.Bool();
     const TPenStyle style = PenStyle(FIn);

@@ -88,6 +88,9 @@ class TGraphFuzzer
     TApplicationServices* FPreviousServices;
     int32_t FOperations = 0;
     int32_t FPumpDepth = 0;
+    // A single step of the recalculation (or Centre) was called on its own, which may
+    // legitimately leave cells behind the settings until the next rebuild.
+    bool FSingleSteps = false;
     // AfterDraw events, by the depth of the operation whose call fired them.
     std::array<int32_t, MaxPumpDepth + 1> FAfterDraws{};
 };
