@@ -1,6 +1,8 @@
 #include "platform/FastRaster.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
 #include <utility>
 
@@ -63,6 +65,35 @@ struct TAxes {
     int64_t Major, Minor;
 };
 
+// Segment (below) with both ends in the buffer: nothing to clip, and the walk across starts
+// at the first pixel, where its quotients are known without dividing (|rise| <= length).
+// The carries are computed as masks, as a branch on them would be mispredicted half the time.
+void SegmentInside(const TPixelBuffer& target, TPoint from, TPoint to, uint32_t pen)
+{
+    const int64_t dx = int64_t{to.x} - from.x, dy = int64_t{to.y} - from.y;
+    const bool steep = std::abs(dy) > std::abs(dx);
+    const bool backwards = (steep ? dy : dx) < 0;
+    const TPoint start = backwards ? to : from;
+    const int64_t length = std::abs(steep ? dy : dx);
+    const int64_t rise = backwards ? -(steep ? dx : dy) : (steep ? dx : dy);
+    const ptrdiff_t majorStep = steep ? target.Stride : 1;
+    const ptrdiff_t minorStep = steep ? 1 : target.Stride;
+    // The walk of Segment from n = 0: floor(rise / length) is -1, 0 or 1.
+    const int64_t divisor = std::max<int64_t>(2 * length, 1);
+    const int64_t whole = rise < 0 ? -1 : int64_t{rise > 0 && rise == length};
+    const int64_t part = 2 * rise - whole * divisor;
+    int64_t rest = rise > 0 ? rise - 1 : 0;
+    const ptrdiff_t step = majorStep + whole * minorStep;
+    uint32_t* pixel = target.Bits + start.y * target.Stride + start.x;
+    for (int64_t n = 0; n <= length; ++n) {
+        *pixel = pen;
+        rest += part;
+        const int64_t carry = -int64_t{rest >= divisor};
+        pixel += step + (minorStep & carry);
+        rest -= divisor & carry;
+    }
+}
+
 // The segment's pixels, both ends included unless `withoutEnd` leaves out the one at `to`.
 void Segment(const TPixelBuffer& target, TPoint from, TPoint to, uint32_t pen, bool withoutEnd)
 {
@@ -105,6 +136,77 @@ void Segment(const TPixelBuffer& target, TPoint from, TPoint to, uint32_t pen, b
     }
 }
 
+// The pixels a polygon's points span, and whether they all lie in the buffer.
+struct TBox {
+    int64_t Left, Top, Right, Bottom;
+    bool Inside;
+};
+
+TBox BoxOf(const TPixelBuffer& target, std::span<const TPoint> points)
+{
+    TBox box{points[0].x, points[0].y, points[0].x, points[0].y, false};
+    for (const TPoint& p : points) {
+        box.Left = std::min<int64_t>(box.Left, p.x);
+        box.Top = std::min<int64_t>(box.Top, p.y);
+        box.Right = std::max<int64_t>(box.Right, p.x);
+        box.Bottom = std::max<int64_t>(box.Bottom, p.y);
+    }
+    box.Inside =
+        box.Left >= 0 && box.Top >= 0 && box.Right < target.Width && box.Bottom < target.Height;
+    return box;
+}
+
+// A polygon inside the buffer and at most this many pixels across either way is filled from
+// bit masks, one bit for each pixel of a row.
+constexpr int64_t SmallSize = 62;
+
+bool IsSmall(const TBox& box)
+{
+    return box.Inside && box.Right - box.Left <= SmallSize && box.Bottom - box.Top <= SmallSize;
+}
+
+// The general fill's pixels without its sorting and clipping: each edge flips, in every row
+// it crosses, the bits from its boundary (see TEdge) on, so a pixel's bit ends up set when an
+// odd number of boundaries lie at or left of it, as between the crossings the general fill
+// pairs. Each row is crossed an even number of times, so no bit right of the box stays set.
+void FillSmall(const TPixelBuffer& target, std::span<const TPoint> points, const TBox& box,
+               uint32_t colour)
+{
+    const int64_t height = box.Bottom - box.Top;
+    std::array<uint64_t, SmallSize> rows;  // rows[i] is row box.Top + i
+    std::fill_n(rows.begin(), height, 0);
+    TPoint previous = points.back();
+    for (const TPoint& p : points) {
+        const bool down = previous.y < p.y;
+        const TPoint upper = down ? previous : p, lower = down ? p : previous;
+        previous = p;
+        const int64_t dx = int64_t{lower.x} - upper.x, dy = int64_t{lower.y} - upper.y;
+        if (dy == 0)
+            continue;
+        // The boundary walk of the general fill from k = 0, from one quotient: with
+        // dx = q * dy + r, floor((dx + dy) / (2 * dy)) = floor((q + 1) / 2).
+        const int64_t whole = FloorDiv(dx, dy), part = 2 * (dx - whole * dy), divisor = 2 * dy;
+        const int64_t first = (whole + 1) >> 1;
+        int64_t x = upper.x - box.Left + first, rest = dx + dy - first * divisor;
+        for (int64_t y = upper.y - box.Top; y < lower.y - box.Top; ++y) {
+            rows[y] ^= ~uint64_t{0} << x;
+            rest += part;
+            const int64_t carry = -int64_t{rest >= divisor};
+            x += whole - carry;
+            rest -= divisor & carry;
+        }
+    }
+    for (int64_t y = 0; y < height; ++y) {
+        uint32_t* row = target.Bits + (box.Top + y) * target.Stride + box.Left;
+        for (uint64_t bits = rows[y]; bits != 0;) {
+            const int from = std::countr_zero(bits);
+            const int to = from + std::countr_one(bits >> from);
+            std::fill(row + from, row + to, colour);
+            bits &= ~uint64_t{0} << to;
+        }
+    }
+}
+
 }  // namespace
 
 // An edge that crosses rows First..End-1 of the buffer. Its crossing with row y's centre
@@ -124,11 +226,19 @@ void TFastRaster::Polygon(const TPixelBuffer& target, std::span<const TPoint> po
 {
     if (points.empty())
         return;
-    if (fill)
-        Fill(target, points, *fill);
+    const TBox box = BoxOf(target, points);
+    if (fill) {
+        if (IsSmall(box))
+            FillSmall(target, points, box, *fill);
+        else
+            Fill(target, points, *fill);
+    }
     TPoint previous = points.back();
     for (const TPoint& p : points) {
-        Segment(target, previous, p, pen, false);
+        if (box.Inside)
+            SegmentInside(target, previous, p, pen);
+        else
+            Segment(target, previous, p, pen, false);
         previous = p;
     }
 }

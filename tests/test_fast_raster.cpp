@@ -296,6 +296,24 @@ TEST(FastRasterPolygon, RandomShapesMatchTheReference)
     }
 }
 
+// Polygons with every point in the buffer take a path of their own, with a narrower one for
+// those small enough for a bit mask per row (up to 62 pixels across).
+TEST(FastRasterPolygon, RandomShapesWithinTheBufferMatchTheReference)
+{
+    std::mt19937 random(314);
+    for (int i = 0; i < 1500; ++i) {
+        const bool wide = i % 10 == 9;
+        const auto points = wide ? RandomPolygon(random, 0, 69) : RandomPolygon(random, 0, 28);
+        SCOPED_TRACE("random polygon" + Describe(points));
+        if (wide)
+            ExpectPolygonAsReference(points, 75, 70);
+        else
+            ExpectPolygonAsReference(points, 37, 29);
+        if (HasFailure())
+            return;
+    }
+}
+
 TEST(FastRasterLine, RandomLinesMatchTheReference)
 {
     std::mt19937 random(7);
