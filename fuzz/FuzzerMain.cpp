@@ -13,3 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     (void)app;
     return 0;
 }
+
+// Since the application is never destroyed, fontconfig's font cache is still held when
+// the leak check runs at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
