@@ -198,12 +198,8 @@ void FillSmall(const TPixelBuffer& target, std::span<const TPoint> points, const
     }
     for (int64_t y = 0; y < height; ++y) {
         uint32_t* row = target.Bits + (box.Top + y) * target.Stride + box.Left;
-        for (uint64_t bits = rows[y]; bits != 0;) {
-            const int from = std::countr_zero(bits);
-            const int to = from + std::countr_one(bits >> from);
-            std::fill(row + from, row + to, colour);
-            bits &= ~uint64_t{0} << to;
-        }
+        for (uint64_t bits = rows[y]; bits != 0; bits &= bits - 1)
+            row[std::countr_zero(bits)] = colour;
     }
 }
 
