@@ -11,18 +11,26 @@ void TGraph3D::Recalculate()
     if (Rebuild)
         BuildTrapezes();  // a failure leaves here with every flag as it was
 
-    if (Rebuild || FColorsChanged || FWaterChanged)
-        AssignColors();
-    if (Rebuild || FSizeChanged)
-        CalcScale();
-    if (Rebuild)
-        Centre();
-    if (Rebuild || FAngleChanged) {
-        CalcEyePoint();
-        SortTrapezes();
+    try {
+        if (Rebuild || FColorsChanged || FWaterChanged)
+            AssignColors();
+        if (Rebuild || FSizeChanged)
+            CalcScale();
+        if (Rebuild)
+            Centre();
+        if (Rebuild || FAngleChanged) {
+            CalcEyePoint();
+            SortTrapezes();
+        }
+        if (Rebuild || FSizeChanged || FAngleChanged || FPanChanged || FWaterChanged)
+            ProjectTrapezes();
+    } catch (...) {
+        // The new mesh was never placed: the next call must build and place it again,
+        // not take it as done.
+        if (Rebuild)
+            FMeshBuilt = false;
+        throw;
     }
-    if (Rebuild || FSizeChanged || FAngleChanged || FPanChanged || FWaterChanged)
-        ProjectTrapezes();
 
     FSizeChanged = false;
     FPanChanged = false;

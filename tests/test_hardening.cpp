@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -78,4 +79,39 @@ TEST(Hardening, PanDragBeyondTheIntegerRangeFailsAndChangesNothing)
     EXPECT_EQ(graph.GetOrigin(), origin);
     EXPECT_TRUE(canvas.Empty());
     graph.RedirectCanvas(nullptr);
+}
+
+// The first recalculation after lines were added builds the mesh and then places and
+// projects it. When placing failed (here the centre, normalised against a tiny fixed range,
+// projects beyond the integers), the mesh counted as built, so the next recalculation
+// skipped the placing and left the cells unprojected.
+TEST(Hardening, RecalculationThatFailsAfterTheBuildIsRedoneInFull)
+{
+    TGraph3D graph(nullptr);
+    graph.SetFixedScale(true);
+    graph.SetFixedZMin(0);
+    graph.SetFixedZMax(1e-36f);
+    for (int32_t k = 0; k < 2; ++k) {
+        auto line = std::make_unique<TGraphLine>(2);
+        line->StartPoint = Point3D(0, static_cast<float>(k), 0);
+        line->EndPoint = Point3D(1, static_cast<float>(k), 0);
+        line->SetValue(0, static_cast<float>(2 * k));
+        line->SetValue(1, static_cast<float>(2 * k + 1));
+        graph.AddLine(std::move(line));
+    }
+    try {
+        graph.Recalculate();
+        FAIL() << "the centre was placed";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Invalid floating point operation");
+    }
+
+    graph.SetFixedScale(false);
+    graph.Recalculate();
+
+    ASSERT_EQ(graph.GetTrapezes().size(), 1u);
+    const TTrapeze& cell = graph.GetTrapezes()[0];
+    EXPECT_EQ(cell.Corners[3], Point3D(0, 100, 100 * 2.0f / 3));
+    for (const size_t n : {0u, 1u, 2u, 3u})
+        EXPECT_EQ(cell.Screen[n], graph.Project(cell.Corners[n])) << "corner " << n;
 }
