@@ -4,8 +4,6 @@
 
 #include "graph3d/Graph3D.h"
 
-#include <limits>
-
 namespace
 {
 
@@ -26,13 +24,7 @@ struct TDragView {
 };
 
 // A pan dragged beyond the 32-bit range is an error, never a wrap-around.
-int32_t PannedBy(int32_t Pan, int32_t Delta)
-{
-    const int64_t Sum = int64_t{Pan} + Delta;
-    if (Sum < std::numeric_limits<int32_t>::min() || Sum > std::numeric_limits<int32_t>::max())
-        throw Exception("Integer overflow");
-    return static_cast<int32_t>(Sum);
-}
+int32_t PannedBy(int32_t Pan, int32_t Delta) { return CheckedInt32(int64_t{Pan} + Delta); }
 
 TDragView DragView(const TGraph3D& Graph, int32_t dx, int32_t dy)
 {

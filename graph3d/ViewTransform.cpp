@@ -5,7 +5,6 @@
 #include "graph3d/ListSort.h"
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -32,14 +31,6 @@ void StoreAngle(int32_t Value, float& Angle, float& Sin, float& Cos)
     Angle = ToSingle(Value * DegToRad);
     Sin = ToSingle(std::sin(static_cast<Extended>(Angle)));
     Cos = ToSingle(std::cos(static_cast<Extended>(Angle)));
-}
-
-// Pixel arithmetic that leaves the 32-bit range is an error, never a wrap-around.
-int32_t PixelSum(int64_t Value)
-{
-    if (Value < std::numeric_limits<int32_t>::min() || Value > std::numeric_limits<int32_t>::max())
-        throw Exception("Integer overflow");
-    return static_cast<int32_t>(Value);
 }
 
 float LimitZoom(float Value)
@@ -113,8 +104,8 @@ void TGraph3D::SetPan(TPoint P)
     if (P == FPan)
         return;
     const TPoint Origin =
-        Point(PixelSum(static_cast<int64_t>(FOrigin.x) + P.x - FPan.x),
-              PixelSum(static_cast<int64_t>(FOrigin.y) + P.y - FPan.y));
+        Point(CheckedInt32(static_cast<int64_t>(FOrigin.x) + P.x - FPan.x),
+              CheckedInt32(static_cast<int64_t>(FOrigin.y) + P.y - FPan.y));
     FOrigin = Origin;
     FPan = P;
     FPanChanged = true;
@@ -141,8 +132,8 @@ void TGraph3D::Centre()
         throw;
     }
     FOrigin = Origin;
-    const TPoint Middle = Point(PixelSum(static_cast<int64_t>(Width() / 2) - C.x),
-                                PixelSum(static_cast<int64_t>(Height() / 2) - C.y));
+    const TPoint Middle = Point(CheckedInt32(static_cast<int64_t>(Width() / 2) - C.x),
+                                CheckedInt32(static_cast<int64_t>(Height() / 2) - C.y));
     SetPan(Point(0, 0));
     FOrigin = Middle;
 }

@@ -37,6 +37,20 @@ public:
     EInvalidOp() : EMathError("Invalid floating point operation") {}
 };
 
+// Integer arithmetic that leaves its range is an error, never a wrap-around.
+class EIntOverflow : public Exception {
+public:
+    EIntOverflow() : Exception("Integer overflow") {}
+};
+
+// A 64-bit result narrowed to 32 bits; outside that range raises EIntOverflow.
+inline int32_t CheckedInt32(int64_t value)
+{
+    if (value < INT32_MIN || value > INT32_MAX)
+        throw EIntOverflow();
+    return static_cast<int32_t>(value);
+}
+
 namespace sysutils_detail {
 [[noreturn, gnu::cold]] void RaiseInvalidOp();
 [[noreturn, gnu::cold]] void RaiseSingleError(Extended x);
