@@ -56,10 +56,10 @@ struct TTrapeze {
     TPoint3D Corners[4];
     TPoint Screen[4];
     int32_t Line;
+    int32_t Sample;  // index of the first of the two samples the cell spans (fills padding)
     double Distance;
     TPoint3D Centroid;
     TColor Color;
-    int32_t Sample;  // index of the first of the two samples the cell spans
 };
 
 struct TIsodose {
