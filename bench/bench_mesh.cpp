@@ -14,7 +14,7 @@ void BM_BuildMesh(benchmark::State& state, TSurface surface)
     AddSurface(graph, surface);
     for (auto _ : state) {
         graph.BuildTrapezes();
-        benchmark::DoNotOptimize(graph.GetTrapezes().data());
+        benchmark::DoNotOptimize(&graph.GetTrapezes()[0]);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(graph.GetTrapezes().size()));
 }
@@ -34,7 +34,7 @@ template <bool Project> void SortAfterRotation(benchmark::State& state, TSurface
         picture.Graph.SortTrapezes();
         if constexpr (Project)
             picture.Graph.ProjectTrapezes();
-        benchmark::DoNotOptimize(picture.Graph.GetTrapezes().data());
+        benchmark::DoNotOptimize(&picture.Graph.GetTrapezes()[0]);
     }
 }
 

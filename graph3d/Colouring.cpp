@@ -39,7 +39,7 @@ void TGraph3D::SetAxesColor(TColor Value)
 
 void TGraph3D::AssignColors()
 {
-    for (TTrapeze& Cell : FTrapezes) {
+    for (TTrapeze& Cell : FTrapezes.FCells) {
         if (!FUseColors) {
             Cell.Color = FDataColor;
             continue;

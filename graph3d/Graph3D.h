@@ -9,9 +9,13 @@
 #include "platform/Types.h"
 
 #include <array>
+#include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct TPoint3D {
@@ -62,6 +66,92 @@ struct TTrapeze {
     TColor Color;
 };
 
+// The cells in depth order: a view of the cell store through a compact list of
+// (distance, cell) keys. The depth sort reorders only the keys, as a list of references
+// would be reordered, and never moves the cells themselves.
+class TTrapezeList {
+public:
+    struct TDepthKey {
+        int32_t Distance;  // the cell's single distance, as an integer ordered as the floats are
+        uint32_t Cell;     // its place in the cell store
+    };
+
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = TTrapeze;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const TTrapeze*;
+        using reference = const TTrapeze&;
+
+        const_iterator() = default;
+        reference operator*() const { return (*FList)[FIndex]; }
+        pointer operator->() const { return &(*FList)[FIndex]; }
+        reference operator[](difference_type n) const { return *(*this + n); }
+        const_iterator& operator+=(difference_type n)
+        {
+            FIndex = static_cast<size_t>(static_cast<difference_type>(FIndex) + n);
+            return *this;
+        }
+        const_iterator& operator-=(difference_type n) { return *this += -n; }
+        const_iterator& operator++() { return *this += 1; }
+        const_iterator& operator--() { return *this -= 1; }
+        const_iterator operator++(int) { return std::exchange(*this, *this + 1); }
+        const_iterator operator--(int) { return std::exchange(*this, *this - 1); }
+        friend const_iterator operator+(const_iterator i, difference_type n) { return i += n; }
+        friend const_iterator operator+(difference_type n, const_iterator i) { return i += n; }
+        friend const_iterator operator-(const_iterator i, difference_type n) { return i -= n; }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b)
+        {
+            return static_cast<difference_type>(a.FIndex) - static_cast<difference_type>(b.FIndex);
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b)
+        {
+            return a.FIndex == b.FIndex;
+        }
+        friend auto operator<=>(const const_iterator& a, const const_iterator& b)
+        {
+            return a.FIndex <=> b.FIndex;
+        }
+
+    private:
+        friend class TTrapezeList;
+        const_iterator(const TTrapezeList* List, size_t Index) : FList(List), FIndex(Index) {}
+        const TTrapezeList* FList = nullptr;
+        size_t FIndex = 0;
+    };
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    TTrapezeList() = default;
+    // Not copyable, so that a copy meant as a snapshot cannot silently follow later sorts:
+    // ToVector takes one.
+    TTrapezeList(const TTrapezeList&) = delete;
+    TTrapezeList& operator=(const TTrapezeList&) = delete;
+
+    size_t size() const { return FOrder.size(); }
+    bool empty() const { return FOrder.empty(); }
+    // The I-th cell in depth order, nearest first once sorted.
+    const TTrapeze& operator[](size_t I) const { return FCells[FOrder[I].Cell]; }
+    const TTrapeze& front() const { return (*this)[0]; }
+    const TTrapeze& back() const { return (*this)[size() - 1]; }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+    std::vector<TTrapeze> ToVector() const { return std::vector<TTrapeze>(begin(), end()); }
+
+private:
+    friend class TGraph3D;
+    friend class TGraph3DInspector;
+
+    // Takes the cells in the order given, which becomes the depth order.
+    void Assign(std::vector<TTrapeze>&& Cells);
+    void Clear();
+
+    std::vector<TTrapeze> FCells;  // in the order the mesh built them
+    std::vector<TDepthKey> FOrder;
+};
+
 struct TIsodose {
     float Percentage;
     TColor Color;
@@ -91,7 +181,7 @@ public:
 
     // The mesh.
     void BuildTrapezes();
-    const std::vector<TTrapeze>& GetTrapezes() const { return FTrapezes; }
+    const TTrapezeList& GetTrapezes() const { return FTrapezes; }
     bool GetMeshBuilt() const { return FMeshBuilt; }
     TPoint3D GetCentre() const { return FCentre; }
     bool GetFixedScale() const { return FFixedScale; }
@@ -215,7 +305,7 @@ private:
 
     int32_t FLineLength;
     std::vector<std::unique_ptr<TGraphLine>> FLines;
-    std::vector<TTrapeze> FTrapezes;
+    TTrapezeList FTrapezes;
     // The normalised samples, line by line, which the cells' corners repeat: the projection
     // maps each once and hands the screen points to the up to four cells that share it.
     std::vector<TPoint3D> FVertices;

@@ -80,7 +80,7 @@ void TGraph3D::FreeLines() { FLines.clear(); }
 
 void TGraph3D::FreeTrapezes()
 {
-    FTrapezes.clear();
+    FTrapezes.Clear();
     FVertices.clear();
 }
 

@@ -3,6 +3,7 @@
 
 #include "graph3d/Graph3D.h"
 
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 
@@ -64,15 +65,18 @@ TPoint3D CentroidOf(const TPoint3D (&c)[4])
                    mean(c[0].z, c[1].z, c[2].z, c[3].z));
 }
 
-void ReserveCells(std::vector<TTrapeze>& Cells, size_t Count)
+// Runs Allocate, turning a failure to get memory for Count cells into the control's error.
+template <class F> void WithCellMemory(size_t Count, F Allocate)
 {
-    bool Failed = false;
-    try {
-        Cells.reserve(Count);
-    } catch (const std::length_error&) {
-        Failed = true;
-    } catch (const std::bad_alloc&) {
-        Failed = true;
+    bool Failed = Count > UINT32_MAX;  // the depth order numbers cells in 32 bits
+    if (!Failed) {
+        try {
+            Allocate();
+        } catch (const std::length_error&) {
+            Failed = true;
+        } catch (const std::bad_alloc&) {
+            Failed = true;
+        }
     }
     if (Failed)
         throw Exception("Graph3D.BuildTrapezes: Not enough memory for " +
@@ -100,7 +104,7 @@ void TGraph3D::BuildTrapezes()
     std::vector<TTrapeze> Cells;
     const size_t CellCount =
         static_cast<size_t>(LineCount() - 1) * static_cast<size_t>(FLineLength - 1);
-    ReserveCells(Cells, CellCount);
+    WithCellMemory(CellCount, [&Cells, CellCount] { Cells.reserve(CellCount); });
 
     for (const std::unique_ptr<TGraphLine>& Line : FLines)
         for (int32_t i = 0; i < FLineLength; ++i) {
@@ -158,10 +162,26 @@ void TGraph3D::BuildTrapezes()
         Row = std::move(Next);
     }
 
-    FTrapezes = std::move(Cells);
+    // Committed first: the depth order is the last allocation that can fail.
+    WithCellMemory(CellCount, [this, &Cells] { FTrapezes.Assign(std::move(Cells)); });
     FVertices = std::move(Vertices);
     FVertexRowLength = static_cast<size_t>(FLineLength);
     FCentre = Centre;
     SetLastLine(LineCount() - 1);
     FMeshBuilt = true;
+}
+
+void TTrapezeList::Assign(std::vector<TTrapeze>&& Cells)
+{
+    std::vector<TDepthKey> Order(Cells.size());
+    for (size_t c = 0; c < Order.size(); ++c)
+        Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};  // distances are found by each sort
+    FCells = std::move(Cells);
+    FOrder = std::move(Order);
+}
+
+void TTrapezeList::Clear()
+{
+    FCells.clear();
+    FOrder.clear();
 }

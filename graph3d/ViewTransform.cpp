@@ -4,7 +4,10 @@
 #include "graph3d/Graph3D.h"
 #include "graph3d/ListSort.h"
 
+#include <bit>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -44,18 +47,90 @@ float LimitZoom(float Value)
     return Value;
 }
 
-// Round(A.Distance - B.Distance) as a sign: distances a half or less apart compare as equal.
-// Written on the difference itself, it also answers for distances too far apart for a
-// 64-bit Round.
-int CompareDistance(const TTrapeze& A, const TTrapeze& B)
+// Round(A - B) as the sign of a comparison of two distances: distances a half or less apart
+// compare as equal. Written on the difference itself, it also answers for distances too far
+// apart for a 64-bit Round.
+int CompareDistance(float A, float B)
 {
-    const Extended Difference = static_cast<Extended>(A.Distance) - B.Distance;
+    const Extended Difference = static_cast<Extended>(A) - B;
     if (Difference > 0.5L)
         return 1;
     if (Difference < -0.5L)
         return -1;
     return 0;
 }
+
+// A float as an integer with the same order (-0 just below +0), and back.
+constexpr int32_t OrderedBits(float f)
+{
+    const auto Bits = std::bit_cast<int32_t>(f);
+    return Bits >= 0 ? Bits : Bits ^ 0x7FFFFFFF;
+}
+
+constexpr float FromOrderedBits(int32_t Key)
+{
+    return std::bit_cast<float>(OrderedBits(std::bit_cast<float>(Key)));
+}
+
+// The smallest key from which Holds is true, for a Holds that is false below some key and true
+// from there up to +∞. Found by galloping out from a guess near it, then halving: a guess
+// that is right costs two tests, one far off (floats are dense near zero) a few dozen.
+template <class Test> int32_t FirstHolding(int32_t Guess, Test Holds)
+{
+    constexpr int64_t Lowest = OrderedBits(-std::numeric_limits<float>::infinity());
+    constexpr int64_t Highest = OrderedBits(std::numeric_limits<float>::infinity());
+    auto holds = [&Holds](int64_t k) { return Holds(static_cast<int32_t>(k)); };
+    int64_t Lo;  // Holds is false here, or it is below -∞
+    int64_t Hi;  // Holds is true here
+    int64_t Step = 1;
+    if (holds(Guess)) {
+        Hi = Guess;
+        while (Hi - Step >= Lowest && holds(Hi - Step)) {
+            Hi -= Step;
+            Step *= 2;
+        }
+        Lo = std::max(Hi - Step, Lowest - 1);
+    } else {
+        Lo = Guess;
+        while (Lo + Step < Highest && !holds(Lo + Step)) {
+            Lo += Step;
+            Step *= 2;
+        }
+        Hi = std::min(Lo + Step, Highest);
+    }
+    while (Hi - Lo > 1) {
+        const int64_t Mid = Lo + (Hi - Lo) / 2;
+        (holds(Mid) ? Hi : Lo) = Mid;
+    }
+    return static_cast<int32_t>(Hi);
+}
+
+// CompareDistance(x, P) against a fixed pivot P, as two integer bounds. As the difference only
+// grows with x, even rounded, "x before P" holds exactly for the keys below the smallest key
+// not before P, and "x after P" for the keys above the largest key not after it. The bounds are
+// searched for with CompareDistance itself, so they agree with it everywhere, including where
+// a half decides.
+struct TDistanceBounds {
+    int32_t Low;   // the smallest key that is not before P
+    int32_t High;  // the largest key that is not after P
+    bool Before(const TTrapezeList::TDepthKey& x) const { return x.Distance < Low; }
+    bool After(const TTrapezeList::TDepthKey& x) const { return x.Distance > High; }
+};
+
+struct TDistanceOrdering {
+    // P is a finite distance: nothing is before -∞ and +∞ is after P.
+    TDistanceBounds Pivot(const TTrapezeList::TDepthKey& Key) const
+    {
+        const float P = FromOrderedBits(Key.Distance);
+        const int32_t Low = FirstHolding(
+            OrderedBits(static_cast<float>(static_cast<Extended>(P) - 0.5L)),
+            [P](int32_t k) { return CompareDistance(FromOrderedBits(k), P) >= 0; });
+        const int32_t FirstAfter = FirstHolding(
+            OrderedBits(static_cast<float>(static_cast<Extended>(P) + 0.5L)),
+            [P](int32_t k) { return CompareDistance(FromOrderedBits(k), P) > 0; });
+        return TDistanceBounds{Low, FirstAfter - 1};
+    }
+};
 
 }  // namespace
 
@@ -166,19 +241,21 @@ float TGraph3D::Distance2D(const TPoint3D& A, const TPoint3D& B)
 
 void TGraph3D::SortTrapezes()
 {
-    if (FTrapezes.size() < 2)
+    std::vector<TTrapeze>& Cells = FTrapezes.FCells;
+    std::vector<TTrapezeList::TDepthKey>& Order = FTrapezes.FOrder;
+    if (Order.size() < 2)
         return;
     // Every distance is found before any is stored, so an overflow leaves the cells as they were.
-    std::vector<float> Distances(FTrapezes.size());
-    for (size_t i = 0; i < FTrapezes.size(); ++i)
-        Distances[i] = Distance2D(FTrapezes[i].Centroid, FEye);
-    for (size_t i = 0; i < FTrapezes.size(); ++i)
-        FTrapezes[i].Distance = Distances[i];
-    // The cells themselves are sorted: measured against sorting (distance, index) keys and
-    // moving each cell once afterwards, that is faster, since the scans dominate, not the swaps.
-    graph3d::ListSort(std::span<TTrapeze>(FTrapezes), [](const TTrapeze& A, const TTrapeze& B) {
-        return CompareDistance(A, B);
-    });
+    std::vector<float> Distances(Cells.size());
+    for (size_t c = 0; c < Cells.size(); ++c)
+        Distances[c] = Distance2D(Cells[c].Centroid, FEye);
+    for (size_t c = 0; c < Cells.size(); ++c)
+        Cells[c].Distance = Distances[c];
+    for (TTrapezeList::TDepthKey& Key : Order)
+        Key.Distance = OrderedBits(Distances[Key.Cell]);
+    // Only the 8-byte keys move, compared as integers: on large meshes, swapping the cells
+    // themselves made the sort as slow as memory, several times slower than the drawing.
+    graph3d::ListSortBy(std::span<TTrapezeList::TDepthKey>(Order), TDistanceOrdering{});
 }
 
 void TGraph3D::ProjectTrapezes()
@@ -195,7 +272,7 @@ void TGraph3D::ProjectTrapezes()
         FVertexScreen[v] = Project(Corner);
     }
     const size_t Length = FVertexRowLength;
-    for (TTrapeze& Cell : FTrapezes) {
+    for (TTrapeze& Cell : FTrapezes.FCells) {
         const size_t First = static_cast<size_t>(Cell.Line) * Length + static_cast<size_t>(Cell.Sample);
         Cell.Screen[0] = FVertexScreen[First];
         Cell.Screen[1] = FVertexScreen[First + 1];

@@ -18,12 +18,13 @@ protected:
     // One cell per height, coloured with the bands on.
     std::vector<TColor> ColoursOf(std::initializer_list<float> heights)
     {
-        Inspect.Trapezes().clear();
+        std::vector<TTrapeze> cells;
         for (float z : heights) {
             TTrapeze cell{};
             cell.Centroid = Point3D(50, 50, z);
-            Inspect.Trapezes().push_back(cell);
+            cells.push_back(cell);
         }
+        Inspect.SetTrapezes(std::move(cells));
         Graph.AssignColors();
         std::vector<TColor> colours;
         for (const TTrapeze& cell : Graph.GetTrapezes())

@@ -112,7 +112,7 @@ TEST_F(Mesh, DemonstrationSurface)
     AddDemoSurface(Graph);
     Graph.BuildTrapezes();
 
-    const std::vector<TTrapeze>& cells = Graph.GetTrapezes();
+    const TTrapezeList& cells = Graph.GetTrapezes();
     ASSERT_EQ(cells.size(), 7569u);
     EXPECT_TRUE(Graph.GetMeshBuilt());
     EXPECT_EQ(Graph.GetLastLine(), 87);

@@ -79,7 +79,7 @@ struct TStep {
 std::vector<std::vector<TPoint>> CellsOf(const TGraph3D& graph, int32_t first, int32_t last)
 {
     std::vector<std::vector<TPoint>> result;
-    const std::vector<TTrapeze>& cells = graph.GetTrapezes();
+    const TTrapezeList& cells = graph.GetTrapezes();
     for (size_t i = cells.size(); i-- > 0;)
         if (cells[i].Line >= first && cells[i].Line <= last)
             result.emplace_back(std::begin(cells[i].Screen), std::end(cells[i].Screen));

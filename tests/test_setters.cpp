@@ -159,7 +159,7 @@ TEST_F(SettersTest, HiddenLinesOnFillsTheLastRecalculatedCellsOverThePicture)
 {
     AddDemoSurface(Graph);
     Graph.SetDrawHiddenLines(false);
-    const std::vector<TTrapeze> before = Graph.GetTrapezes();
+    const std::vector<TTrapeze> before = Graph.GetTrapezes().ToVector();
     // None of these is applied before the next recalculation.
     Graph.SetTheta(100);
     Graph.SetZoomX(1);
@@ -180,7 +180,7 @@ TEST_F(SettersTest, HiddenLinesOnFillsTheLastRecalculatedCellsOverThePicture)
 TEST_F(SettersTest, UseColorsRecolorsTheCellsOverThePictureAndBack)
 {
     DrawDemoThenRecord();
-    const std::vector<TTrapeze> before = Graph.GetTrapezes();
+    const std::vector<TTrapeze> before = Graph.GetTrapezes().ToVector();
 
     Graph.SetUseColors(true);
     EXPECT_TRUE(Graph.GetUseColors());
@@ -211,11 +211,11 @@ TEST_F(SettersTest, UseColorsRecolorsTheCellsOverThePictureAndBack)
 TEST_F(SettersTest, UseColorsAppliesWhatElseIsPending)
 {
     DrawDemoThenRecord();
-    const TOutlines before = FarthestFirst(Graph.GetTrapezes());
+    const TOutlines before = FarthestFirst(Graph.GetTrapezes().ToVector());
     Graph.SetTheta(200);
     Graph.SetUseColors(true);
     EXPECT_TRUE(OnlyPolygons());
-    EXPECT_TRUE(SameOutlines(DrawnOutlines(), FarthestFirst(Graph.GetTrapezes())));
+    EXPECT_TRUE(SameOutlines(DrawnOutlines(), FarthestFirst(Graph.GetTrapezes().ToVector())));
     EXPECT_NE(DrawnOutlines(), before);
 }
 

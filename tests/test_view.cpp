@@ -344,12 +344,19 @@ TEST(View, DistancesWithinAHalfCompareAsEqual)
         TGraph3D graph(nullptr);
         TGraph3DInspector inspect(graph);
         inspect.Eye() = Point3D(0, 0, 0);
-        inspect.Trapezes() = {CellAt(Point3D(0, 0, 7)), CellAt(c.Second)};
+        inspect.SetTrapezes({CellAt(Point3D(0, 0, 7)), CellAt(c.Second)});
         graph.SortTrapezes();
         EXPECT_EQ(graph.GetTrapezes()[0].Centroid == c.Second, c.Swapped) << c.Second.x;
         EXPECT_EQ(graph.GetTrapezes()[c.Swapped ? 0 : 1].Distance,
                   TGraph3D::Distance2D(c.Second, Point3D(0, 0, 0)));
     }
+}
+
+// The list's comparison as written: the sign of the rounded difference.
+int ByDistance(const TTrapeze& A, const TTrapeze& B)
+{
+    const int64_t r = Round(static_cast<long double>(A.Distance) - B.Distance);
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 
 TEST(View, SortingKeepsTheListsOwnOrderAcrossAngleChanges)
@@ -359,11 +366,8 @@ TEST(View, SortingKeepsTheListsOwnOrderAcrossAngleChanges)
     TGraph3D graph(nullptr);
     AddDemoSurface(graph);
     graph.BuildTrapezes();
-    std::vector<TTrapeze> expected = graph.GetTrapezes();
-    auto byDistance = [](const TTrapeze& A, const TTrapeze& B) {
-        const int64_t r = Round(static_cast<long double>(A.Distance) - B.Distance);
-        return r < 0 ? -1 : r > 0 ? 1 : 0;
-    };
+    std::vector<TTrapeze> expected = graph.GetTrapezes().ToVector();
+    auto byDistance = ByDistance;
     for (int32_t theta : {60, 45, 90, 0, 200, 201}) {
         graph.SetTheta(theta);
         graph.CalcEyePoint();
@@ -372,7 +376,7 @@ TEST(View, SortingKeepsTheListsOwnOrderAcrossAngleChanges)
         graph3d::ListSort(std::span<TTrapeze>(expected), byDistance);
 
         graph.SortTrapezes();
-        const std::vector<TTrapeze>& cells = graph.GetTrapezes();
+        const TTrapezeList& cells = graph.GetTrapezes();
         ASSERT_EQ(cells.size(), expected.size());
         for (size_t i = 0; i < cells.size(); ++i) {
             ASSERT_EQ(cells[i].Centroid, expected[i].Centroid) << theta << " at " << i;
@@ -387,15 +391,49 @@ TEST(View, SortingKeepsTheListsOwnOrderAcrossAngleChanges)
     }
 }
 
+TEST(View, SmallDistancesWhereAHalfDecidesSortAsTheListDoes)
+{
+    // Distances of a few units in steps of 1/64, where differences of exactly a half and
+    // less are common, with some very small and some large ones mixed in; the eye moves
+    // between sorts so each starts from the order the last one left.
+    std::vector<TTrapeze> cells;
+    for (int i = 0; i < 24; ++i)
+        for (int j = 0; j < 24; ++j)
+            cells.push_back(CellAt(Point3D(i / 8.0f, j / 8.0f, 0)));
+    for (float far : {1e-20f, 3e-5f, 0.70710677f, 1e3f, 4096.25f, 1e7f})
+        for (int k = 0; k < 5; ++k)
+            cells.push_back(CellAt(Point3D(far, k / 4.0f, 0)));
+    std::vector<TTrapeze> expected = cells;
+
+    TGraph3D graph(nullptr);
+    TGraph3DInspector inspect(graph);
+    inspect.SetTrapezes(std::move(cells));
+    for (TPoint3D eye : {Point3D(0, 0, 0), Point3D(0.375f, -0.25f, 0), Point3D(1.5f, 1.25f, 0),
+                         Point3D(0, 0, 0)}) {
+        inspect.Eye() = eye;
+        for (TTrapeze& cell : expected)
+            cell.Distance = TGraph3D::Distance2D(cell.Centroid, eye);
+        graph3d::ListSort(std::span<TTrapeze>(expected), ByDistance);
+
+        graph.SortTrapezes();
+        const TTrapezeList& sorted = graph.GetTrapezes();
+        ASSERT_EQ(sorted.size(), expected.size());
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            ASSERT_EQ(sorted[i].Centroid, expected[i].Centroid) << eye.x << " at " << i;
+            ASSERT_EQ(sorted[i].Distance, expected[i].Distance) << eye.x << " at " << i;
+        }
+    }
+}
+
 TEST(View, ALoneCellIsNeverSorted)
 {
     TGraph3D graph(nullptr);
     TGraph3DInspector inspect(graph);
-    inspect.Trapezes() = {CellAt(Point3D(3, 4, 0))};
-    inspect.Trapezes()[0].Distance = -1;
+    inspect.SetTrapezes({CellAt(Point3D(3, 4, 0))});
+    inspect.Cells()[0].Distance = -1;
     graph.SortTrapezes();
     EXPECT_EQ(graph.GetTrapezes()[0].Distance, -1);
-    inspect.Trapezes().clear();
+    inspect.SetTrapezes({});
     graph.SortTrapezes();
     EXPECT_TRUE(graph.GetTrapezes().empty());
 }
@@ -405,9 +443,9 @@ TEST(View, ADistanceBeyondSingleLeavesTheOrderAsItWas)
     TGraph3D graph(nullptr);
     TGraph3DInspector inspect(graph);
     inspect.Eye() = Point3D(0, 0, 0);
-    inspect.Trapezes() = {CellAt(Point3D(2, 0, 0)), CellAt(Point3D(1, 0, 0)),
-                          CellAt(Point3D(1e20f, 0, 0))};
-    for (TTrapeze& cell : inspect.Trapezes())
+    inspect.SetTrapezes({CellAt(Point3D(2, 0, 0)), CellAt(Point3D(1, 0, 0)),
+                         CellAt(Point3D(1e20f, 0, 0))});
+    for (TTrapeze& cell : inspect.Cells())
         cell.Distance = 9;
     EXPECT_THROW(graph.SortTrapezes(), EOverflow);
     EXPECT_EQ(graph.GetTrapezes()[0].Centroid.x, 2.0f);
@@ -465,7 +503,7 @@ TEST(View, AnUnknownWaterModeLeavesTheScreenPointsAsTheyWere)
     TTrapeze cell{};
     for (int n = 0; n < 4; ++n)
         cell.Screen[n] = Point(-7, n);
-    inspect.Trapezes() = {cell};
+    inspect.SetTrapezes({cell});
     inspect.WaterMode() = static_cast<TWaterMode>(3);
     graph.ProjectTrapezes();
     for (int n = 0; n < 4; ++n)

@@ -30,7 +30,10 @@ public:
     TPoint3D& Eye() { return G.FEye; }
 
     // The mesh and its colours.
-    std::vector<TTrapeze>& Trapezes() { return G.FTrapezes; }
+    // Cells given here are in depth order as given; Cells() is the store, in that order
+    // until the next sort.
+    void SetTrapezes(std::vector<TTrapeze> Cells) { G.FTrapezes.Assign(std::move(Cells)); }
+    std::vector<TTrapeze>& Cells() { return G.FTrapezes.FCells; }
     TPoint3D& Centre() { return G.FCentre; }
     std::string& LabelZBase() { return G.FLabelZBase; }
     bool& UseColors() { return G.FUseColors; }
