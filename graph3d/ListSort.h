@@ -3,11 +3,63 @@
 // the picture (it decides which of two equally distant cells is drawn last), so this is
 // that exact algorithm, not std::sort.
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <utility>
 
 namespace graph3d {
+
+// The first swaps the scans in QuickSort make, found without a branch per element. The scans
+// swap the k-th element from the left that does not go before the pivot with the k-th from
+// the right that does not go after it, for as long as the two have not met; so these can be
+// found in blocks from both ends and swapped in pairs, the left and right blocks apart. On
+// return I and J are where the scans stand after the last of those swaps; the scans carry on
+// from there with the same result as if they had done all the work. The tests must not
+// depend on anything but the element.
+template <class T, class Tests>
+void SwapBlocks(std::span<T> Items, ptrdiff_t& I, ptrdiff_t& J, const Tests& P)
+{
+    constexpr ptrdiff_t Block = 64;
+    T* const Base = Items.data();
+    uint8_t Left[Block], Right[Block];  // offsets of the elements to swap in each block
+    ptrdiff_t LeftCount = 0, LeftUsed = 0, RightCount = 0, RightUsed = 0;
+    ptrdiff_t LeftBlock = I;   // where the left block starts
+    ptrdiff_t RightBlock = J;  // where the right block ends
+    ptrdiff_t Next = I;        // the left end of what no block has covered
+    ptrdiff_t Last = J;        // its right end
+    for (;;) {
+        if (LeftUsed == LeftCount && Last - Next + 1 >= Block) {
+            LeftBlock = Next;
+            LeftCount = LeftUsed = 0;
+            for (ptrdiff_t k = 0; k < Block; ++k) {
+                Left[LeftCount] = static_cast<uint8_t>(k);
+                LeftCount += !P.Before(Base[LeftBlock + k]);
+            }
+            Next += Block;
+        }
+        if (RightUsed == RightCount && Last - Next + 1 >= Block) {
+            RightBlock = Last;
+            RightCount = RightUsed = 0;
+            for (ptrdiff_t k = 0; k < Block; ++k) {
+                Right[RightCount] = static_cast<uint8_t>(k);
+                RightCount += !P.After(Base[RightBlock - k]);
+            }
+            Last -= Block;
+        }
+        const ptrdiff_t Pairs = std::min(LeftCount - LeftUsed, RightCount - RightUsed);
+        if (Pairs == 0)
+            return;
+        for (ptrdiff_t n = 0; n < Pairs; ++n)
+            std::swap(Base[LeftBlock + Left[LeftUsed + n]],
+                      Base[RightBlock - Right[RightUsed + n]]);
+        LeftUsed += Pairs;
+        RightUsed += Pairs;
+        I = LeftBlock + Left[LeftUsed - 1] + 1;
+        J = RightBlock - Right[RightUsed - 1] - 1;
+    }
+}
 
 // Sorts Items[L..R]. Order.Pivot(P) gives the tests against the pivot P: Before(x) when
 // x goes before P, After(x) when it goes after it. P itself must pass neither, so that the
@@ -22,7 +74,8 @@ void QuickSort(std::span<T> Items, ptrdiff_t L, ptrdiff_t R, const Ordering& Ord
         // Taken by value: the pivot is the element that stood in the middle, wherever swaps
         // move it.
         const auto P = Order.Pivot(item((L + R) / 2));
-        do {
+        SwapBlocks(Items, I, J, P);
+        while (I <= J) {
             while (P.Before(item(I)))
                 ++I;
             while (P.After(item(J)))
@@ -32,7 +85,7 @@ void QuickSort(std::span<T> Items, ptrdiff_t L, ptrdiff_t R, const Ordering& Ord
                 ++I;
                 --J;
             }
-        } while (I <= J);
+        }
         // L..J and I..R are disjoint, so the order in which they are sorted does not change
         // the result; recursing into the shorter one keeps the stack depth logarithmic.
         if (J - L < R - I) {

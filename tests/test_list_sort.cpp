@@ -33,6 +33,32 @@ std::string SortedTags(const std::vector<int>& keys)
     return tags;
 }
 
+// The list's quicksort in its plain form, element by element, as the reference for the
+// order the sort must leave.
+template <class T, class Compare> void PlainQuickSort(std::vector<T>& a, int L, int R, Compare c)
+{
+    int I;
+    do {
+        I = L;
+        int J = R;
+        const T P = a[static_cast<size_t>((L + R) / 2)];
+        do {
+            while (c(a[static_cast<size_t>(I)], P) < 0)
+                ++I;
+            while (c(a[static_cast<size_t>(J)], P) > 0)
+                --J;
+            if (I <= J) {
+                std::swap(a[static_cast<size_t>(I)], a[static_cast<size_t>(J)]);
+                ++I;
+                --J;
+            }
+        } while (I <= J);
+        if (L < J)
+            PlainQuickSort(a, L, J, c);
+        L = I;
+    } while (I < R);
+}
+
 }  // namespace
 
 TEST(ListSort, LeavesTheOrderWorkedOutByHand)
@@ -111,5 +137,47 @@ TEST(ListSort, StaysInsideTheListWithAComparisonThatIsNotTransitive)
         std::vector<double> again = sorted;
         std::sort(again.begin(), again.end());
         ASSERT_EQ(again, values);
+    }
+}
+
+TEST(ListSort, LeavesExactlyThePlainQuicksortsOrder)
+{
+    // Many equal keys, runs, and a comparison that is not transitive, on lengths around the
+    // sizes where the sort changes how it finds its swaps.
+    struct TTagged {
+        int Key;
+        size_t Id;
+        bool operator==(const TTagged&) const = default;
+    };
+    auto compare = [](const TTagged& a, const TTagged& b) { return (a.Key > b.Key) - (a.Key < b.Key); };
+    auto within = [](const TTagged& a, const TTagged& b) {
+        return a.Key - b.Key > 2 ? 1 : a.Key - b.Key < -2 ? -1 : 0;
+    };
+    std::mt19937 random(2024);
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n < 400; ++n)
+        lengths.push_back(n);
+    for (size_t n : {1000u, 4097u, 30000u, 100000u})
+        lengths.push_back(n);
+    for (size_t length : lengths) {
+        const int range = 1 + static_cast<int>(random() % 2 ? length : 8);
+        std::vector<TTagged> items(length);
+        for (size_t i = 0; i < length; ++i) {
+            const int trend = random() % 4 == 0 ? static_cast<int>(i) : 0;
+            items[i] = {trend + static_cast<int>(random() % static_cast<unsigned>(range)), i};
+        }
+        for (bool transitive : {true, false}) {
+            std::vector<TTagged> expected = items, sorted = items;
+            if (transitive) {
+                if (!expected.empty())
+                    PlainQuickSort(expected, 0, static_cast<int>(length) - 1, compare);
+                graph3d::ListSort(std::span<TTagged>(sorted), compare);
+            } else {
+                if (!expected.empty())
+                    PlainQuickSort(expected, 0, static_cast<int>(length) - 1, within);
+                graph3d::ListSort(std::span<TTagged>(sorted), within);
+            }
+            ASSERT_EQ(sorted, expected) << "length " << length << (transitive ? "" : ", within 2");
+        }
     }
 }
