@@ -150,6 +150,9 @@ private:
 
     std::vector<TTrapeze> FCells;  // in the order the mesh built them
     std::vector<TDepthKey> FOrder;
+    // The cells' centroids on the ground, x and y, in the store's order: all the sort reads,
+    // an eighth of a pass over the cells.
+    std::vector<float> FGround;
 };
 
 struct TIsodose {

@@ -50,15 +50,15 @@ void SwapBlocks(std::span<T> Items, ptrdiff_t& I, ptrdiff_t& J, const Tests& P)
         }
         const ptrdiff_t Pairs = std::min(LeftCount - LeftUsed, RightCount - RightUsed);
         if (Pairs == 0)
-            return;
+            break;
         for (ptrdiff_t n = 0; n < Pairs; ++n)
             std::swap(Base[LeftBlock + Left[LeftUsed + n]],
                       Base[RightBlock - Right[RightUsed + n]]);
         LeftUsed += Pairs;
         RightUsed += Pairs;
-        I = LeftBlock + Left[LeftUsed - 1] + 1;
-        J = RightBlock - Right[RightUsed - 1] - 1;
     }
+    I = LeftUsed < LeftCount ? LeftBlock + Left[LeftUsed] : Next;
+    J = RightUsed < RightCount ? RightBlock - Right[RightUsed] : Last;
 }
 
 // Sorts Items[L..R]. Order.Pivot(P) gives the tests against the pivot P: Before(x) when

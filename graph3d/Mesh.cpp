@@ -174,14 +174,20 @@ void TGraph3D::BuildTrapezes()
 void TTrapezeList::Assign(std::vector<TTrapeze>&& Cells)
 {
     std::vector<TDepthKey> Order(Cells.size());
-    for (size_t c = 0; c < Order.size(); ++c)
+    std::vector<float> Ground(2 * Cells.size());
+    for (size_t c = 0; c < Order.size(); ++c) {
         Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};  // distances are found by each sort
+        Ground[2 * c] = Cells[c].Centroid.x;
+        Ground[2 * c + 1] = Cells[c].Centroid.y;
+    }
     FCells = std::move(Cells);
     FOrder = std::move(Order);
+    FGround = std::move(Ground);
 }
 
 void TTrapezeList::Clear()
 {
     FCells.clear();
     FOrder.clear();
+    FGround.clear();
 }

@@ -246,9 +246,10 @@ void TGraph3D::SortTrapezes()
     if (Order.size() < 2)
         return;
     // Every distance is found before any is stored, so an overflow leaves the cells as they were.
+    const std::vector<float>& Ground = FTrapezes.FGround;
     std::vector<float> Distances(Cells.size());
     for (size_t c = 0; c < Cells.size(); ++c)
-        Distances[c] = Distance2D(Cells[c].Centroid, FEye);
+        Distances[c] = Distance2D(Point3D(Ground[2 * c], Ground[2 * c + 1], 0), FEye);
     for (size_t c = 0; c < Cells.size(); ++c)
         Cells[c].Distance = Distances[c];
     for (TTrapezeList::TDepthKey& Key : Order)

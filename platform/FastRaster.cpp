@@ -203,6 +203,29 @@ void FillSmall(const TPixelBuffer& target, std::span<const TPoint> points, const
     }
 }
 
+// A polygon inside the buffer whose points all lie within two pixels either way, as most
+// cells of a dense mesh do. Each edge then joins a point to itself or to a neighbour, so its
+// pixels are its two ends; the only pixel whose centre can be inside is the top left one, and
+// FillSmall's boundaries for that row are the pixel itself for an edge straight down its
+// column and the pixel right of it for any other edge that crosses the row.
+bool FillsTinyCorner(std::span<const TPoint> points, const TBox& box)
+{
+    if (box.Bottom == box.Top || box.Right == box.Left)
+        return false;
+    bool inside = false;
+    TPoint previous = points.back();
+    for (const TPoint& p : points) {
+        inside ^= p.y != previous.y && p.x == box.Left && previous.x == box.Left;
+        previous = p;
+    }
+    return inside;
+}
+
+bool IsTiny(const TBox& box)
+{
+    return box.Inside && box.Right - box.Left <= 1 && box.Bottom - box.Top <= 1;
+}
+
 }  // namespace
 
 // An edge that crosses rows First..End-1 of the buffer. Its crossing with row y's centre
@@ -223,6 +246,13 @@ void TFastRaster::Polygon(const TPixelBuffer& target, std::span<const TPoint> po
     if (points.empty())
         return;
     const TBox box = BoxOf(target, points);
+    if (IsTiny(box)) {
+        if (fill && FillsTinyCorner(points, box))
+            target.Bits[box.Top * target.Stride + box.Left] = *fill;
+        for (const TPoint& p : points)
+            target.Bits[p.y * target.Stride + p.x] = pen;
+        return;
+    }
     if (fill) {
         if (IsSmall(box))
             FillSmall(target, points, box, *fill);

@@ -314,6 +314,24 @@ TEST(FastRasterPolygon, RandomShapesWithinTheBufferMatchTheReference)
     }
 }
 
+// Points within two pixels either way, as the cells of a dense mesh are: they take a path
+// of their own too, anywhere in the buffer including its last row and column.
+TEST(FastRasterPolygon, RandomShapesWithinTwoPixelsMatchTheReference)
+{
+    std::mt19937 random(2718);
+    std::uniform_int_distribution<int32_t> x(-1, 8), y(-1, 6), offset(0, 1), count(1, 7);
+    for (int i = 0; i < 3000; ++i) {
+        const TPoint corner{x(random), y(random)};
+        std::vector<TPoint> points(static_cast<size_t>(count(random)));
+        for (TPoint& p : points)
+            p = TPoint{corner.x + offset(random), corner.y + offset(random)};
+        SCOPED_TRACE("tiny polygon" + Describe(points));
+        ExpectPolygonAsReference(points, 8, 6);
+        if (HasFailure())
+            return;
+    }
+}
+
 TEST(FastRasterLine, RandomLinesMatchTheReference)
 {
     std::mt19937 random(7);

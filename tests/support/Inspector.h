@@ -31,7 +31,7 @@ public:
 
     // The mesh and its colours.
     // Cells given here are in depth order as given; Cells() is the store, in that order
-    // until the next sort.
+    // until the next sort (the sort reads the centroids as they were given).
     void SetTrapezes(std::vector<TTrapeze> Cells) { G.FTrapezes.Assign(std::move(Cells)); }
     std::vector<TTrapeze>& Cells() { return G.FTrapezes.FCells; }
     TPoint3D& Centre() { return G.FCentre; }
