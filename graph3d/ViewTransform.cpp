@@ -211,6 +211,10 @@ void TGraph3D::Centre()
                                 CheckedInt32(static_cast<int64_t>(Height() / 2) - C.y));
     SetPan(Point(0, 0));
     FOrigin = Middle;
+    // With the pan already at zero, the origin can still move (after a zoom, for instance):
+    // the cells must then be projected again, as for a pan.
+    if (FOrigin != Origin)
+        FPanChanged = true;
 }
 
 TPoint TGraph3D::Project(const TPoint3D& P) const

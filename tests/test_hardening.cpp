@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -79,6 +80,50 @@ TEST(Hardening, PanDragBeyondTheIntegerRangeFailsAndChangesNothing)
     EXPECT_EQ(graph.GetOrigin(), origin);
     EXPECT_TRUE(canvas.Empty());
     graph.RedirectCanvas(nullptr);
+}
+
+// Centring moves the origin wherever the data centre now projects. When the pan was
+// already zero (as after a first centring) nothing marked the move, so the next drawing kept
+// the cells where they were while the axes followed the new origin: after a zoom, by the
+// "Centre" button or by a zooming drag's move of zero pixels.
+TEST(Hardening, CentringAfterAZoomMovesTheCellsWithTheOrigin)
+{
+    const std::function<void(TGraph3D&)> centrings[] = {
+        [](TGraph3D& graph) { graph.Centre(); },
+        [](TGraph3D& graph) {
+            graph.SetMouseControl(mcZoom);
+            graph.Perform(WM_LBUTTONDOWN, 0, MakeLParam(30, 30));
+            graph.Perform(WM_MOUSEMOVE, 0, MakeLParam(30, 30));
+            graph.Perform(WM_LBUTTONUP, 0, MakeLParam(30, 30));
+        },
+    };
+    for (const auto& centre : centrings) {
+        TGraph3D graph(nullptr);
+        TRecordingCanvas canvas;
+        graph.RedirectCanvas(&canvas);
+        for (int32_t k = 0; k < 3; ++k) {
+            auto line = std::make_unique<TGraphLine>(3);
+            line->StartPoint = Point3D(0, static_cast<float>(k), 0);
+            line->EndPoint = Point3D(2, static_cast<float>(k), 0);
+            for (int32_t i = 0; i < 3; ++i)
+                line->SetValue(i, static_cast<float>(k * i));
+            graph.AddLine(std::move(line));
+        }
+        graph.DrawGraph(canvas, false);
+        graph.SetZoomX(2);
+        graph.SetZoomY(2);
+        graph.DrawGraph(canvas, false);  // scaled about the old origin, not centred
+        const TPoint origin = graph.GetOrigin();
+
+        centre(graph);
+        graph.Recalculate();
+
+        ASSERT_NE(graph.GetOrigin(), origin);
+        for (const TTrapeze& cell : graph.GetTrapezes())
+            for (const size_t n : {0u, 1u, 2u, 3u})
+                EXPECT_EQ(cell.Screen[n], graph.Project(cell.Corners[n])) << "corner " << n;
+        graph.RedirectCanvas(nullptr);
+    }
 }
 
 // The first recalculation after lines were added builds the mesh and then places and
