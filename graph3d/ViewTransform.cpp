@@ -4,8 +4,8 @@
 #include "graph3d/Graph3D.h"
 #include "graph3d/ListSort.h"
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
