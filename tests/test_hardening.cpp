@@ -1,5 +1,6 @@
 // Faults the fuzz target found, each reduced to the few calls that show it.
 
+#include "support/DemoGraph.h"
 #include "support/RecordingCanvas.h"
 
 #include "graph3d/Graph3D.h"
@@ -101,14 +102,9 @@ TEST(Hardening, CentringAfterAZoomMovesTheCellsWithTheOrigin)
         TGraph3D graph(nullptr);
         TRecordingCanvas canvas;
         graph.RedirectCanvas(&canvas);
-        for (int32_t k = 0; k < 3; ++k) {
-            auto line = std::make_unique<TGraphLine>(3);
-            line->StartPoint = Point3D(0, static_cast<float>(k), 0);
-            line->EndPoint = Point3D(2, static_cast<float>(k), 0);
-            for (int32_t i = 0; i < 3; ++i)
-                line->SetValue(i, static_cast<float>(k * i));
-            graph.AddLine(std::move(line));
-        }
+        AddLineOfHeights(graph, 0, {0, 0, 0});
+        AddLineOfHeights(graph, 1, {0, 1, 2});
+        AddLineOfHeights(graph, 2, {0, 2, 4});
         graph.DrawGraph(canvas, false);
         graph.SetZoomX(2);
         graph.SetZoomY(2);

@@ -367,13 +367,12 @@ TEST(View, SortingKeepsTheListsOwnOrderAcrossAngleChanges)
     AddDemoSurface(graph);
     graph.BuildTrapezes();
     std::vector<TTrapeze> expected = graph.GetTrapezes().ToVector();
-    auto byDistance = ByDistance;
     for (int32_t theta : {60, 45, 90, 0, 200, 201}) {
         graph.SetTheta(theta);
         graph.CalcEyePoint();
         for (TTrapeze& cell : expected)
             cell.Distance = TGraph3D::Distance2D(cell.Centroid, graph.GetEye());
-        graph3d::ListSort(std::span<TTrapeze>(expected), byDistance);
+        graph3d::ListSort(std::span<TTrapeze>(expected), ByDistance);
 
         graph.SortTrapezes();
         const TTrapezeList& cells = graph.GetTrapezes();
