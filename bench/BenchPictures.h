@@ -3,8 +3,8 @@
 // demonstration surface or a grid, and the bitmap it draws into.
 
 #include "DemoSurface.h"
-#include "graph3d/Graph3D.h"
-#include "platform/FastRaster.h"
+#include <graph3d/Graph3D.h>
+#include "FastRaster.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <utility>
+
+namespace graph3d {
 
 constexpr int32_t PictureWidth = 497;
 constexpr int32_t PictureHeight = 479;
@@ -102,3 +104,5 @@ class TFastRasterChoice
   private:
     bool FWasEnabled;
 };
+
+}  // namespace graph3d

@@ -13,6 +13,8 @@
 #include <array>
 #include <vector>
 
+using namespace graph3d;
+
 namespace
 {
 

@@ -1,8 +1,8 @@
-# Installs the headers, the three libraries and a package configuration, so that other
-# projects can use find_package(Graph3D) and link Graph3D::graph3d, Graph3D::platform and
-# Graph3D::widgets.
+# Installs the public headers (under include/graph3d/), the three libraries, a CMake package
+# configuration and pkg-config files, so that other projects can use find_package(Graph3D)
+# and link Graph3D::graph3d, Graph3D::platform and Graph3D::widgets, or ask pkg-config for
+# graph3d and graph3d-widgets.
 
-include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(GRAPH3D_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Graph3D)
@@ -18,12 +18,13 @@ install(TARGETS graph3d graph3d_platform graph3d_widgets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-# The headers keep their directories, since they include each other as "platform/...".
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/platform
+# Only the public headers: the private ones stay beside the sources.
+install(DIRECTORY
+    ${PROJECT_SOURCE_DIR}/platform/include/graph3d
+    ${PROJECT_SOURCE_DIR}/graph3d/include/graph3d
+    ${PROJECT_BINARY_DIR}/include/graph3d
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.h")
-install(FILES ${PROJECT_SOURCE_DIR}/graph3d/Graph3D.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/graph3d)
 
 install(EXPORT Graph3DTargets
   NAMESPACE Graph3D::
@@ -38,3 +39,17 @@ install(FILES
   ${PROJECT_BINARY_DIR}/Graph3DConfig.cmake
   ${PROJECT_BINARY_DIR}/Graph3DConfigVersion.cmake
   DESTINATION ${GRAPH3D_CONFIG_DIR})
+
+# pkg-config: a static library's users need Qt on their own link line, a shared one's do not.
+if(BUILD_SHARED_LIBS)
+  set(GRAPH3D_PC_REQUIRES_KIND "Requires.private")
+else()
+  set(GRAPH3D_PC_REQUIRES_KIND "Requires")
+endif()
+# The files find the prefix from where they are, so the package can be installed anywhere.
+file(RELATIVE_PATH GRAPH3D_PC_PREFIX_FROM_PCDIR /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" GRAPH3D_PC_PREFIX_FROM_PCDIR "${GRAPH3D_PC_PREFIX_FROM_PCDIR}")
+foreach(pc graph3d graph3d-widgets)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()

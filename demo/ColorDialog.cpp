@@ -1,8 +1,10 @@
 #include "ColorDialog.h"
 
-#include "platform/qt/QtBridge.h"
+#include <graph3d/qt/QtBridge.h>
 
 #include <QColorDialog>
+
+namespace graph3d {
 
 TColorDialog::TColorDialog(QWidget* Parent)
     : Picker([Parent](TColor& Color) {
@@ -14,3 +16,5 @@ TColorDialog::TColorDialog(QWidget* Parent)
       })
 {
 }
+
+}  // namespace graph3d

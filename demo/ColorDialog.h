@@ -3,11 +3,14 @@
 // the user confirmed; Color then holds the colour picked. The picker itself is replaceable,
 // so tests can accept or cancel without a dialog on screen.
 
-#include "platform/Types.h"
+#include <graph3d/platform/Types.h>
 
 #include <functional>
 
 class QWidget;
+
+namespace graph3d {
+
 
 class TColorDialog {
 public:
@@ -22,3 +25,5 @@ public:
     TColor Color = clBlack;
     TPicker Picker;
 };
+
+}  // namespace graph3d

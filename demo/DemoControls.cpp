@@ -1,6 +1,6 @@
 #include "DemoControls.h"
 
-#include "platform/qt/QtBridge.h"
+#include <graph3d/qt/QtBridge.h>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -9,6 +9,8 @@
 #include <QScreen>
 
 #include <algorithm>
+
+namespace graph3d {
 
 QFont DesignFont()
 {
@@ -149,3 +151,5 @@ void TImage::SetPicture(const TBitmap& Bitmap)
     FPicture.Assign(Bitmap);
     setPixmap(QPixmap::fromImage(BitmapImage(FPicture)));
 }
+
+}  // namespace graph3d

@@ -3,8 +3,8 @@
 // widget of that behaviour: a panel that acts as a button and shows its colour, a framed
 // group of radio buttons arranged in columns, and a picture holder for a bitmap.
 
-#include "platform/Graphics.h"
-#include "platform/Types.h"
+#include <graph3d/platform/Graphics.h>
+#include <graph3d/platform/Types.h>
 
 #include <QButtonGroup>
 #include <QFont>
@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+
+namespace graph3d {
 
 // The font closest to the designed "MS Sans Serif" at height -11: the default sans family,
 // 11 pixels high.
@@ -103,3 +105,5 @@ public:
 private:
     TBitmap FPicture;
 };
+
+}  // namespace graph3d

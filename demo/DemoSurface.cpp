@@ -1,5 +1,7 @@
 #include "DemoSurface.h"
 
+namespace graph3d {
+
 float DemoHeight(int32_t i, int32_t j)
 {
     const Extended dj = j - 44;
@@ -32,3 +34,5 @@ std::vector<std::unique_ptr<TGraphLine>> MakeDemoSurface()
         lines.push_back(MakeDemoLine(i));
     return lines;
 }
+
+}  // namespace graph3d

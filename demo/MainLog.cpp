@@ -2,6 +2,8 @@
 
 #include "MainUnit.h"
 
+namespace graph3d {
+
 void TForm1::PlotAfterDraw(TObject*)
 {
     Log(": AfterDraw");
@@ -30,3 +32,5 @@ void TForm1::Log(const std::string& Entry)
     Mess->appendPlainText(QString::number(MessLineCount()) + QString::fromStdString(Entry));
     Mess->moveCursor(QTextCursor::End);
 }
+
+}  // namespace graph3d

@@ -4,6 +4,8 @@
 #include "MainUnit.h"
 #include "Unit2.h"
 
+namespace graph3d {
+
 void TForm1::cmdClearClick()
 {
     FGraph->ClearPlot();
@@ -144,3 +146,5 @@ void TForm1::edPercentChange()
     FGraph->SetViewPercentage(static_cast<int8_t>(edPercent->Value()));
     FGraph->Invalidate();
 }
+
+}  // namespace graph3d

@@ -1,10 +1,12 @@
 #include "MainUnit.h"
 
 #include "DemoSurface.h"
-#include "platform/Application.h"
-#include "platform/qt/ControlHost.h"
+#include <graph3d/platform/Application.h>
+#include <graph3d/qt/ControlHost.h>
 
 #include <QCloseEvent>
+
+namespace graph3d {
 
 TForm1* Form1 = nullptr;
 
@@ -288,3 +290,5 @@ void TForm1::Stop1Click()
     else
         FGraph->StartScrolling();
 }
+
+}  // namespace graph3d

@@ -5,7 +5,7 @@
 
 #include "ColorDialog.h"
 #include "DemoControls.h"
-#include "graph3d/Graph3D.h"
+#include <graph3d/Graph3D.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,7 +22,11 @@
 #include <string>
 #include <vector>
 
+namespace graph3d {
+
+namespace platform {
 class TControlHost;
+}
 
 class TForm1 : public QWidget, public TComponent {
     Q_OBJECT
@@ -143,3 +147,5 @@ extern TForm1* Form1;
 
 // Appends the 88 lines of the demonstration surface to Form1's FDemoLines.
 void BuildDemoSurface();
+
+}  // namespace graph3d

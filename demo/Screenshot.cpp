@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+using namespace graph3d;
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {

@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+namespace graph3d {
+
 TfrmCopy* frmCopy = nullptr;
 
 namespace {
@@ -44,3 +46,5 @@ void TfrmCopy::FormShow()
     // The picture holder takes the bitmap's size, so that the box scrolls over all of it.
     Image1->resize(Image1->Picture().Width(), Image1->Picture().Height());
 }
+
+}  // namespace graph3d

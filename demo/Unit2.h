@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QScrollArea>
 
+namespace graph3d {
+
 class TfrmCopy : public QDialog {
     Q_OBJECT
 public:
@@ -28,3 +30,5 @@ public:
 
 // The program's copy window, set while it is created.
 extern TfrmCopy* frmCopy;
+
+}  // namespace graph3d

@@ -2,9 +2,11 @@
 
 #include "MainUnit.h"
 #include "Unit2.h"
-#include "platform/qt/QtApplication.h"
+#include <graph3d/qt/QtApplication.h>
 
 #include <memory>
+
+using namespace graph3d;
 
 int main(int argc, char** argv)
 {

@@ -2,9 +2,9 @@
 // z = sin(x)·cos(y) on a 60 × 60 grid, coloured by height and turned by dragging.
 // With --smoke it quits after the first full drawing, exiting 0 only if one happened.
 
-#include "graph3d/Graph3D.h"
-#include "platform/qt/ControlHost.h"
-#include "platform/qt/QtApplication.h"
+#include <graph3d/Graph3D.h>
+#include <graph3d/qt/ControlHost.h>
+#include <graph3d/qt/QtApplication.h>
 
 #include <QTimer>
 
@@ -13,6 +13,8 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
+
+using namespace graph3d;
 
 namespace {
 

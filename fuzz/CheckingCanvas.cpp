@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace graph3d {
+
 TCanvas& TCheckingCanvas::Target()
 {
     if (FTarget.Width() != FControl.Width() || FTarget.Height() != FControl.Height())
@@ -98,3 +100,5 @@ void TCheckingCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const 
 {
     Target().BrushCopy(dest, source, sourceRect, color);
 }
+
+}  // namespace graph3d

@@ -3,8 +3,10 @@
 // raster canvas: no point is a converted NaN, the pen and brush hold valid styles, fills cover
 // the control's client area, cells are quadrilaterals.
 
-#include "graph3d/Graph3D.h"
-#include "platform/Graphics.h"
+#include <graph3d/Graph3D.h>
+#include <graph3d/platform/Graphics.h>
+
+namespace graph3d {
 
 class TCheckingCanvas final : public TCanvas
 {
@@ -39,3 +41,5 @@ class TCheckingCanvas final : public TCanvas
     bool FFarX = false;
     bool FFarY = false;
 };
+
+}  // namespace graph3d

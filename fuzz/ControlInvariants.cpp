@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 
+namespace graph3d {
+
 namespace
 {
 
@@ -124,3 +126,5 @@ void CheckSoundState(const TGraph3D& graph)
         FuzzCheck(Finite(cell.Centroid), "a cell centroid that is NaN or infinite");
     }
 }
+
+}  // namespace graph3d

@@ -4,11 +4,13 @@
 // sits in the view or the mesh. A snapshot of the published state tells whether a
 // failed setter left the control as it was.
 
-#include "graph3d/Graph3D.h"
+#include <graph3d/Graph3D.h>
 
 #include <array>
 #include <cstdint>
 #include <string>
+
+namespace graph3d {
 
 struct TControlSnapshot {
     int32_t Theta, Phi;
@@ -40,3 +42,5 @@ void CheckSoundState(const TGraph3D& graph);
 // Ends the run when a cell's colour or screen points do not follow from the current
 // settings, as they must right after a recalculation.
 void CheckCellsUpToDate(const TGraph3D& graph);
+
+}  // namespace graph3d

@@ -2,9 +2,11 @@
 // A broken invariant ends the run at once with a message, so that the fuzzer records
 // the input as a crash.
 
-#include "platform/SysUtils.h"
+#include <graph3d/platform/SysUtils.h>
 
 #include <string>
+
+namespace graph3d {
 
 [[noreturn]] void FuzzFail(const std::string& what);
 
@@ -27,3 +29,5 @@ template <typename Call> void ExpectError(Call&& call, const std::string& messag
     }
     FuzzFail("no error where \"" + message + "\" was expected");
 }
+
+}  // namespace graph3d

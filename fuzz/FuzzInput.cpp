@@ -4,6 +4,8 @@
 #include <cfloat>
 #include <limits>
 
+namespace graph3d {
+
 namespace
 {
 
@@ -124,3 +126,5 @@ int32_t TFuzzInput::Extent()
         return InterestingExtents[kind % Count(InterestingExtents)];
     return static_cast<int32_t>(Raw32() % 4097);
 }
+
+}  // namespace graph3d

@@ -3,11 +3,13 @@
 // the end yields zeros. Most values are drawn from tables of the values that break code
 // (limits, NaN, infinities, denormals, the bounds the control checks); the rest are raw.
 
-#include "platform/Types.h"
+#include <graph3d/platform/Types.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+namespace graph3d {
 
 class TFuzzInput
 {
@@ -36,3 +38,5 @@ class TFuzzInput
     size_t FSize;
     size_t FPos = 0;
 };
+
+}  // namespace graph3d

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <memory>
 
+namespace graph3d {
+
 namespace
 {
 
@@ -603,3 +605,5 @@ void TGraphFuzzer::CallStep()
     }
     }
 }
+
+}  // namespace graph3d

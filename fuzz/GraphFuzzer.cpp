@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace graph3d {
+
 bool TGraphFuzzer::Tracing = false;
 
 const TGraphFuzzer::TOperation TGraphFuzzer::Operations[] = {
@@ -128,3 +130,5 @@ void TGraphFuzzer::CheckStillDraws()
     FuzzCheck(FCanvas.Clears() == clears + 1, "the control no longer draws its background");
     CheckSoundState(FGraph);
 }
+
+}  // namespace graph3d

@@ -9,11 +9,13 @@
 #include "ScriptedHost.h"
 #include "ScriptedServices.h"
 
-#include "graph3d/Graph3D.h"
+#include <graph3d/Graph3D.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+namespace graph3d {
 
 class TGraphFuzzer
 {
@@ -94,3 +96,5 @@ class TGraphFuzzer
     // AfterDraw events, by the depth of the operation whose call fired them.
     std::array<int32_t, MaxPumpDepth + 1> FAfterDraws{};
 };
+
+}  // namespace graph3d

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace graph3d;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace

@@ -1,5 +1,7 @@
 #include "ScriptedHost.h"
 
+namespace graph3d {
+
 void TScriptedHost::Repaint(TCustomControl& control)
 {
     if (!FPaintRequested || control.Parent() != this)
@@ -7,3 +9,5 @@ void TScriptedHost::Repaint(TCustomControl& control)
     FPaintRequested = false;
     control.PaintIfInvalid();
 }
+
+}  // namespace graph3d

@@ -3,7 +3,9 @@
 // position and a background colour, and repaints the control when the event loop comes
 // round (a pump of the scripted services), if it was asked to.
 
-#include "platform/Controls.h"
+#include <graph3d/platform/Controls.h>
+
+namespace graph3d {
 
 class TScriptedHost final : public IControlHost
 {
@@ -23,3 +25,5 @@ class TScriptedHost final : public IControlHost
   private:
     bool FPaintRequested = false;
 };
+
+}  // namespace graph3d

@@ -1,5 +1,7 @@
 #include "ScriptedServices.h"
 
+namespace graph3d {
+
 void TScriptedServices::ProcessMessages()
 {
     ++FPumps;
@@ -20,3 +22,5 @@ TPoint TScriptedServices::GetCursorPos()
     const TPoint client = inside ? Point(FGraph.Width() / 2, FGraph.Height() / 2) : Point(-1, -1);
     return FGraph.ClientToScreen(client);
 }
+
+}  // namespace graph3d

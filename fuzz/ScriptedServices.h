@@ -7,11 +7,13 @@
 
 #include "ScriptedHost.h"
 
-#include "graph3d/Graph3D.h"
-#include "platform/Application.h"
+#include <graph3d/Graph3D.h>
+#include <graph3d/platform/Application.h>
 
 #include <cstdint>
 #include <functional>
+
+namespace graph3d {
 
 class TScriptedServices final : public TApplicationServices
 {
@@ -42,3 +44,5 @@ class TScriptedServices final : public TApplicationServices
     int32_t FCursorQueries = 0;
     int32_t FReported = 0;
 };
+
+}  // namespace graph3d

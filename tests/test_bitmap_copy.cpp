@@ -3,11 +3,13 @@
 
 #include "support/DemoGraph.h"
 
-#include "graph3d/Graph3D.h"
+#include <graph3d/Graph3D.h>
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using namespace graph3d;
 
 namespace
 {

@@ -5,11 +5,13 @@
 #include "support/Properties.h"
 #include "support/RecordingCanvas.h"
 
-#include "graph3d/Graph3D.h"
+#include <graph3d/Graph3D.h>
 
 #include <gtest/gtest.h>
 
 #include <limits>
+
+using namespace graph3d;
 
 namespace {
 

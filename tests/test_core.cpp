@@ -3,11 +3,13 @@
 
 #include "support/Inspector.h"
 
-#include "graph3d/Graph3D.h"
+#include <graph3d/Graph3D.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using namespace graph3d;
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+using namespace graph3d;
+
 namespace {
 
 class CopyWindow : public DemoWindowsTest {

@@ -1,12 +1,14 @@
 // The main window: its designed layout, start-up, the event log, the "Read" button, the
 // "Start/Stop" menu item and closing, also while the plot is scrolling.
 
-#include "platform/qt/ControlHost.h"
+#include <graph3d/qt/ControlHost.h>
 #include "support/DemoWindows.h"
 #include "support/ScriptedApplication.h"
 
 #include <QContextMenuEvent>
 #include <QScreen>
+
+using namespace graph3d;
 
 namespace {
 

@@ -7,6 +7,8 @@
 
 #include <QKeyEvent>
 
+using namespace graph3d;
+
 namespace {
 
 class MainWindowOptions : public DemoWindowsTest {

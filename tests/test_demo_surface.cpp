@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace graph3d;
+
 namespace {
 
 float Base(int i, int j)

@@ -3,12 +3,14 @@
 #include "support/DemoGraph.h"
 #include "support/RecordingCanvas.h"
 
-#include "graph3d/Graph3D.h"
+#include <graph3d/Graph3D.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
+
+using namespace graph3d;
 
 namespace
 {

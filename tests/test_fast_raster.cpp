@@ -1,13 +1,13 @@
 // The fast raster path: its pixels against a per-pixel reference of its rule, for chosen and
 // random shapes, and, through the raster canvas, against the QPainter path it stands in for.
 
-#include "platform/FastRaster.h"
+#include "FastRaster.h"
 
 #include "support/DemoGraph.h"
 #include "support/RecordingCanvas.h"
 
-#include "graph3d/Graph3D.h"
-#include "platform/Graphics.h"
+#include <graph3d/Graph3D.h>
+#include <graph3d/platform/Graphics.h>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using namespace graph3d;
 
 namespace
 {

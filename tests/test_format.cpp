@@ -1,12 +1,14 @@
 // The general floating format: significant digits, halves away from zero on the exact
 // binary value, plain or scientific notation, and the locale's decimal separator.
 
-#include "platform/SysUtils.h"
+#include <graph3d/platform/SysUtils.h>
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <limits>
+
+using namespace graph3d;
 
 namespace {
 

@@ -1,10 +1,12 @@
 // The data line: construction limits, sample positions and the index checks.
 
-#include "graph3d/Graph3D.h"
+#include <graph3d/Graph3D.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using namespace graph3d;
 
 TEST(GraphLine, RejectsFewerThanTwoSamples)
 {

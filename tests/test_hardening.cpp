@@ -3,13 +3,15 @@
 #include "support/DemoGraph.h"
 #include "support/RecordingCanvas.h"
 
-#include "graph3d/Graph3D.h"
+#include <graph3d/Graph3D.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
 #include <memory>
+
+using namespace graph3d;
 
 namespace {
 

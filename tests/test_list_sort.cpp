@@ -1,7 +1,7 @@
 // The object list's quicksort: the exact order it leaves equal elements in, worked out by
 // hand on small lists, and its soundness on large and awkward ones.
 
-#include "graph3d/ListSort.h"
+#include "ListSort.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+using namespace graph3d;
 
 namespace {
 

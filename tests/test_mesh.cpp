@@ -4,7 +4,7 @@
 #include "support/DemoGraph.h"
 #include "support/Inspector.h"
 
-#include "graph3d/Graph3D.h"
+#include <graph3d/Graph3D.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,8 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+
+using namespace graph3d;
 
 #if defined(__SANITIZE_ADDRESS__)
 #define GRAPH3D_ASAN 1

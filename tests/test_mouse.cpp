@@ -1,7 +1,7 @@
 // Mouse interaction, driven by the window messages the host sends: the drag preview, pan,
 // rotation, zoom, the drag's end, and drags that meet the scrolling loop.
 
-#include "graph3d/Graph3D.h"
+#include <graph3d/Graph3D.h>
 #include "support/DemoControl.h"
 #include "support/MessageOf.h"
 
@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+
+using namespace graph3d;
 
 namespace
 {

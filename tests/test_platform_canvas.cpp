@@ -1,8 +1,8 @@
 // The raster canvas and the bitmap: pixels of every primitive, state handling, and the
 // colour-replacing copy.
 
-#include "platform/Graphics.h"
-#include "platform/SysUtils.h"
+#include <graph3d/platform/Graphics.h>
+#include <graph3d/platform/SysUtils.h>
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+using namespace graph3d;
 
 namespace
 {

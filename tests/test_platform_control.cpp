@@ -1,13 +1,15 @@
 // The custom control base without a screen: size messages, the surface, colours that
 // follow the parent, invalidation, message packing and the host notifications.
 
-#include "platform/Application.h"
-#include "platform/Controls.h"
-#include "platform/SysUtils.h"
+#include <graph3d/platform/Application.h>
+#include <graph3d/platform/Controls.h>
+#include <graph3d/platform/SysUtils.h>
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using namespace graph3d;
 
 namespace
 {

@@ -1,10 +1,10 @@
 // The Qt host widget: Qt's events reach the control as its window messages, the
 // surface reaches the screen, and exceptions stop in the host.
 
-#include "platform/Controls.h"
-#include "platform/SysUtils.h"
-#include "platform/qt/ControlHost.h"
-#include "platform/qt/QtBridge.h"
+#include <graph3d/platform/Controls.h>
+#include <graph3d/platform/SysUtils.h>
+#include <graph3d/qt/ControlHost.h>
+#include <graph3d/qt/QtBridge.h>
 #include "support/QtMouse.h"
 #include "support/ScriptedApplication.h"
 
@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace graph3d;
 
 namespace
 {

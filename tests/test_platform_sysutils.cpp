@@ -1,12 +1,14 @@
 // The checked run-time helpers: rounding, stores to single and double, division, and
 // trimming, with the exact error messages the controls pass on to the user.
 
-#include "platform/SysUtils.h"
+#include <graph3d/platform/SysUtils.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+using namespace graph3d;
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "support/DemoGraph.h"
 #include "support/Inspector.h"
 
-#include "graph3d/Graph3D.h"
+#include <graph3d/Graph3D.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <functional>
 #include <tuple>
 #include <vector>
+
+using namespace graph3d;
 
 namespace
 {

@@ -1,7 +1,7 @@
 // Line scrolling: the loop's steps, its line range, what each step draws, how it stops,
 // and the state it leaves behind. The loop is driven by scripted application services.
 
-#include "graph3d/Graph3D.h"
+#include <graph3d/Graph3D.h>
 #include "support/DemoControl.h"
 #include "support/MessageOf.h"
 
@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+using namespace graph3d;
 
 namespace
 {

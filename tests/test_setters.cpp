@@ -3,7 +3,7 @@
 #include "support/DemoGraph.h"
 #include "support/RecordingCanvas.h"
 
-#include "graph3d/Graph3D.h"
+#include <graph3d/Graph3D.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <limits>
 #include <set>
 #include <vector>
+
+using namespace graph3d;
 
 namespace
 {

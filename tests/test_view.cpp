@@ -5,14 +5,16 @@
 #include "support/Inspector.h"
 #include "support/Properties.h"
 
-#include "graph3d/Graph3D.h"
-#include "graph3d/ListSort.h"
+#include <graph3d/Graph3D.h>
+#include "ListSort.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+using namespace graph3d;
 
 namespace {
 

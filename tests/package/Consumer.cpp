@@ -1,38 +1,71 @@
 // A program outside the project that uses the control the way an embedding host does:
 // fills it with a small surface, shows it in the Qt host widget and copies the picture.
+// It has its own global names that the library also uses, as any code base may.
 // Exits 0 when the copy has the control's size and shows cells in the data colour.
 
-#include "graph3d/Graph3D.h"
-#include "platform/qt/ControlHost.h"
-#include "platform/qt/QtApplication.h"
+#include <graph3d/Graph3D.h>
+#include <graph3d/Version.h>
+#include <graph3d/qt/ControlHost.h>
+#include <graph3d/qt/QtApplication.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
+
+static_assert(GRAPH3D_VERSION_MAJOR == 1 && GRAPH3D_VERSION >= 10000);
+
+class Exception {
+public:
+    std::string Text;
+};
+struct TColor {
+    int Index;
+};
+struct TBitmap {
+    int Width, Height;
+};
+int Round(double x) { return static_cast<int>(x + 0.5); }
+int Point(int x) { return x; }
+unsigned RGB(unsigned r) { return r; }
+std::string Trim(std::string s) { return s; }
 
 int main(int argc, char** argv)
 {
-    TQtApplication app(argc, argv);
-    TGraph3D graph(nullptr);
+    graph3d::TQtApplication app(argc, argv);
+    graph3d::TGraph3D graph(nullptr);
     for (int32_t i = 0; i < 4; ++i) {
-        auto line = std::make_unique<TGraphLine>(4);
-        line->StartPoint = Point3D(0, static_cast<float>(i), 0);
-        line->EndPoint = Point3D(3, static_cast<float>(i), 0);
+        auto line = std::make_unique<graph3d::TGraphLine>(4);
+        line->StartPoint = graph3d::Point3D(0, static_cast<float>(i), 0);
+        line->EndPoint = graph3d::Point3D(3, static_cast<float>(i), 0);
         for (int32_t j = 0; j < 4; ++j)
             line->SetValue(j, static_cast<float>(i * j));
         graph.AddLine(std::move(line));
     }
-    graph.SetDataColor(clRed);
+    graph.SetDataColor(graph3d::clRed);
+    try {
+        graph.SetIsodose(10, graph3d::clRed, 50);
+        return 1;
+    } catch (const graph3d::Exception& e) {
+        std::printf("refused: %s\n", e.what());
+    }
 
-    TControlHost host(&graph);
+    graph3d::TControlHost host(&graph);
     host.resize(120, 90);
     host.show();
     QApplication::processEvents();
 
-    const std::unique_ptr<TBitmap> copy = graph.CopyToBitmap(true);
+    const std::unique_ptr<graph3d::TBitmap> copy = graph.CopyToBitmap(true);
     int32_t red = 0;
     for (int32_t y = 0; y < copy->Height(); ++y)
         for (int32_t x = 0; x < copy->Width(); ++x)
-            red += copy->Pixel(x, y) == clRed;
-    std::printf("copy %d x %d, %d red pixels\n", copy->Width(), copy->Height(), red);
+            red += copy->Pixel(x, y) == graph3d::clRed;
+
+    // The host's own names stay usable beside the library's.
+    const Exception own{Trim("own")};
+    const TColor colour{Point(Round(1.2))};
+    const TBitmap bitmap{static_cast<int>(RGB(3)), 4};
+    std::printf("copy %d x %d, %d red pixels; %s %d %d\n", copy->Width(), copy->Height(), red,
+                own.Text.c_str(), colour.Index, bitmap.Width);
     return copy->Width() == 120 && copy->Height() == 90 && red > 0 ? 0 : 1;
 }

@@ -8,9 +8,11 @@
 #include "support/RecordingCanvas.h"
 #include "support/ScriptedApplication.h"
 
-#include "graph3d/Graph3D.h"
+#include <graph3d/Graph3D.h>
 
 #include <gtest/gtest.h>
+
+namespace graph3d {
 
 constexpr int32_t DemoControlWidth = 400;
 constexpr int32_t DemoControlHeight = 300;
@@ -47,3 +49,5 @@ class DemoControlTest : public ::testing::Test
     int stops = 0;
     TGraph3D graph{nullptr};
 };
+
+}  // namespace graph3d

@@ -2,10 +2,12 @@
 // Controls filled with test data: the demonstration surface, or a few lines of chosen heights.
 
 #include "DemoSurface.h"
-#include "graph3d/Graph3D.h"
+#include <graph3d/Graph3D.h>
 
 #include <initializer_list>
 #include <memory>
+
+namespace graph3d {
 
 // Hands the 88 demonstration lines to `graph` (87 × 87 cells once built).
 inline void AddDemoSurface(TGraph3D& graph)
@@ -30,3 +32,5 @@ inline void AddLineOfHeights(TGraph3D& graph, float y, std::initializer_list<flo
 {
     graph.AddLine(LineOfHeights(y, heights));
 }
+
+}  // namespace graph3d

@@ -15,6 +15,8 @@
 #include <memory>
 #include <ostream>
 
+namespace graph3d {
+
 // Readable failure messages for Qt's geometry.
 inline void PrintTo(const QRect& r, std::ostream* os)
 {
@@ -96,3 +98,5 @@ protected:
     std::unique_ptr<TfrmCopy> copyWindow;
     std::vector<TColor> pickerOpenedWith;
 };
+
+}  // namespace graph3d

@@ -2,7 +2,9 @@
 // Read and write access to a control's private state, so that tests can check the change
 // flags and set up a view or a mesh directly.
 
-#include "graph3d/Graph3D.h"
+#include <graph3d/Graph3D.h>
+
+namespace graph3d {
 
 class TGraph3DInspector {
 public:
@@ -44,3 +46,5 @@ public:
 private:
     TGraph3D& G;
 };
+
+}  // namespace graph3d

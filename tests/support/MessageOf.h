@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+namespace graph3d {
+
 inline std::string MessageOf(const std::function<void()>& action)
 {
     try {
@@ -14,3 +16,5 @@ inline std::string MessageOf(const std::function<void()>& action)
     }
     return "no exception";
 }
+
+}  // namespace graph3d

@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+namespace graph3d {
+
 inline void SendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
                       Qt::MouseButtons buttons)
 {
@@ -12,3 +14,5 @@ inline void SendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseBu
                       Qt::NoModifier);
     QCoreApplication::sendEvent(&widget, &event);
 }
+
+}  // namespace graph3d

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+namespace graph3d {
+
 void PrintTo(const TPoint& p, std::ostream* os)
 {
     *os << "(" << p.x << ", " << p.y << ")";
@@ -110,3 +112,5 @@ TOutlines OutlinesOf(const std::vector<TDrawRecord>& records)
                    << ::testing::PrintToString(expected[i]) << " was expected";
     return ::testing::AssertionSuccess();
 }
+
+}  // namespace graph3d

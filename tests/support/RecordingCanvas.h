@@ -2,7 +2,7 @@
 // A canvas that draws nothing and logs every primitive with the pen, brush and font it
 // was drawn with, so tests can check what was drawn, in which order and in which state.
 
-#include "platform/Graphics.h"
+#include <graph3d/platform/Graphics.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace graph3d {
 
 // Readable points in test messages.
 void PrintTo(const TPoint& p, std::ostream* os);
@@ -78,3 +80,5 @@ TOutlines OutlinesOf(const std::vector<TDrawRecord>& records);
 
 // Equal lists of polygons; on failure names the first difference instead of printing all.
 ::testing::AssertionResult SameOutlines(const TOutlines& actual, const TOutlines& expected);
+
+}  // namespace graph3d

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace graph3d {
+
 void TScriptedApplication::ProcessMessages()
 {
     ++FCalls;
@@ -20,3 +22,5 @@ void TScriptedApplication::ProcessMessages()
     if (EveryCall)
         EveryCall();
 }
+
+}  // namespace graph3d

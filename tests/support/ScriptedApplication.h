@@ -3,14 +3,16 @@
 // the test places, and a pause and an error report that only record. A test installs them
 // for its own duration with TServicesGuard.
 
-#include "platform/Application.h"
-#include "platform/Types.h"
+#include <graph3d/platform/Application.h>
+#include <graph3d/platform/Types.h>
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace graph3d {
 
 class TScriptedApplication : public TApplicationServices
 {
@@ -59,3 +61,5 @@ class TServicesGuard
   private:
     TApplicationServices* FPrevious;
 };
+
+}  // namespace graph3d

@@ -1,0 +1,149 @@
+// The full drawing and its primitives. Everything draws on the canvas passed in, so the
+// screen and a bitmap copy share one path; sizes always come from the control.
+
+#include <graph3d/Graph3D.h>
+
+#include <array>
+
+namespace graph3d {
+
+namespace
+{
+using TAxisOperation = void (TGraph3D::*)(bool, TPenStyle, TCanvas&);
+
+struct TAxisProbe {
+    TAxisOperation Draw;
+    // A point on the line; the line lies behind the surface when the data centre is
+    // nearer the eye than this point.
+    TPoint3D Probe;
+};
+
+// The five axis lines in the order they are always processed.
+std::array<TAxisProbe, 5> AxisProbes(const TPoint3D& c)
+{
+    return {{
+        {&TGraph3D::DrawAxisX, Point3D(c.x, 0, 0)},
+        {&TGraph3D::DrawAxisY, Point3D(0, c.y, 0)},
+        {&TGraph3D::DrawAxisZ, Point3D(0, 0, c.z)},
+        {&TGraph3D::DrawEdgeX, Point3D(c.x, 100, 0)},
+        {&TGraph3D::DrawEdgeY, Point3D(100, c.y, 0)},
+    }};
+}
+}  // namespace
+
+void TGraph3D::Paint()
+{
+    DrawGraph(Canvas(), true);
+}
+
+void TGraph3D::DrawGraph(TCanvas& ACanvas, bool FireAfterDraw)
+{
+    ClearCanvas(ACanvas);
+    if (FShowFrame)
+        DrawFrame(ACanvas);
+    DrawCaption(ACanvas);
+    if (Designing())
+        return;
+
+    Recalculate();
+
+    const std::array<TAxisProbe, 5> Axes = AxisProbes(FCentre);
+    const float CentreDistance = Distance2D(FCentre, FEye);
+    std::array<bool, 5> Behind{};
+    for (size_t i = 0; i < Axes.size(); ++i)
+        Behind[i] = CentreDistance < Distance2D(Axes[i].Probe, FEye);
+
+    if (FDrawAxes)
+        for (size_t i = 0; i < Axes.size(); ++i)
+            if (Behind[i])
+                (this->*Axes[i].Draw)(true, psDash, ACanvas);
+    DrawTrapezes(ACanvas);
+    if (FDrawAxes)
+        for (size_t i = 0; i < Axes.size(); ++i)
+            if (!Behind[i])
+                (this->*Axes[i].Draw)(true, psSolid, ACanvas);
+
+    if (FShowFrame)
+        DrawFrame(ACanvas);
+    if (FireAfterDraw && AfterDraw)
+        AfterDraw(this);
+}
+
+void TGraph3D::ClearCanvas(TCanvas& ACanvas)
+{
+    ACanvas.Pen.Color = Color();
+    ACanvas.Pen.Style = psSolid;
+    ACanvas.Brush.Style = bsSolid;
+    ACanvas.Brush.Color = Color();
+    ACanvas.FillRect(ClientRect());
+}
+
+void TGraph3D::ClearPlot()
+{
+    ClearCanvas(Canvas());
+}
+
+void TGraph3D::DrawFrame(TCanvas& ACanvas)
+{
+    ACanvas.Pen.Color = clBtnShadow;
+    ACanvas.Pen.Style = psSolid;
+    ACanvas.Pen.Width = 1;
+    ACanvas.MoveTo(0, Height());
+    ACanvas.LineTo(0, 0);
+    ACanvas.LineTo(Width() - 1, 0);
+    ACanvas.Pen.Color = clBtnHighlight;
+    ACanvas.LineTo(Width() - 1, Height() - 1);
+    ACanvas.LineTo(0, Height() - 1);
+}
+
+void TGraph3D::EraseFrame(TCanvas& ACanvas)
+{
+    ACanvas.Pen.Color = Color();
+    ACanvas.Pen.Width = 1;
+    ACanvas.MoveTo(0, Height());
+    ACanvas.LineTo(0, 0);
+    ACanvas.LineTo(Width() - 1, 0);
+    ACanvas.LineTo(Width() - 1, Height() - 1);
+    ACanvas.LineTo(0, Height() - 1);
+}
+
+void TGraph3D::DrawCaption(TCanvas& ACanvas)
+{
+    if (FCaption.empty())
+        return;
+    ACanvas.Brush.Style = bsClear;
+    ACanvas.TextOut(15, 15, FCaption);
+}
+
+void TGraph3D::DrawTrapezes(TCanvas& ACanvas)
+{
+    ACanvas.Brush.Color = Color();
+    ACanvas.Brush.Style = FDrawHiddenLines ? bsSolid : bsClear;
+
+    // The list is sorted nearest first: the nearest Skip cells are cut away and the
+    // rest is drawn farthest first, so that near cells cover far ones.
+    const auto N = static_cast<int64_t>(FTrapezes.size());
+    const int64_t Skip = Round((100 - static_cast<Extended>(FViewPercentage)) * N / 100);
+    if (Skip > N - 1)
+        return;
+    const std::vector<TTrapeze>& Cells = FTrapezes.FCells;
+    const std::vector<TTrapezeList::TDepthKey>& Order = FTrapezes.FOrder;
+    // Depth order jumps across the cell store: a cell a few steps ahead is fetched early so
+    // that its memory has arrived when it is drawn.
+    constexpr int64_t Ahead = 16;
+    for (int64_t i = N - 1; i >= Skip; --i) {
+        if (i - Ahead >= Skip) {
+            const TTrapeze& Next = Cells[Order[static_cast<size_t>(i - Ahead)].Cell];
+            __builtin_prefetch(&Next.Screen);
+            __builtin_prefetch(&Next.Color);
+        }
+        const TTrapeze& Cell = Cells[Order[static_cast<size_t>(i)].Cell];
+        if (Cell.Line < FFirstLine || Cell.Line > FLastLine)
+            continue;
+        if (ACanvas.Pen.Color != Cell.Color)
+            ACanvas.Pen.Color = Cell.Color;
+        ACanvas.Polygon(Cell.Screen);
+    }
+}
+
+}  // namespace graph3d

@@ -1,0 +1,197 @@
+// The trapeze mesh: the data lines normalised into the cube 0..100, the data centre, the
+// height range in the z label, and one cell per pair of neighbouring samples and lines.
+
+#include <graph3d/Graph3D.h>
+
+#include <cstdint>
+#include <new>
+#include <stdexcept>
+
+namespace graph3d {
+
+namespace {
+
+constexpr Extended Pi = 3.141592653589793238462643383279502884L;
+
+struct TRange {
+    float Min;
+    float Max;
+    void Take(float v)
+    {
+        if (v > Max)
+            Max = v;
+        if (v < Min)
+            Min = v;
+    }
+    bool Empty() const { return Max == Min; }
+};
+
+// A running total held in single precision, rounded after every addition; a NaN or an
+// infinity among the samples stops here with the platform's error.
+void Accumulate(float& Sum, float Value) { Sum = ToSingle(static_cast<Extended>(Sum) + Value); }
+
+// Maps a raw point into the cube 0..100; the scale factors are held in double.
+struct TNormalisation {
+    float Xmin, Ymin, Zmin;
+    double Sx, Sy, Sz;
+
+    TPoint3D operator()(float X, float Y, float V) const
+    {
+        return Point3D(ToSingle((static_cast<Extended>(X) - Xmin) * Sx),
+                       ToSingle((static_cast<Extended>(Y) - Ymin) * Sy),
+                       ToSingle((static_cast<Extended>(V) - Zmin) * Sz));
+    }
+};
+
+double ScaleFactor(const TRange& Range)
+{
+    return ToDouble(Divide(100, static_cast<Extended>(Range.Max) - Range.Min));
+}
+
+// Every sample of a line, normalised once and shared by the cells on both sides of it.
+std::vector<TPoint3D> NormalisedRow(const TGraphLine& Line, const TNormalisation& Normalise)
+{
+    std::vector<TPoint3D> Row(static_cast<size_t>(Line.GetCount()));
+    for (int32_t i = 0; i < Line.GetCount(); ++i)
+        Row[static_cast<size_t>(i)] = Normalise(Line.GetX(i), Line.GetY(i), Line.GetValue(i));
+    return Row;
+}
+
+// (corner 1 + corner 2 + corner 3 + corner 0) ÷ 4, summed in that order.
+TPoint3D CentroidOf(const TPoint3D (&c)[4])
+{
+    auto mean = [](float c0, float c1, float c2, float c3) {
+        return ToSingle((static_cast<Extended>(c1) + c2 + c3 + c0) / 4);
+    };
+    return Point3D(mean(c[0].x, c[1].x, c[2].x, c[3].x), mean(c[0].y, c[1].y, c[2].y, c[3].y),
+                   mean(c[0].z, c[1].z, c[2].z, c[3].z));
+}
+
+// Runs Allocate, turning a failure to get memory for Count cells into the control's error.
+template <class F> void WithCellMemory(size_t Count, F Allocate)
+{
+    bool Failed = Count > UINT32_MAX;  // the depth order numbers cells in 32 bits
+    if (!Failed) {
+        try {
+            Allocate();
+        } catch (const std::length_error&) {
+            Failed = true;
+        } catch (const std::bad_alloc&) {
+            Failed = true;
+        }
+    }
+    if (Failed)
+        throw Exception("Graph3D.BuildTrapezes: Not enough memory for " +
+                        IntToStr(static_cast<int64_t>(Count)) + " cells");
+}
+
+}  // namespace
+
+void TGraph3D::BuildTrapezes()
+{
+    if (Designing())
+        return;
+    FreeTrapezes();
+    if (LineCount() < 2)
+        return;
+
+    // Everything is built in locals and committed at the end, so a failure leaves the
+    // mesh empty and unbuilt and the centre as it was.
+    const TGraphLine& First = *FLines.front();
+    TRange X{First.GetX(0), First.GetX(0)};
+    TRange Y{First.GetY(0), First.GetY(0)};
+    TRange Z{First.GetValue(0), First.GetValue(0)};
+    float SumX = 0, SumY = 0, SumZ = 0;
+
+    std::vector<TTrapeze> Cells;
+    const size_t CellCount =
+        static_cast<size_t>(LineCount() - 1) * static_cast<size_t>(FLineLength - 1);
+    WithCellMemory(CellCount, [&Cells, CellCount] { Cells.reserve(CellCount); });
+
+    for (const std::unique_ptr<TGraphLine>& Line : FLines)
+        for (int32_t i = 0; i < FLineLength; ++i) {
+            const float x = Line->GetX(i);
+            const float y = Line->GetY(i);
+            const float v = Line->GetValue(i);
+            Accumulate(SumX, x);
+            Accumulate(SumY, y);
+            Accumulate(SumZ, v);
+            X.Take(x);
+            Y.Take(y);
+            Z.Take(v);
+        }
+
+    // Checked on the data, before a fixed range takes the place of the heights' range.
+    if (X.Empty() || Y.Empty() || Z.Empty())
+        throw Exception("Graph3D.BuildTrapezes: Bad values: no range");
+
+    if (FFixedScale) {
+        Z.Min = FFixedZMin;
+        Z.Max = FFixedZMax;
+    } else {
+        FFixedZMin = Z.Min;
+        FFixedZMax = Z.Max;
+    }
+
+    FLabelZ = FLabelZBase + " (" +
+              FormatGeneral(Divide(static_cast<Extended>(Z.Max) - Z.Min, Pi), 0) + " Pi)";
+
+    const TNormalisation Normalise{X.Min,           Y.Min,           Z.Min,
+                                   ScaleFactor(X), ScaleFactor(Y), ScaleFactor(Z)};
+
+    const Extended N = static_cast<Extended>(LineCount()) * FLineLength;
+    const TPoint3D Centre =
+        Normalise(ToSingle(SumX / N), ToSingle(SumY / N), ToSingle(SumZ / N));
+
+    std::vector<TPoint3D> Vertices;
+    Vertices.reserve(static_cast<size_t>(LineCount()) * static_cast<size_t>(FLineLength));
+    std::vector<TPoint3D> Row = NormalisedRow(First, Normalise);
+    Vertices.insert(Vertices.end(), Row.begin(), Row.end());
+    for (int32_t k = 0; k + 1 < LineCount(); ++k) {
+        std::vector<TPoint3D> Next = NormalisedRow(*FLines[static_cast<size_t>(k) + 1], Normalise);
+        Vertices.insert(Vertices.end(), Next.begin(), Next.end());
+        for (size_t i = 0; i + 1 < static_cast<size_t>(FLineLength); ++i) {
+            TTrapeze Cell{};  // screen points, distance and colour are set by the recalculation
+            Cell.Line = k;
+            Cell.Sample = static_cast<int32_t>(i);
+            Cell.Corners[0] = Row[i];
+            Cell.Corners[1] = Row[i + 1];
+            Cell.Corners[2] = Next[i + 1];
+            Cell.Corners[3] = Next[i];
+            Cell.Centroid = CentroidOf(Cell.Corners);
+            Cells.push_back(Cell);
+        }
+        Row = std::move(Next);
+    }
+
+    // Committed first: the depth order is the last allocation that can fail.
+    WithCellMemory(CellCount, [this, &Cells] { FTrapezes.Assign(std::move(Cells)); });
+    FVertices = std::move(Vertices);
+    FVertexRowLength = static_cast<size_t>(FLineLength);
+    FCentre = Centre;
+    SetLastLine(LineCount() - 1);
+    FMeshBuilt = true;
+}
+
+void TTrapezeList::Assign(std::vector<TTrapeze>&& Cells)
+{
+    std::vector<TDepthKey> Order(Cells.size());
+    std::vector<float> Ground(2 * Cells.size());
+    for (size_t c = 0; c < Order.size(); ++c) {
+        Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};  // distances are found by each sort
+        Ground[2 * c] = Cells[c].Centroid.x;
+        Ground[2 * c + 1] = Cells[c].Centroid.y;
+    }
+    FCells = std::move(Cells);
+    FOrder = std::move(Order);
+    FGround = std::move(Ground);
+}
+
+void TTrapezeList::Clear()
+{
+    FCells.clear();
+    FOrder.clear();
+    FGround.clear();
+}
+
+}  // namespace graph3d

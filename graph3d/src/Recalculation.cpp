@@ -1,0 +1,70 @@
+// Bringing the derived data up to date: the change flags decide which steps run, here
+// and nowhere else.
+
+#include <graph3d/Graph3D.h>
+
+namespace graph3d {
+
+void TGraph3D::Recalculate()
+{
+    // Decided once, before the build: a build that leaves no mesh (fewer than two lines)
+    // still takes the rebuild path below, and the next call rebuilds again.
+    const bool Rebuild = !FMeshBuilt;
+    if (Rebuild)
+        BuildTrapezes();  // a failure leaves here with every flag as it was
+
+    try {
+        if (Rebuild || FColorsChanged || FWaterChanged)
+            AssignColors();
+        if (Rebuild || FSizeChanged)
+            CalcScale();
+        if (Rebuild)
+            Centre();
+        if (Rebuild || FAngleChanged) {
+            CalcEyePoint();
+            SortTrapezes();
+        }
+        if (Rebuild || FSizeChanged || FAngleChanged || FPanChanged || FWaterChanged)
+            ProjectTrapezes();
+    } catch (...) {
+        // The new mesh was never placed: the next call must build and place it again,
+        // not take it as done.
+        if (Rebuild)
+            FMeshBuilt = false;
+        throw;
+    }
+
+    FSizeChanged = false;
+    FPanChanged = false;
+    FAngleChanged = false;
+    FWaterChanged = false;
+    FColorsChanged = false;
+}
+
+void TGraph3D::WMSize(TMessage& Message)
+{
+    // A size the surface cannot take is undone by the caller; the view is put back with it.
+    const float ScaleX = FScaleX, ScaleY = FScaleY;
+    const TPoint Origin = FOrigin, Pan = FPan;
+    const bool SizeChanged = FSizeChanged, PanChanged = FPanChanged;
+    try {
+        // Re-centred at once so that a drag preview or a direct drawing before the next
+        // Recalculate already sees the new size.
+        if (FTrapezes.size() > 1) {
+            CalcScale();
+            Centre();
+        }
+        FSizeChanged = true;
+        TCustomControl::WndProc(Message);
+    } catch (...) {
+        FScaleX = ScaleX;
+        FScaleY = ScaleY;
+        FOrigin = Origin;
+        FPan = Pan;
+        FSizeChanged = SizeChanged;
+        FPanChanged = PanChanged;
+        throw;
+    }
+}
+
+}  // namespace graph3d

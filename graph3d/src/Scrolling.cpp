@@ -1,0 +1,83 @@
+// Line scrolling: a loop inside one call that shows the surface one data line per step and
+// keeps the user interface alive by pumping the message queue between steps.
+
+#include <graph3d/Graph3D.h>
+#include <graph3d/platform/Application.h>
+
+namespace graph3d {
+
+namespace
+{
+
+// One step's drawing: the row of the current line on top of the picture, or a full
+// drawing that shows the row alone.
+void DrawScrollStep(TGraph3D& Graph)
+{
+    TCanvas& Canvas = Graph.Canvas();
+    if (Graph.GetIncrementalScroll()) {
+        Graph.Recalculate();
+        // Line 0 starts the picture afresh; its axes lie under the cells.
+        if (Graph.GetFirstLine() == 0) {
+            Graph.ClearCanvas(Canvas);
+            Graph.DrawAllAxes(true);
+            Graph.DrawCaption(Canvas);
+        }
+        Graph.DrawTrapezes(Canvas);
+        Graph.DrawFrame(Canvas);
+    } else {
+        Graph.DrawGraph(Canvas, false);
+    }
+}
+
+}  // namespace
+
+void TGraph3D::StartScrolling()
+{
+    FScrolling = true;
+    FScrollInterrupted = false;
+    try {
+        while (FScrolling && !FScrollInterrupted) {
+            SetFirstLine(FScrollIndex);
+            SetLastLine(FScrollIndex);
+            if (!MouseInside()) {
+                StopScrolling();
+                continue;
+            }
+            // Any handler may run here, including one that stops the scrolling or starts a drag.
+            Application().ProcessMessages();
+            Application().Sleep(FScrollSpeed);
+            DrawScrollStep(*this);
+            if (OnScroll)
+                OnScroll(this);
+            // Without lines the index counts up for as long as the scrolling runs; it wraps
+            // around the integer range instead of overflowing.
+            FScrollIndex = static_cast<int32_t>(static_cast<uint32_t>(FScrollIndex) + 1u);
+            if (FScrollIndex == LineCount())
+                FScrollIndex = 0;
+        }
+    } catch (...) {
+        // A failed step ends the scrolling with all lines shown again, so that no drag's
+        // release resumes a loop that fails the same way.
+        if (FScrolling)
+            StopScrolling();
+        throw;
+    }
+}
+
+void TGraph3D::StopScrolling()
+{
+    FScrolling = false;
+    FScrollInterrupted = false;
+    SetFirstLine(0);
+    SetLastLine(LineCount() - 1);
+    if (OnStopScrolling)
+        OnStopScrolling(this);
+}
+
+bool TGraph3D::MouseInside() const
+{
+    const TPoint p = ScreenToClient(Application().GetCursorPos());
+    return p.x >= 0 && p.x <= Width() && p.y >= 0 && p.y <= Height();
+}
+
+}  // namespace graph3d

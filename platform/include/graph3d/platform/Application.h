@@ -1,0 +1,39 @@
+#pragma once
+// Application services the controls call: the message pump, the cursor, a pause and the
+// standard error report. The platform installs a Qt implementation; tests install their own.
+
+#include <graph3d/platform/Types.h>
+
+#include <exception>
+
+// The libraries are built with hidden visibility; what this header declares is their interface.
+#pragma GCC visibility push(default)
+
+namespace graph3d::platform {
+
+class TApplicationServices {
+public:
+    virtual ~TApplicationServices() = default;
+    // Handles all pending events (input, repaints, timers), then returns.
+    virtual void ProcessMessages() = 0;
+    // The cursor position in screen coordinates.
+    virtual TPoint GetCursorPos() = 0;
+    // Pauses for `milliseconds`; 0 only yields.
+    virtual void Sleep(uint32_t milliseconds) = 0;
+    // Reports an exception that reached the application: the standard error box.
+    virtual void ShowException(const std::exception& e) = 0;
+};
+
+// The services in use: the ones installed last, or the platform's own.
+TApplicationServices& Application();
+
+// Installs `services` (nullptr restores the platform's own) and returns the previous ones.
+TApplicationServices* SetApplicationServices(TApplicationServices* services);
+
+// The platform's own services (Qt's event loop, cursor and sleep; errors to stderr), for
+// services that replace only part of them.
+TApplicationServices& PlatformApplicationServices();
+
+}  // namespace graph3d::platform
+
+#pragma GCC visibility pop

@@ -1,0 +1,128 @@
+#pragma once
+// Components and the custom control base: a windowed control with a retained drawing
+// surface, a size, a colour and message dispatch by number. Works without any host
+// (headless); a host (see platform/qt/ControlHost.h) shows the surface on screen.
+
+#include <graph3d/platform/Graphics.h>
+#include <graph3d/platform/Messages.h>
+#include <graph3d/platform/Types.h>
+
+#include <string>
+
+// The libraries are built with hidden visibility; what this header declares is their interface.
+#pragma GCC visibility push(default)
+
+namespace graph3d::platform {
+
+class TComponent : public TObject {
+public:
+    explicit TComponent(TComponent* AOwner) : FOwner(AOwner) {}
+    TComponent* Owner() const { return FOwner; }
+
+    std::string Name;
+    int64_t Tag = 0;
+
+    bool Designing() const { return FDesigning; }
+    // Puts the component in design mode (the state a form designer would give it).
+    void SetDesigning(bool value) { FDesigning = value; }
+
+private:
+    TComponent* FOwner;
+    bool FDesigning = false;
+};
+
+enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+// What a control needs of whatever shows it on screen.
+class IControlHost {
+public:
+    virtual ~IControlHost() = default;
+    // The control drew on its surface: copy it to the screen soon.
+    virtual void SurfaceChanged() = 0;
+    // The control asked for a full repaint (Invalidate): call Paint soon.
+    virtual void PaintRequested() = 0;
+    // Screen position of the control's client point (0, 0).
+    virtual TPoint ClientOrigin() const = 0;
+    // The colour of the control's parent, which it follows while ParentColor is true.
+    // When it changes, the host sends the control CM_PARENTCOLORCHANGED.
+    virtual TColor ParentBackground() const = 0;
+    // The control is being destroyed or moves to another host: forget it.
+    virtual void ControlDetached() {}
+};
+
+class TCustomControl : public TComponent {
+public:
+    TCustomControl(TComponent* AOwner, int32_t width, int32_t height);
+    ~TCustomControl() override;
+    TCustomControl(const TCustomControl&) = delete;
+    TCustomControl& operator=(const TCustomControl&) = delete;
+
+    int32_t Width() const { return FWidth; }
+    int32_t Height() const { return FHeight; }
+    // Changes the size; when it really changes, the control receives WM_SIZE, whose
+    // default handling gives the surface the new size.
+    void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
+    void SetSize(int32_t width, int32_t height) { SetBounds(Left, Top, width, height); }
+    void SetWidth(int32_t width) { SetSize(width, FHeight); }
+    void SetHeight(int32_t height) { SetSize(FWidth, height); }
+    TRect ClientRect() const { return TRect{0, 0, FWidth, FHeight}; }
+
+    // The background colour: the parent's while ParentColor is true, clWindow before a
+    // parent is assigned. Setting it turns ParentColor off.
+    TColor Color() const { return FColor; }
+    void SetColor(TColor value);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool value);
+
+    // The parent is whatever hosts the control on screen; nullptr when headless.
+    IControlHost* Parent() const { return FParent; }
+    void SetParent(IControlHost* parent);
+
+    TAlign Align = alNone;
+    int32_t Left = 0;
+    int32_t Top = 0;
+    bool Visible = true;
+    std::string Hint;
+    bool ShowHint = false;
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+
+    // The drawing surface: an off-screen bitmap of the control's size that every drawing
+    // writes to and the host copies to the screen.
+    TCanvas& Canvas();
+    const TBitmap& Surface() const { return FSurface; }
+    // Sends the control's own drawing to another canvas instead of the surface (nullptr
+    // restores the surface); tests record the drawing of setters and handlers this way.
+    void RedirectCanvas(TCanvas* canvas) { FRedirect = canvas; }
+
+    // Asks for a full Paint soon: through the host, or at the next PaintIfInvalid when headless.
+    void Invalidate();
+    bool PaintPending() const { return FPaintPending; }
+    // Runs Paint if one was asked for; hosts call it before showing the surface.
+    void PaintIfInvalid();
+    virtual void Paint() {}
+
+    int64_t Perform(uint32_t msg, uint64_t wParam, int64_t lParam);
+    virtual void WndProc(TMessage& message);
+
+    TPoint ScreenToClient(TPoint p) const;
+    TPoint ClientToScreen(TPoint p) const;
+
+protected:
+    // The handling every control gets for messages it does not handle itself.
+    void DefaultHandler(TMessage& message);
+
+private:
+    int32_t FWidth;
+    int32_t FHeight;
+    TColor FColor = clWindow;
+    bool FParentColor = true;
+    IControlHost* FParent = nullptr;
+    bool FPaintPending = false;
+    TBitmap FSurface;
+    TCanvas* FRedirect = nullptr;
+};
+
+}  // namespace graph3d::platform
+
+#pragma GCC visibility pop

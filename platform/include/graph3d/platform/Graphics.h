@@ -1,0 +1,115 @@
+#pragma once
+// Drawing: pen, brush and font state, the abstract canvas the controls draw on, and
+// off-screen bitmaps with a raster canvas of their own.
+
+#include <graph3d/platform/Types.h>
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+
+// The libraries are built with hidden visibility; what this header declares is their interface.
+#pragma GCC visibility push(default)
+
+namespace graph3d::platform {
+
+enum TPenStyle : uint8_t { psSolid, psDash };
+enum TBrushStyle : uint8_t { bsSolid, bsClear };
+
+struct TPen {
+    TColor Color = clBlack;
+    TPenStyle Style = psSolid;
+    int32_t Width = 1;
+    friend bool operator==(const TPen&, const TPen&) = default;
+};
+
+struct TBrush {
+    TColor Color = clWhite;
+    TBrushStyle Style = bsSolid;
+    friend bool operator==(const TBrush&, const TBrush&) = default;
+};
+
+// A font description. An empty Name means the platform's default user-interface font;
+// Height is in pixels, negative for the character height without internal leading.
+struct TFont {
+    std::string Name;
+    int32_t Height = -11;
+    TColor Color = clWindowText;
+    bool Bold = false;
+    bool Italic = false;
+    friend bool operator==(const TFont&, const TFont&) = default;
+};
+
+class TBitmap;
+
+// Draws with whatever pen, brush and font it holds: callers set state, then call primitives.
+class TCanvas {
+public:
+    virtual ~TCanvas() = default;
+
+    TPen Pen;
+    TBrush Brush;
+    TFont Font;
+
+    TPoint PenPos() const { return FPenPos; }
+
+    // Fills the rectangle (right and bottom excluded) with the brush; no outline.
+    virtual void FillRect(const TRect& r) = 0;
+    virtual void MoveTo(int32_t x, int32_t y) { FPenPos = TPoint{x, y}; }
+    // A line with the pen from the pen position to (x, y), the end pixel excluded.
+    virtual void LineTo(int32_t x, int32_t y) = 0;
+    // A closed outline through the points, drawn with the pen and filled with the brush.
+    virtual void Polygon(std::span<const TPoint> points) = 0;
+    // Text with its top-left corner at (x, y), in the font's colour; the brush fills the
+    // text background unless its style is bsClear.
+    virtual void TextOut(int32_t x, int32_t y, const std::string& text) = 0;
+    // The area drawing can reach.
+    virtual TRect ClipRect() const = 0;
+    // Copies `source` from `sourceRect` into `dest`, painting every pixel of `color` in
+    // the brush colour instead.
+    virtual void BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
+                           TColor color) = 0;
+
+protected:
+    TPoint FPenPos;
+};
+
+// An off-screen picture with its own raster canvas. Pixels are kept as 32-bit RGB.
+class TBitmap : public TObject {
+public:
+    TBitmap();
+    TBitmap(const TBitmap& other);
+    TBitmap& operator=(const TBitmap& other);
+    ~TBitmap() override;
+
+    int32_t Width() const;
+    int32_t Height() const;
+    // Re-creates the picture at the new size; the canvas keeps its pen, brush and font.
+    void SetSize(int32_t width, int32_t height);
+    void SetWidth(int32_t width) { SetSize(width, Height()); }
+    void SetHeight(int32_t height) { SetSize(Width(), height); }
+
+    TCanvas& Canvas();
+    const TCanvas& Canvas() const;
+
+    // The colour of one pixel as a plain TColor; (x, y) must lie inside.
+    TColor Pixel(int32_t x, int32_t y) const;
+    bool Empty() const { return Width() == 0 || Height() == 0; }
+
+    // Copies the pixels (not the canvas state) of another bitmap.
+    void Assign(const TBitmap& other);
+
+    // Called after every primitive drawn on the canvas; a host uses it to schedule a blit.
+    void SetOnChange(std::function<void()> onChange);
+
+    struct Impl;
+    Impl& GetImpl() const { return *d; }
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace graph3d::platform
+
+#pragma GCC visibility pop

@@ -1,0 +1,76 @@
+#pragma once
+// Basic value types shared by the platform layer and the controls built on it.
+
+#include <cstdint>
+#include <functional>
+
+// The libraries are built with hidden visibility; what this header declares is their interface.
+#pragma GCC visibility push(default)
+
+namespace graph3d::platform {
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
+// A callback bound to an object; "assigned" means non-empty.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+struct TPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+struct TRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    int32_t Width() const { return right - left; }
+    int32_t Height() const { return bottom - top; }
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+inline TPoint Point(int32_t x, int32_t y) { return TPoint{x, y}; }
+inline TRect Rect(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    return TRect{left, top, right, bottom};
+}
+
+// $00BBGGRR for plain colours; the top bit set names a system colour (low byte = index),
+// which the canvas resolves through the platform's palette when it draws.
+using TColor = uint32_t;
+
+constexpr TColor RGB(uint32_t r, uint32_t g, uint32_t b) { return r + 256 * g + 65536 * b; }
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clMaroon = 0x000080;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clNone = 0x1FFFFFFF;
+
+constexpr TColor clSystemColor = 0x80000000;
+constexpr TColor clWindow = clSystemColor | 5;
+constexpr TColor clWindowText = clSystemColor | 8;
+constexpr TColor clBtnFace = clSystemColor | 15;
+constexpr TColor clBtnShadow = clSystemColor | 16;
+constexpr TColor clBtnHighlight = clSystemColor | 20;
+
+constexpr bool IsSystemColor(TColor c) { return (c & clSystemColor) != 0; }
+
+// Resolves a system colour through the platform's palette; plain colours come back unchanged.
+TColor ColorToRGB(TColor c);
+
+}  // namespace graph3d::platform
+
+namespace graph3d {
+// The control and the programs built on it use the platform layer's names as their own.
+using namespace platform;
+}  // namespace graph3d
+
+#pragma GCC visibility pop

@@ -1,0 +1,372 @@
+#include "FastRaster.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdlib>
+#include <utility>
+
+namespace graph3d::platform {
+
+namespace
+{
+
+// A step count times a slope's numerator can exceed 64 bits for far-away points.
+__extension__ typedef __int128 Wide;
+
+bool GFastRasterEnabled = true;
+
+// floor(a / b) for b > 0.
+Wide FloorDiv(Wide a, Wide b)
+{
+    const Wide q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// The same in 64 bits. Most quotients on the drawing path are -1, 0 or 1, and those need no
+// division.
+int64_t FloorDiv(int64_t a, int64_t b)
+{
+    if (a >= -b && a < 2 * b)
+        return int64_t{a >= b} - int64_t{a < 0};
+    const int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// floor((a + n * b) / c) for c > 0 and n = n0, n0 + 1, ...: exact, by carrying the remainder.
+class TFloorWalk
+{
+  public:
+    TFloorWalk(int64_t a, int64_t b, int64_t c, int64_t n0) : FDivisor(c)
+    {
+        const Wide numerator = Wide(a) + Wide(b) * n0;
+        const auto narrow = static_cast<int64_t>(numerator);
+        FValue = narrow == numerator ? FloorDiv(narrow, c)
+                                     : static_cast<int64_t>(FloorDiv(numerator, Wide(c)));
+        FRest = static_cast<int64_t>(numerator - Wide(FValue) * c);
+        FWhole = FloorDiv(b, c);
+        FPart = b - FWhole * c;
+    }
+
+    int64_t Value() const { return FValue; }
+
+    // Without a branch: whether the remainder carries is as good as random.
+    void Step()
+    {
+        FRest += FPart;
+        const int64_t carry = FRest >= FDivisor;
+        FValue += FWhole + carry;
+        FRest -= carry * FDivisor;
+    }
+
+  private:
+    int64_t FValue, FRest, FWhole, FPart, FDivisor;
+};
+
+struct TAxes {
+    int64_t Major, Minor;
+};
+
+// Segment (below) with both ends in the buffer: nothing to clip, and the walk across starts
+// at the first pixel, where its quotients are known without dividing (|rise| <= length).
+// The carries are computed as masks, as a branch on them would be mispredicted half the time.
+void SegmentInside(const TPixelBuffer& target, TPoint from, TPoint to, uint32_t pen)
+{
+    const int64_t dx = int64_t{to.x} - from.x, dy = int64_t{to.y} - from.y;
+    const bool steep = std::abs(dy) > std::abs(dx);
+    const bool backwards = (steep ? dy : dx) < 0;
+    const TPoint start = backwards ? to : from;
+    const int64_t length = std::abs(steep ? dy : dx);
+    const int64_t rise = backwards ? -(steep ? dx : dy) : (steep ? dx : dy);
+    const ptrdiff_t majorStep = steep ? target.Stride : 1;
+    const ptrdiff_t minorStep = steep ? 1 : target.Stride;
+    // The walk of Segment from n = 0: floor(rise / length) is -1, 0 or 1.
+    const int64_t divisor = std::max<int64_t>(2 * length, 1);
+    const int64_t whole = rise < 0 ? -1 : int64_t{rise > 0 && rise == length};
+    const int64_t part = 2 * rise - whole * divisor;
+    int64_t rest = rise > 0 ? rise - 1 : 0;
+    const ptrdiff_t step = majorStep + whole * minorStep;
+    uint32_t* pixel = target.Bits + start.y * target.Stride + start.x;
+    for (int64_t n = 0; n <= length; ++n) {
+        *pixel = pen;
+        rest += part;
+        const int64_t carry = -int64_t{rest >= divisor};
+        pixel += step + (minorStep & carry);
+        rest -= divisor & carry;
+    }
+}
+
+// The segment's pixels, both ends included unless `withoutEnd` leaves out the one at `to`.
+void Segment(const TPixelBuffer& target, TPoint from, TPoint to, uint32_t pen, bool withoutEnd)
+{
+    const bool steep = std::abs(int64_t{to.y} - from.y) > std::abs(int64_t{to.x} - from.x);
+    const auto axes = [steep](TPoint p) { return steep ? TAxes{p.y, p.x} : TAxes{p.x, p.y}; };
+    TAxes start = axes(from), end = axes(to);
+    const bool backwards = end.Major < start.Major;
+    if (backwards)
+        std::swap(start, end);
+    const int64_t length = end.Major - start.Major;
+    const int64_t rise = end.Minor - start.Minor;
+
+    int64_t first = 0, last = length;
+    if (withoutEnd) {
+        if (length == 0)
+            return;
+        if (backwards)
+            first = 1;
+        else
+            last = length - 1;
+    }
+    const int64_t majorSize = steep ? target.Height : target.Width;
+    const int64_t minorSize = steep ? target.Width : target.Height;
+    if (std::max(start.Minor, end.Minor) < 0 || std::min(start.Minor, end.Minor) >= minorSize)
+        return;
+    first = std::max(first, -start.Major);
+    last = std::min(last, majorSize - 1 - start.Major);
+    if (first > last)
+        return;
+
+    // Across at step n: floor(((2n + 1) * rise - 1) / (2 * length)) when rising, the middle
+    // of the step with ties downwards; floor(2n * rise / (2 * length)) when falling.
+    TFloorWalk across(rise > 0 ? rise - 1 : 0, 2 * rise, std::max<int64_t>(2 * length, 1), first);
+    const ptrdiff_t majorStep = steep ? target.Stride : 1;
+    const ptrdiff_t minorStep = steep ? 1 : target.Stride;
+    for (int64_t n = first; n <= last; ++n, across.Step()) {
+        const int64_t minor = start.Minor + across.Value();
+        if (minor >= 0 && minor < minorSize)
+            target.Bits[(start.Major + n) * majorStep + minor * minorStep] = pen;
+    }
+}
+
+// The pixels a polygon's points span, and whether they all lie in the buffer.
+struct TBox {
+    int64_t Left, Top, Right, Bottom;
+    bool Inside;
+};
+
+TBox BoxOf(const TPixelBuffer& target, std::span<const TPoint> points)
+{
+    TBox box{points[0].x, points[0].y, points[0].x, points[0].y, false};
+    for (const TPoint& p : points) {
+        box.Left = std::min<int64_t>(box.Left, p.x);
+        box.Top = std::min<int64_t>(box.Top, p.y);
+        box.Right = std::max<int64_t>(box.Right, p.x);
+        box.Bottom = std::max<int64_t>(box.Bottom, p.y);
+    }
+    box.Inside =
+        box.Left >= 0 && box.Top >= 0 && box.Right < target.Width && box.Bottom < target.Height;
+    return box;
+}
+
+// A polygon inside the buffer and at most this many pixels across either way is filled from
+// bit masks, one bit for each pixel of a row.
+constexpr int64_t SmallSize = 62;
+
+bool IsSmall(const TBox& box)
+{
+    return box.Inside && box.Right - box.Left <= SmallSize && box.Bottom - box.Top <= SmallSize;
+}
+
+// The general fill's pixels without its sorting and clipping: each edge flips, in every row
+// it crosses, the bits from its boundary (see TEdge) on, so a pixel's bit ends up set when an
+// odd number of boundaries lie at or left of it, as between the crossings the general fill
+// pairs. Each row is crossed an even number of times, so no bit right of the box stays set.
+void FillSmall(const TPixelBuffer& target, std::span<const TPoint> points, const TBox& box,
+               uint32_t colour)
+{
+    const int64_t height = box.Bottom - box.Top;
+    std::array<uint64_t, SmallSize> rows;  // rows[i] is row box.Top + i
+    std::fill_n(rows.begin(), height, 0);
+    TPoint previous = points.back();
+    for (const TPoint& p : points) {
+        const bool down = previous.y < p.y;
+        const TPoint upper = down ? previous : p, lower = down ? p : previous;
+        previous = p;
+        const int64_t dx = int64_t{lower.x} - upper.x, dy = int64_t{lower.y} - upper.y;
+        if (dy == 0)
+            continue;
+        // The boundary walk of the general fill from k = 0, from one quotient: with
+        // dx = q * dy + r, floor((dx + dy) / (2 * dy)) = floor((q + 1) / 2).
+        const int64_t whole = FloorDiv(dx, dy), part = 2 * (dx - whole * dy), divisor = 2 * dy;
+        const int64_t first = (whole + 1) >> 1;
+        int64_t x = upper.x - box.Left + first, rest = dx + dy - first * divisor;
+        for (int64_t y = upper.y - box.Top; y < lower.y - box.Top; ++y) {
+            rows[y] ^= ~uint64_t{0} << x;
+            rest += part;
+            const int64_t carry = -int64_t{rest >= divisor};
+            x += whole - carry;
+            rest -= divisor & carry;
+        }
+    }
+    for (int64_t y = 0; y < height; ++y) {
+        uint32_t* row = target.Bits + (box.Top + y) * target.Stride + box.Left;
+        for (uint64_t bits = rows[y]; bits != 0; bits &= bits - 1)
+            row[std::countr_zero(bits)] = colour;
+    }
+}
+
+// A polygon inside the buffer whose points all lie within two pixels either way, as most
+// cells of a dense mesh do. Each edge then joins a point to itself or to a neighbour, so its
+// pixels are its two ends; the only pixel whose centre can be inside is the top left one, and
+// FillSmall's boundaries for that row are the pixel itself for an edge straight down its
+// column and the pixel right of it for any other edge that crosses the row.
+bool FillsTinyCorner(std::span<const TPoint> points, const TBox& box)
+{
+    if (box.Bottom == box.Top || box.Right == box.Left)
+        return false;
+    bool inside = false;
+    TPoint previous = points.back();
+    for (const TPoint& p : points) {
+        inside ^= p.y != previous.y && p.x == box.Left && previous.x == box.Left;
+        previous = p;
+    }
+    return inside;
+}
+
+bool IsTiny(const TBox& box)
+{
+    return box.Inside && box.Right - box.Left <= 1 && box.Bottom - box.Top <= 1;
+}
+
+}  // namespace
+
+// An edge that crosses rows First..End-1 of the buffer. Its crossing with row y's centre
+// line, X, is rounded to the pixel boundary floor(X + 1/2): the pixels from that boundary
+// on have their centres strictly to the right of the crossing.
+struct TFastRaster::TEdge {
+    int64_t First, End;
+    int64_t UpperX;
+    TFloorWalk Boundary;
+};
+
+TFastRaster::TFastRaster() = default;
+TFastRaster::~TFastRaster() = default;
+
+void TFastRaster::Polygon(const TPixelBuffer& target, std::span<const TPoint> points,
+                          std::optional<uint32_t> fill, uint32_t pen)
+{
+    if (points.empty())
+        return;
+    const TBox box = BoxOf(target, points);
+    if (IsTiny(box)) {
+        if (fill && FillsTinyCorner(points, box))
+            target.Bits[box.Top * target.Stride + box.Left] = *fill;
+        for (const TPoint& p : points)
+            target.Bits[p.y * target.Stride + p.x] = pen;
+        return;
+    }
+    if (fill) {
+        if (IsSmall(box))
+            FillSmall(target, points, box, *fill);
+        else
+            Fill(target, points, *fill);
+    }
+    TPoint previous = points.back();
+    for (const TPoint& p : points) {
+        if (box.Inside)
+            SegmentInside(target, previous, p, pen);
+        else
+            Segment(target, previous, p, pen, false);
+        previous = p;
+    }
+}
+
+void TFastRaster::Line(const TPixelBuffer& target, TPoint from, TPoint to, uint32_t pen)
+{
+    Segment(target, from, to, pen, true);
+}
+
+void TFastRaster::Fill(const TPixelBuffer& target, std::span<const TPoint> points, uint32_t colour)
+{
+    FEdges.clear();
+    int64_t top = target.Height, bottom = 0;
+    TPoint previous = points.back();
+    for (const TPoint& p : points) {
+        auto [upper, lower] = previous.y < p.y ? std::pair(previous, p) : std::pair(p, previous);
+        previous = p;
+        const int64_t first = std::max(int64_t{upper.y}, int64_t{0});
+        const int64_t end = std::min(int64_t{lower.y}, int64_t{target.Height});
+        if (first >= end)
+            continue;  // horizontal, or no row of the buffer
+        // X = upper.x + (k + 1/2) * dx / dy at row upper.y + k, so the boundary is
+        // upper.x + floor(((2k + 1) * dx + dy) / (2 * dy)).
+        const int64_t dx = int64_t{lower.x} - upper.x, dy = int64_t{lower.y} - upper.y;
+        FEdges.push_back(
+            {first, end, upper.x, TFloorWalk(dx + dy, 2 * dx, 2 * dy, first - upper.y)});
+        top = std::min(top, first);
+        bottom = std::max(bottom, end);
+    }
+
+    FCrossings.resize(FEdges.size());
+    for (int64_t y = top; y < bottom; ++y) {
+        // The crossings of this row in order, by insertion: there are only a few.
+        size_t count = 0;
+        for (TEdge& edge : FEdges) {
+            if (y < edge.First || y >= edge.End)
+                continue;
+            const int64_t x = edge.UpperX + edge.Boundary.Value();
+            edge.Boundary.Step();
+            size_t i = count++;
+            for (; i > 0 && FCrossings[i - 1] > x; --i)
+                FCrossings[i] = FCrossings[i - 1];
+            FCrossings[i] = x;
+        }
+        uint32_t* row = target.Bits + y * target.Stride;
+        for (size_t i = 0; i + 1 < count; i += 2) {
+            const int64_t from = std::clamp(FCrossings[i], int64_t{0}, int64_t{target.Width});
+            const int64_t to = std::clamp(FCrossings[i + 1], int64_t{0}, int64_t{target.Width});
+            std::fill(row + from, row + to, colour);
+        }
+    }
+}
+
+bool TFastCanvasPath::Takes(const TPen& pen)
+{
+    return GFastRasterEnabled && pen.Style == psSolid && pen.Width <= 1;
+}
+
+uint32_t TFastCanvasPath::Resolve(TResolved& resolved, TColor color)
+{
+    if (resolved.Color != color) {
+        resolved.Color = color;
+        resolved.Pixel = PixelOf(ColorToRGB(color));
+    }
+    return resolved.Pixel;
+}
+
+bool TFastCanvasPath::Polygon(const TPixelBuffer& target, const TPen& pen, const TBrush& brush,
+                              std::span<const TPoint> points)
+{
+    if (!Takes(pen))
+        return false;
+    std::optional<uint32_t> fill;
+    if (brush.Style == bsSolid)
+        fill = Resolve(FBrush, brush.Color);
+    FRaster.Polygon(target, points, fill, Resolve(FPen, pen.Color));
+    return true;
+}
+
+bool TFastCanvasPath::Line(const TPixelBuffer& target, const TPen& pen, TPoint from, TPoint to)
+{
+    if (!Takes(pen))
+        return false;
+    TFastRaster::Line(target, from, to, Resolve(FPen, pen.Color));
+    return true;
+}
+
+void TFastCanvasPath::ForgetColours()
+{
+    FPen.Color.reset();
+    FBrush.Color.reset();
+}
+
+bool FastRasterEnabled()
+{
+    return GFastRasterEnabled;
+}
+void SetFastRasterEnabled(bool enabled)
+{
+    GFastRasterEnabled = enabled;
+}
+
+}  // namespace graph3d::platform

@@ -1,0 +1,343 @@
+// TBitmap and its raster canvas: QPainter on a QImage, antialiasing off everywhere, so
+// that every pixel is exactly one of the colours drawn.
+
+#include <graph3d/platform/Graphics.h>
+
+#include <graph3d/platform/SysUtils.h>
+#include <graph3d/qt/QtBridge.h>
+#include "qt/RasterCanvas.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace graph3d::platform {
+
+namespace
+{
+
+// Text needs a QGuiApplication for its fonts. A program that has none (a headless tool,
+// a benchmark) gets one on the offscreen platform at its first text, kept until exit.
+void EnsureGuiApplication()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    if (QCoreApplication::instance())
+        throw Exception("Drawing text needs a QGuiApplication");
+    static int argc = 3;
+    static char arg0[] = "graph3d";
+    static char arg1[] = "-platform";
+    static char arg2[] = "offscreen";
+    static char* argv[] = {arg0, arg1, arg2, nullptr};
+    static QGuiApplication* application = new QGuiApplication(argc, argv);
+    (void)application;
+}
+
+// Height < 0 is the character height without internal leading (the em size in pixels);
+// Height > 0 the whole cell height; 0 the platform's default size.
+QFont ToQFont(const TFont& font)
+{
+    QFont result = QGuiApplication::font();
+    if (!font.Name.empty())
+        result.setFamily(QString::fromStdString(font.Name));
+    if (font.Height < 0) {
+        result.setPixelSize(-font.Height);
+    } else if (font.Height > 0) {
+        result.setPixelSize(font.Height);
+        const int cell = QFontMetrics(result).height();
+        if (cell > 0)
+            result.setPixelSize(std::max(1, font.Height * font.Height / cell));
+    }
+    result.setBold(font.Bold);
+    result.setItalic(font.Italic);
+    result.setStyleStrategy(QFont::NoAntialias);
+    return result;
+}
+
+QRgb ToQRgb(TColor color)
+{
+    return ToQColor(color).rgb();
+}
+
+// The same bound as Qt's own default for decoded images: 256 MiB of pixels.
+constexpr int64_t MaxBitmapBytes = int64_t{256} << 20;
+
+}  // namespace
+
+// --- the raster canvas ---------------------------------------------------------------
+
+QPainter* TRasterCanvas::Painter()
+{
+    if (FPainter.isActive())
+        return &FPainter;
+    if (FOwner.Image.isNull())
+        return nullptr;
+    FPainter.begin(&FOwner.Image);
+    FPainter.setRenderHint(QPainter::Antialiasing, false);
+    FPainter.setRenderHint(QPainter::TextAntialiasing, false);
+    FPainterPen.reset();
+    FPainterBrush.reset();
+    FPainterFont.reset();
+    return &FPainter;
+}
+
+void TRasterCanvas::End()
+{
+    if (FPainter.isActive())
+        FPainter.end();
+    FFast.ForgetColours();
+    FPixels = {};
+}
+
+void TRasterCanvas::Changed()
+{
+    if (FOwner.OnChange)
+        FOwner.OnChange();
+}
+
+TPixelBuffer TRasterCanvas::Pixels()
+{
+    QImage& image = FOwner.Image;
+    if (!FPixels.Bits && !image.isNull())
+        FPixels = TPixelBuffer{reinterpret_cast<uint32_t*>(image.bits()), image.width(),
+                               image.height(), image.bytesPerLine() / 4};
+    return FPixels;
+}
+
+// A one-pixel pen leaves out the end pixel of a line (flat cap), as the desktop platform
+// does; dashes exist only for one-pixel pens there, wider dashed pens draw solid.
+void TRasterCanvas::UsePen(QPainter& painter)
+{
+    TPen pen = Pen;
+    pen.Color = ColorToRGB(pen.Color);
+    if (FPainterPen == pen)
+        return;
+    QPen qpen(ToQColor(pen.Color));
+    if (pen.Width > 1) {
+        qpen.setWidth(pen.Width);
+        qpen.setCapStyle(Qt::RoundCap);
+        qpen.setJoinStyle(Qt::RoundJoin);
+    } else {
+        qpen.setWidth(0);
+        qpen.setCapStyle(Qt::FlatCap);
+        if (pen.Style == psDash)
+            qpen.setDashPattern({18, 6});
+    }
+    painter.setPen(qpen);
+    FPainterPen = pen;
+}
+
+void TRasterCanvas::UseBrush(QPainter& painter)
+{
+    TBrush brush = Brush;
+    brush.Color = ColorToRGB(brush.Color);
+    if (FPainterBrush == brush)
+        return;
+    if (brush.Style == bsClear)
+        painter.setBrush(Qt::NoBrush);
+    else
+        painter.setBrush(ToQColor(brush.Color));
+    FPainterBrush = brush;
+}
+
+void TRasterCanvas::UseFont(QPainter& painter)
+{
+    if (FPainterFont == Font)
+        return;
+    painter.setFont(ToQFont(Font));
+    FPainterFont = Font;
+}
+
+void TRasterCanvas::FillRect(const TRect& r)
+{
+    if (Brush.Style == bsClear || r.Width() <= 0 || r.Height() <= 0)
+        return;
+    if (QPainter* painter = Painter())
+        painter->fillRect(QRect(r.left, r.top, r.Width(), r.Height()), ToQColor(Brush.Color));
+    Changed();
+}
+
+// A line to the pen position itself draws nothing, since its only pixel is the end pixel.
+void TRasterCanvas::LineTo(int32_t x, int32_t y)
+{
+    const TPoint end{x, y};
+    if (FFast.Line(Pixels(), Pen, FPenPos, end)) {
+        FPenPos = end;
+        Changed();
+        return;
+    }
+    QPainter* painter = Painter();
+    if (painter && end != FPenPos) {
+        UsePen(*painter);
+        painter->drawLine(FPenPos.x, FPenPos.y, x, y);
+    }
+    FPenPos = end;
+    Changed();
+}
+
+void TRasterCanvas::Polygon(std::span<const TPoint> points)
+{
+    if (points.empty())
+        return;
+    if (FFast.Polygon(Pixels(), Pen, Brush, points)) {
+        Changed();
+        return;
+    }
+    if (QPainter* painter = Painter()) {
+        UsePen(*painter);
+        UseBrush(*painter);
+        std::vector<QPoint> corners;
+        corners.reserve(points.size());
+        for (const TPoint& p : points)
+            corners.emplace_back(p.x, p.y);
+        painter->drawPolygon(corners.data(), static_cast<int>(corners.size()), Qt::OddEvenFill);
+    }
+    Changed();
+}
+
+// The pen position moves to the end of the text, as the desktop platform's TextOut does.
+void TRasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
+{
+    EnsureGuiApplication();
+    QPainter* painter = Painter();
+    if (!painter)
+        return;
+    UseFont(*painter);
+    const QString s = QString::fromStdString(text);
+    const QFontMetrics metrics = painter->fontMetrics();
+    const int width = metrics.horizontalAdvance(s);
+    const int64_t right = int64_t{x} + width;
+    // Text wholly outside the picture is not handed to Qt: near the integer limits (an
+    // axis label panned far out) its rectangle and baseline would overflow.
+    if (right > 0 && x < FOwner.Width && int64_t{y} + metrics.height() > 0 && y < FOwner.Height) {
+        if (Brush.Style != bsClear)
+            painter->fillRect(QRect(x, y, width, metrics.height()), ToQColor(Brush.Color));
+        painter->setPen(ToQColor(Font.Color));
+        FPainterPen.reset();
+        painter->drawText(x, y + metrics.ascent(), s);
+    }
+    FPenPos = TPoint{
+        static_cast<int32_t>(std::min<int64_t>(right, std::numeric_limits<int32_t>::max())), y};
+    Changed();
+}
+
+TRect TRasterCanvas::ClipRect() const
+{
+    return TRect{0, 0, FOwner.Width, FOwner.Height};
+}
+
+// The source is copied out first, since it is usually this very bitmap.
+void TRasterCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
+                              TColor color)
+{
+    if (sourceRect.Width() <= 0 || sourceRect.Height() <= 0)
+        return;
+    QImage part = source.GetImpl().Finished().copy(
+        QRect(sourceRect.left, sourceRect.top, sourceRect.Width(), sourceRect.Height()));
+    const QRgb from = ToQRgb(color);
+    const QRgb to = ToQRgb(Brush.Color);
+    for (int y = 0; y < part.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+        for (int x = 0; x < part.width(); ++x)
+            if (line[x] == from)
+                line[x] = to;
+    }
+    if (QPainter* painter = Painter())
+        painter->drawImage(QRect(dest.left, dest.top, dest.Width(), dest.Height()), part);
+    Changed();
+}
+
+// --- the bitmap ----------------------------------------------------------------------
+
+TBitmap::TBitmap() : d(std::make_unique<Impl>())
+{
+}
+
+TBitmap::TBitmap(const TBitmap& other) : TBitmap()
+{
+    *this = other;
+}
+
+TBitmap& TBitmap::operator=(const TBitmap& other)
+{
+    if (this == &other)
+        return *this;
+    Assign(other);
+    TCanvas& canvas = d->Canvas;
+    const TCanvas& from = other.d->Canvas;
+    canvas.Pen = from.Pen;
+    canvas.Brush = from.Brush;
+    canvas.Font = from.Font;
+    canvas.MoveTo(from.PenPos().x, from.PenPos().y);
+    return *this;
+}
+
+TBitmap::~TBitmap() = default;
+
+int32_t TBitmap::Width() const
+{
+    return d->Width;
+}
+int32_t TBitmap::Height() const
+{
+    return d->Height;
+}
+
+// The part both sizes share keeps its pixels; new area is white. A picture beyond
+// MaxBitmapBytes is refused rather than attempted, since the system may promise the
+// memory and fail only when the pixels are first written.
+void TBitmap::SetSize(int32_t width, int32_t height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == Width() && height == Height())
+        return;
+    QImage image;
+    if (width > 0 && height > 0) {
+        const std::string size = IntToStr(width) + " x " + IntToStr(height);
+        if (int64_t{width} * height * 4 > MaxBitmapBytes)
+            throw Exception("Bitmap too large: " + size);
+        image = QImage(width, height, QImage::Format_RGB32);
+        if (image.isNull())
+            throw Exception("Out of memory for a bitmap of " + size);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.drawImage(0, 0, d->Finished());
+    }
+    d->Replace(std::move(image), width, height);
+}
+
+TCanvas& TBitmap::Canvas()
+{
+    return d->Canvas;
+}
+const TCanvas& TBitmap::Canvas() const
+{
+    return d->Canvas;
+}
+
+TColor TBitmap::Pixel(int32_t x, int32_t y) const
+{
+    if (x < 0 || y < 0 || x >= Width() || y >= Height())
+        throw Exception("Pixel (" + IntToStr(x) + ", " + IntToStr(y) + ") lies outside the bitmap");
+    return FromQColor(QColor(d->Finished().pixel(x, y)));
+}
+
+void TBitmap::Assign(const TBitmap& other)
+{
+    if (this == &other)
+        return;
+    d->Replace(other.d->Finished().copy(), other.Width(), other.Height());
+    if (d->OnChange)
+        d->OnChange();
+}
+
+void TBitmap::SetOnChange(std::function<void()> onChange)
+{
+    d->OnChange = std::move(onChange);
+}
+
+}  // namespace graph3d::platform

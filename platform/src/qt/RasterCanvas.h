@@ -1,0 +1,83 @@
+#pragma once
+// The raster canvas of a TBitmap: draws with QPainter on the bitmap's QImage. Private to
+// the platform layer; the rest of the program sees only TCanvas and TBitmap.
+
+#include "FastRaster.h"
+#include <graph3d/platform/Graphics.h>
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <optional>
+
+namespace graph3d::platform {
+
+class TRasterCanvas final : public TCanvas
+{
+  public:
+    explicit TRasterCanvas(TBitmap::Impl& owner) : FOwner(owner) {}
+    ~TRasterCanvas() override { End(); }
+    TRasterCanvas(const TRasterCanvas&) = delete;
+    TRasterCanvas& operator=(const TRasterCanvas&) = delete;
+
+    void FillRect(const TRect& r) override;
+    void LineTo(int32_t x, int32_t y) override;
+    void Polygon(std::span<const TPoint> points) override;
+    void TextOut(int32_t x, int32_t y, const std::string& text) override;
+    TRect ClipRect() const override;
+    void BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
+                   TColor color) override;
+
+    // Finishes the drawing under way, so the image can be read, copied or replaced.
+    void End();
+
+  private:
+    // The painter stays active between primitives; starting one per primitive costs more
+    // than most primitives do.
+    QPainter* Painter();
+    void UsePen(QPainter& painter);
+    void UseBrush(QPainter& painter);
+    void UseFont(QPainter& painter);
+    void Changed();
+    // The image's pixels for the fast path of solid one-pixel pens (platform/FastRaster.h),
+    // which writes them directly; an active painter draws into the same memory. Kept until
+    // End(), which comes before the image is handed out, shared or replaced.
+    TPixelBuffer Pixels();
+
+    TBitmap::Impl& FOwner;
+    TFastCanvasPath FFast;
+    TPixelBuffer FPixels;
+    QPainter FPainter;
+    // The state last handed to the painter, so unchanged state is not set again.
+    std::optional<TPen> FPainterPen;
+    std::optional<TBrush> FPainterBrush;
+    std::optional<TFont> FPainterFont;
+};
+
+struct TBitmap::Impl {
+    Impl() : Canvas(*this) {}
+
+    // The size as set; the image is null while either side is 0.
+    int32_t Width = 0;
+    int32_t Height = 0;
+    QImage Image;
+    TRasterCanvas Canvas;
+    std::function<void()> OnChange;
+
+    // The image with all drawing finished.
+    const QImage& Finished()
+    {
+        Canvas.End();
+        return Image;
+    }
+    void Replace(QImage image, int32_t width, int32_t height)
+    {
+        Canvas.End();
+        Image = std::move(image);
+        Width = width;
+        Height = height;
+    }
+};
+
+}  // namespace graph3d::platform
