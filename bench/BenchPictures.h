@@ -2,6 +2,7 @@
 // The pictures every benchmark measures: a control of the demonstration's size showing the
 // demonstration surface or a grid, and the bitmap it draws into.
 
+#include "support/Inspector.h"
 #include "DemoSurface.h"
 #include <graph3d/Graph3D.h>
 #include "FastRaster.h"
@@ -64,7 +65,7 @@ struct TPicture {
         Target.SetSize(PictureWidth, PictureHeight);
         Graph.SetUseColors(useColors);
         AddSurface(Graph, surface);
-        Graph.DrawGraph(Target.Canvas(), false);
+        TGraph3DInspector(Graph).DrawGraph(Target.Canvas(), false);
     }
 };
 

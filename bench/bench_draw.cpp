@@ -3,6 +3,7 @@
 // alone (fast:0), and the floor it is measured against: QPainter alone drawing the same
 // outlined cells on a raster of the same size.
 
+#include "support/Inspector.h"
 #include "BenchPictures.h"
 
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <ranges>
 #include <vector>
 
 using namespace graph3d;
@@ -26,7 +28,7 @@ void BM_RedrawAfterRotation(benchmark::State& state, TSurface surface)
     for (auto _ : state) {
         theta = theta == 60 ? 61 : 60;
         picture.Graph.SetTheta(theta);
-        picture.Graph.DrawGraph(picture.Target.Canvas(), false);
+        TGraph3DInspector(picture.Graph).DrawGraph(picture.Target.Canvas(), false);
         Finish(picture);
     }
     CountCells(state, picture.Graph.GetTrapezes().size());
@@ -53,13 +55,13 @@ struct TQuads {
 TQuads QuadsOf(const TGraph3D& graph)
 {
     TQuads quads;
-    const auto& cells = graph.GetTrapezes();
-    for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
+    const TTrapezeRange cells = graph.GetTrapezes();
+    for (const TTrapeze& cell : cells | std::views::reverse) {
         std::array<QPoint, 4> points;
         for (size_t n = 0; n < 4; ++n)
-            points[n] = QPoint(it->Screen[n].x, it->Screen[n].y);
+            points[n] = QPoint(cell.Screen[n].x, cell.Screen[n].y);
         quads.Points.push_back(points);
-        const TColor c = ColorToRGB(it->Color);
+        const TColor c = ColorToRGB(cell.Color);
         quads.Colors.emplace_back(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
     }
     return quads;

@@ -1,6 +1,7 @@
 // The cells alone (DrawTrapezes, as the last drawing projected them) into the 497 × 479
 // bitmap, through the fast raster path (fast:1) and through QPainter alone (fast:0).
 
+#include "support/Inspector.h"
 #include "BenchPictures.h"
 
 #include <benchmark/benchmark.h>
@@ -15,7 +16,7 @@ void BM_DrawCellsAlone(benchmark::State& state, TSurface surface)
     TPicture& picture = Picture(surface, false);
     const TFastRasterChoice fast(state.range(0) != 0);
     for (auto _ : state) {
-        picture.Graph.DrawTrapezes(picture.Target.Canvas());
+        TGraph3DInspector(picture.Graph).DrawTrapezes(picture.Target.Canvas());
         Finish(picture);
     }
     CountCells(state, picture.Graph.GetTrapezes().size());

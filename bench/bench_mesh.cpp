@@ -1,6 +1,7 @@
 // Building the mesh, and the depth sort (with and without the projection) after a rotation,
 // for the demonstration surface and a 1000 × 1000 grid.
 
+#include "support/Inspector.h"
 #include "BenchPictures.h"
 
 #include <benchmark/benchmark.h>
@@ -15,7 +16,7 @@ void BM_BuildMesh(benchmark::State& state, TSurface surface)
     TGraph3D graph(nullptr);
     AddSurface(graph, surface);
     for (auto _ : state) {
-        graph.BuildTrapezes();
+        TGraph3DInspector(graph).BuildTrapezes();
         benchmark::DoNotOptimize(&graph.GetTrapezes()[0]);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(graph.GetTrapezes().size()));
@@ -32,10 +33,10 @@ template <bool Project> void SortAfterRotation(benchmark::State& state, TSurface
     for (auto _ : state) {
         theta = theta == 60 ? 65 : 60;
         picture.Graph.SetTheta(theta);
-        picture.Graph.CalcEyePoint();
-        picture.Graph.SortTrapezes();
+        TGraph3DInspector(picture.Graph).CalcEyePoint();
+        TGraph3DInspector(picture.Graph).SortTrapezes();
         if constexpr (Project)
-            picture.Graph.ProjectTrapezes();
+            TGraph3DInspector(picture.Graph).ProjectTrapezes();
         benchmark::DoNotOptimize(&picture.Graph.GetTrapezes()[0]);
     }
 }

@@ -1,3 +1,4 @@
+#include "support/Inspector.h"
 #include "ControlInvariants.h"
 
 #include "FuzzCheck.h"
@@ -95,7 +96,7 @@ void CheckCellsUpToDate(const TGraph3D& graph)
         for (size_t n = 0; n < 4; ++n) {
             TPoint3D corner = cell.Corners[n];
             corner.z = AtWaterLevel(graph, corner.z);
-            FuzzCheck(cell.Screen[n] == graph.Project(corner),
+            FuzzCheck(cell.Screen[n] == TGraph3DInspector(graph).Project(corner),
                       "a cell's screen point is stale after Recalculate");
         }
     }

@@ -1,6 +1,7 @@
 // The operations a fuzz input can perform, each reading its arguments from the input and
 // checking what the control promises about its result or its error.
 
+#include "support/Inspector.h"
 #include "GraphFuzzer.h"
 
 #include "ControlInvariants.h"
@@ -400,7 +401,7 @@ void TGraphFuzzer::DrawGraph()
     int32_t& afterDraws = FAfterDraws[static_cast<size_t>(FPumpDepth)];
     const int32_t before = afterDraws;
     const bool designing = FGraph.Designing();
-    FGraph.DrawGraph(FCanvas, fire);
+    TGraph3DInspector(FGraph).DrawGraph(FCanvas, fire);
     const int32_t expected = before + (fire && !designing ? 1 : 0);
     FuzzCheck(afterDraws == expected, "AfterDraw fired when not asked, or not when asked");
 }
@@ -417,7 +418,7 @@ void TGraphFuzzer::Paint()
 
 void TGraphFuzzer::Recalculate()
 {
-    FGraph.Recalculate();
+    TGraph3DInspector(FGraph).Recalculate();
     if (!FSingleSteps)
         CheckCellsUpToDate(FGraph);
 }
@@ -441,7 +442,7 @@ void TGraphFuzzer::CompareCopy()
     const bool inWhite = FIn.Bool();
     if (&FGraph.Canvas() == &FCanvas || !(FGraph.GetFont() == TFont{}) || FGraph.Designing())
         return;
-    FGraph.DrawGraph(FGraph.Canvas(), false);
+    TGraph3DInspector(FGraph).DrawGraph(FGraph.Canvas(), false);
     const std::unique_ptr<TBitmap> copy = FGraph.CopyToBitmap(inWhite);
     const TBitmap& surface = FGraph.Surface();
     const int64_t pixels = int64_t{surface.Width()} * surface.Height();
@@ -536,71 +537,71 @@ void TGraphFuzzer::CallStep()
     const TPenStyle style = PenStyle(FIn);
     switch (step) {
     case 0:
-        FGraph.BuildTrapezes();
+        TGraph3DInspector(FGraph).BuildTrapezes();
         break;
     case 1:
-        FGraph.AssignColors();
+        TGraph3DInspector(FGraph).AssignColors();
         break;
     case 2:
-        FGraph.CalcScale();
+        TGraph3DInspector(FGraph).CalcScale();
         break;
     case 3:
-        FGraph.CalcEyePoint();
+        TGraph3DInspector(FGraph).CalcEyePoint();
         break;
     case 4:
-        FGraph.SortTrapezes();
+        TGraph3DInspector(FGraph).SortTrapezes();
         break;
     case 5:
-        FGraph.ProjectTrapezes();
+        TGraph3DInspector(FGraph).ProjectTrapezes();
         break;
     case 6:
-        FGraph.DrawTrapezes(FCanvas);
+        TGraph3DInspector(FGraph).DrawTrapezes(FCanvas);
         break;
     case 7:
-        FGraph.DrawAllAxes(inAxesColor);
+        TGraph3DInspector(FGraph).DrawAllAxes(inAxesColor);
         break;
     case 8:
-        FGraph.DrawAxisX(inAxesColor, style, FCanvas);
+        TGraph3DInspector(FGraph).DrawAxisX(inAxesColor, style, FCanvas);
         break;
     case 9:
-        FGraph.DrawAxisY(inAxesColor, style, FCanvas);
+        TGraph3DInspector(FGraph).DrawAxisY(inAxesColor, style, FCanvas);
         break;
     case 10:
-        FGraph.DrawAxisZ(inAxesColor, style, FCanvas);
+        TGraph3DInspector(FGraph).DrawAxisZ(inAxesColor, style, FCanvas);
         break;
     case 11:
-        FGraph.DrawEdgeX(inAxesColor, style, FCanvas);
+        TGraph3DInspector(FGraph).DrawEdgeX(inAxesColor, style, FCanvas);
         break;
     case 12:
-        FGraph.DrawEdgeY(inAxesColor, style, FCanvas);
+        TGraph3DInspector(FGraph).DrawEdgeY(inAxesColor, style, FCanvas);
         break;
     case 13:
-        FGraph.DrawFrame(FCanvas);
+        TGraph3DInspector(FGraph).DrawFrame(FCanvas);
         break;
     case 14:
-        FGraph.EraseFrame(FCanvas);
+        TGraph3DInspector(FGraph).EraseFrame(FCanvas);
         break;
     case 15:
-        FGraph.DrawCaption(FCanvas);
+        TGraph3DInspector(FGraph).DrawCaption(FCanvas);
         break;
     case 16:
-        FGraph.ClearCanvas(FCanvas);
+        TGraph3DInspector(FGraph).ClearCanvas(FCanvas);
         break;
     case 17:
         FGraph.FreeLines();
         break;
     case 18:
-        FGraph.FreeTrapezes();
+        TGraph3DInspector(FGraph).FreeTrapezes();
         break;
     case 19:
         FGraph.ClearAll();
         break;
     case 20:
-        FGraph.Project(ReadPoint3D(FIn));
+        TGraph3DInspector(FGraph).Project(ReadPoint3D(FIn));
         break;
     default: {
         const TPoint3D a = ReadPoint3D(FIn);
-        TGraph3D::Distance2D(a, ReadPoint3D(FIn));
+        TGraph3DInspector::Distance2D(a, ReadPoint3D(FIn));
         break;
     }
     }

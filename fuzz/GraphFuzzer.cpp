@@ -1,3 +1,4 @@
+#include "support/Inspector.h"
 #include "GraphFuzzer.h"
 
 #include "ControlInvariants.h"
@@ -124,7 +125,7 @@ void TGraphFuzzer::CheckStillDraws()
 {
     const int32_t clears = FCanvas.Clears();
     try {
-        FGraph.DrawGraph(FCanvas, false);
+        TGraph3DInspector(FGraph).DrawGraph(FCanvas, false);
     } catch (const Exception&) {
     }
     FuzzCheck(FCanvas.Clears() == clears + 1, "the control no longer draws its background");

@@ -27,7 +27,7 @@ protected:
             cells.push_back(cell);
         }
         Inspect.SetTrapezes(std::move(cells));
-        Graph.AssignColors();
+        TGraph3DInspector(Graph).AssignColors();
         std::vector<TColor> colours;
         for (const TTrapeze& cell : Graph.GetTrapezes())
             colours.push_back(cell.Color);

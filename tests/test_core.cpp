@@ -151,7 +151,7 @@ TEST(Core, AddingALineMarksTheMeshStale)
     TGraph3D graph(nullptr);
     graph.AddLine(LineOf(3, 0));
     graph.AddLine(LineOf(3, 1));
-    graph.BuildTrapezes();
+    TGraph3DInspector(graph).BuildTrapezes();
     ASSERT_TRUE(graph.GetMeshBuilt());
     graph.AddLine(LineOf(3, 2));
     EXPECT_FALSE(graph.GetMeshBuilt());
@@ -188,14 +188,14 @@ TEST(Core, FreeLinesAndClearAllEmptyTheStores)
         line->SetValue(1, 5);
         graph.AddLine(std::move(line));
     }
-    graph.BuildTrapezes();
+    TGraph3DInspector(graph).BuildTrapezes();
     ASSERT_EQ(graph.GetTrapezes().size(), 6u);
 
-    graph.FreeTrapezes();
+    TGraph3DInspector(graph).FreeTrapezes();
     EXPECT_TRUE(graph.GetTrapezes().empty());
     EXPECT_EQ(graph.LineCount(), 3);
 
-    graph.BuildTrapezes();
+    TGraph3DInspector(graph).BuildTrapezes();
     graph.FreeLines();
     EXPECT_EQ(TCountedLine::Alive, 0);
     EXPECT_EQ(graph.LineCount(), 0);

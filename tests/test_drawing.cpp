@@ -1,5 +1,6 @@
 // The full drawing, checked from a recorded log: what is drawn, in which order and state.
 
+#include "support/Inspector.h"
 #include "support/DemoGraph.h"
 #include "support/RecordingCanvas.h"
 
@@ -33,7 +34,7 @@ class DrawingTest : public ::testing::Test
   protected:
     void SetUp() override { Graph.SetSize(497, 479); }
 
-    void Draw(bool FireAfterDraw = true) { Graph.DrawGraph(Recorder, FireAfterDraw); }
+    void Draw(bool FireAfterDraw = true) { TGraph3DInspector(Graph).DrawGraph(Recorder, FireAfterDraw); }
 
     bool IsAxisLine(const TDrawRecord& r) const
     {
@@ -51,7 +52,7 @@ class DrawingTest : public ::testing::Test
 
     std::vector<TPoint> Ends(const TAxisEnds& Axis) const
     {
-        return {Graph.Project(Axis.From), Graph.Project(Axis.To)};
+        return {TGraph3DInspector(Graph).Project(Axis.From), TGraph3DInspector(Graph).Project(Axis.To)};
     }
 
     // The polygons the cells should give when drawn in `Order` (indices into the sorted cells).
@@ -189,9 +190,9 @@ TEST_F(DrawingTest, AxisLabelsInTheAxesColourAndTheCanvasFontColourKept)
     EXPECT_EQ(texts[0].Font.Color, clGreen);
     EXPECT_EQ(texts[0].Brush.Style, bsClear);
 
-    const TPoint endX = Graph.Project(Point3D(110, 0, 0));
-    const TPoint endY = Graph.Project(Point3D(0, 110, 0));
-    const TPoint endZ = Graph.Project(Point3D(0, 0, 110));
+    const TPoint endX = TGraph3DInspector(Graph).Project(Point3D(110, 0, 0));
+    const TPoint endY = TGraph3DInspector(Graph).Project(Point3D(0, 110, 0));
+    const TPoint endZ = TGraph3DInspector(Graph).Project(Point3D(0, 0, 110));
     EXPECT_EQ(texts[1].Text, "X");
     EXPECT_EQ(texts[1].Points[0], endX);
     EXPECT_EQ(texts[2].Text, "Y");
@@ -344,7 +345,7 @@ TEST_F(DrawingTest, DrawAllAxesDrawsOrErasesOnTheControlsCanvas)
     for (bool inAxesColor : {true, false}) {
         SCOPED_TRACE(inAxesColor);
         Recorder.Clear();
-        Graph.DrawAllAxes(inAxesColor);
+        TGraph3DInspector(Graph).DrawAllAxes(inAxesColor);
         const TColor expected = inAxesColor ? Graph.GetAxesColor() : Graph.Color();
         const auto lines = Recorder.Lines();
         ASSERT_EQ(lines.size(), 5u);

@@ -1,6 +1,7 @@
 // The fast raster path: its pixels against a per-pixel reference of its rule, for chosen and
 // random shapes, and, through the raster canvas, against the QPainter path it stands in for.
 
+#include "support/Inspector.h"
 #include "FastRaster.h"
 
 #include "support/DemoGraph.h"
@@ -567,10 +568,10 @@ TEST(FastCanvasPath, DemoSurfaceDiffersFromQPainterOnlyNearTheCells)
     TBitmap fast, painter;
     fast.SetSize(Width, Height);
     painter.SetSize(Width, Height);
-    WithFastPath(true, [&] { graph.DrawGraph(fast.Canvas(), false); });
-    WithFastPath(false, [&] { graph.DrawGraph(painter.Canvas(), false); });
+    WithFastPath(true, [&] { TGraph3DInspector(graph).DrawGraph(fast.Canvas(), false); });
+    WithFastPath(false, [&] { TGraph3DInspector(graph).DrawGraph(painter.Canvas(), false); });
     TRecordingCanvas recording(TRect{0, 0, Width, Height});
-    graph.DrawGraph(recording, false);
+    TGraph3DInspector(graph).DrawGraph(recording, false);
 
     std::vector<bool> allowed(static_cast<size_t>(Width * Height), false);
     size_t cells = 0;

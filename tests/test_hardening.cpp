@@ -1,5 +1,6 @@
 // Faults the fuzz target found, each reduced to the few calls that show it.
 
+#include "support/Inspector.h"
 #include "support/DemoGraph.h"
 #include "support/RecordingCanvas.h"
 
@@ -29,7 +30,7 @@ TEST(Hardening, ZLabelOfAnAxisPannedToTheIntegerLimitStaysBeyondIt)
     ASSERT_EQ(graph.GetOrigin().x, MaxInt);
 
     TRecordingCanvas canvas;
-    graph.DrawAxisZ(true, psSolid, canvas);
+    TGraph3DInspector(graph).DrawAxisZ(true, psSolid, canvas);
 
     const auto lines = canvas.Lines();
     const auto texts = canvas.Texts();
@@ -107,19 +108,19 @@ TEST(Hardening, CentringAfterAZoomMovesTheCellsWithTheOrigin)
         AddLineOfHeights(graph, 0, {0, 0, 0});
         AddLineOfHeights(graph, 1, {0, 1, 2});
         AddLineOfHeights(graph, 2, {0, 2, 4});
-        graph.DrawGraph(canvas, false);
+        TGraph3DInspector(graph).DrawGraph(canvas, false);
         graph.SetZoomX(2);
         graph.SetZoomY(2);
-        graph.DrawGraph(canvas, false);  // scaled about the old origin, not centred
+        TGraph3DInspector(graph).DrawGraph(canvas, false);  // scaled about the old origin, not centred
         const TPoint origin = graph.GetOrigin();
 
         centre(graph);
-        graph.Recalculate();
+        TGraph3DInspector(graph).Recalculate();
 
         ASSERT_NE(graph.GetOrigin(), origin);
         for (const TTrapeze& cell : graph.GetTrapezes())
             for (const size_t n : {0u, 1u, 2u, 3u})
-                EXPECT_EQ(cell.Screen[n], graph.Project(cell.Corners[n])) << "corner " << n;
+                EXPECT_EQ(cell.Screen[n], TGraph3DInspector(graph).Project(cell.Corners[n])) << "corner " << n;
         graph.RedirectCanvas(nullptr);
     }
 }
@@ -143,18 +144,18 @@ TEST(Hardening, RecalculationThatFailsAfterTheBuildIsRedoneInFull)
         graph.AddLine(std::move(line));
     }
     try {
-        graph.Recalculate();
+        TGraph3DInspector(graph).Recalculate();
         FAIL() << "the centre was placed";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "Invalid floating point operation");
     }
 
     graph.SetFixedScale(false);
-    graph.Recalculate();
+    TGraph3DInspector(graph).Recalculate();
 
     ASSERT_EQ(graph.GetTrapezes().size(), 1u);
     const TTrapeze& cell = graph.GetTrapezes()[0];
     EXPECT_EQ(cell.Corners[3], Point3D(0, 100, 100 * 2.0f / 3));
     for (const size_t n : {0u, 1u, 2u, 3u})
-        EXPECT_EQ(cell.Screen[n], graph.Project(cell.Corners[n])) << "corner " << n;
+        EXPECT_EQ(cell.Screen[n], TGraph3DInspector(graph).Project(cell.Corners[n])) << "corner " << n;
 }

@@ -49,12 +49,12 @@ protected:
 
 TEST_F(Mesh, FewerThanTwoLinesGiveAnEmptyUnbuiltMeshWithoutError)
 {
-    Graph.BuildTrapezes();
+    TGraph3DInspector(Graph).BuildTrapezes();
     EXPECT_TRUE(Graph.GetTrapezes().empty());
     EXPECT_FALSE(Graph.GetMeshBuilt());
 
     Graph.AddLine(LineOfHeights(0, {1, 2, 3}));
-    Graph.BuildTrapezes();
+    TGraph3DInspector(Graph).BuildTrapezes();
     EXPECT_TRUE(Graph.GetTrapezes().empty());
     EXPECT_FALSE(Graph.GetMeshBuilt());
     EXPECT_EQ(Graph.GetLastLine(), -9);
@@ -65,7 +65,7 @@ TEST_F(Mesh, OneCellHasItsCornersInOutlineOrderAndItsCentroid)
 {
     Graph.AddLine(LineOfHeights(0, {0, 10}));
     Graph.AddLine(LineOfHeights(1, {10, 0}));
-    Graph.BuildTrapezes();
+    TGraph3DInspector(Graph).BuildTrapezes();
 
     ASSERT_EQ(Graph.GetTrapezes().size(), 1u);
     const TTrapeze& cell = Graph.GetTrapezes()[0];
@@ -91,7 +91,7 @@ TEST_F(Mesh, CellsAreStoredLineByLineAndSampleBySample)
         const float b = 10.0f * static_cast<float>(k);
         Graph.AddLine(LineOfHeights(static_cast<float>(k), {b, b + 1, b + 2, b + 3, b + 4}));
     }
-    Graph.BuildTrapezes();
+    TGraph3DInspector(Graph).BuildTrapezes();
 
     ASSERT_EQ(Graph.GetTrapezes().size(), 8u);
     auto grid = [](int k, int i) {
@@ -112,9 +112,9 @@ TEST_F(Mesh, CellsAreStoredLineByLineAndSampleBySample)
 TEST_F(Mesh, DemonstrationSurface)
 {
     AddDemoSurface(Graph);
-    Graph.BuildTrapezes();
+    TGraph3DInspector(Graph).BuildTrapezes();
 
-    const TTrapezeList& cells = Graph.GetTrapezes();
+    const TTrapezeRange cells = Graph.GetTrapezes();
     ASSERT_EQ(cells.size(), 7569u);
     EXPECT_TRUE(Graph.GetMeshBuilt());
     EXPECT_EQ(Graph.GetLastLine(), 87);
@@ -157,7 +157,7 @@ TEST_F(Mesh, FixedRangesNormaliseTheHeightsAndNameTheRangeInTheLabel)
         graph.SetFixedZMin(c.Min);
         graph.SetFixedZMax(c.Max);
         AddDemoSurface(graph);
-        graph.BuildTrapezes();
+        TGraph3DInspector(graph).BuildTrapezes();
         ASSERT_TRUE(graph.GetMeshBuilt()) << c.Label;
         EXPECT_EQ(graph.GetLabelZ(), c.Label);
         EXPECT_EQ(graph.GetTrapezes()[0].Corners[0].z, c.LowestCornerZ) << c.Label;
@@ -172,7 +172,7 @@ TEST_F(Mesh, HeightsOutsideAFixedRangeAreNotClamped)
     Graph.SetFixedZMin(1000);
     Graph.SetFixedZMax(2000);
     AddDemoSurface(Graph);
-    Graph.BuildTrapezes();
+    TGraph3DInspector(Graph).BuildTrapezes();
     float lowest = 0, highest = 0;
     for (const TTrapeze& cell : Graph.GetTrapezes())
         for (const TPoint3D& corner : cell.Corners) {
@@ -187,10 +187,10 @@ TEST_F(Mesh, SwitchingFixedScaleOnFreezesTheRangeOfTheLastBuild)
 {
     Graph.AddLine(LineOfHeights(0, {0, 10}));
     Graph.AddLine(LineOfHeights(1, {10, 0}));
-    Graph.BuildTrapezes();
+    TGraph3DInspector(Graph).BuildTrapezes();
     Graph.SetFixedScale(true);
     Graph.AddLine(LineOfHeights(2, {0, 20}));
-    Graph.BuildTrapezes();
+    TGraph3DInspector(Graph).BuildTrapezes();
     EXPECT_EQ(Graph.GetLabelZ(), "Val (3.2 Pi)");
     EXPECT_EQ(Graph.GetTrapezes()[1].Corners[2].z, 200.0f);
     EXPECT_EQ(Graph.GetFixedZMax(), 10.0f);
@@ -200,13 +200,13 @@ TEST_F(Mesh, TheLabelIsBuiltFromTheBaseEachTime)
 {
     Graph.AddLine(LineOfHeights(0, {0, 10}));
     Graph.AddLine(LineOfHeights(1, {10, 0}));
-    Graph.BuildTrapezes();
+    TGraph3DInspector(Graph).BuildTrapezes();
     Graph.AddLine(LineOfHeights(2, {0, 100}));
-    Graph.BuildTrapezes();
+    TGraph3DInspector(Graph).BuildTrapezes();
     EXPECT_EQ(Graph.GetLabelZ(), "Val (32 Pi)");
     TGraph3DInspector(Graph).LabelZBase() = "Dose";
     Graph.AddLine(LineOfHeights(3, {0, 1}));
-    Graph.BuildTrapezes();
+    TGraph3DInspector(Graph).BuildTrapezes();
     EXPECT_EQ(Graph.GetLabelZ(), "Dose (32 Pi)");
 }
 
@@ -243,7 +243,7 @@ TEST_F(Mesh, DataWithoutRangeOnAnAxisIsRejected)
         TGraph3D graph(nullptr);
         c.Fill(graph);
         try {
-            graph.BuildTrapezes();
+            TGraph3DInspector(graph).BuildTrapezes();
             ADD_FAILURE() << c.Name << ": built";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), "Graph3D.BuildTrapezes: Bad values: no range") << c.Name;
@@ -304,13 +304,13 @@ TEST_F(Mesh, AFailedBuildLeavesNothingHalfBuilt)
             const float b = static_cast<float>(k);
             graph.AddLine(LineOfHeights(b, {b, b * b, 2 * b + 4}));
         }
-        graph.BuildTrapezes();
+        TGraph3DInspector(graph).BuildTrapezes();
         ASSERT_EQ(graph.GetLabelZ(), "Val (2.5 Pi)");
         const TPoint3D centre = graph.GetCentre();
 
         c.Spoil(graph);
         try {
-            graph.BuildTrapezes();
+            TGraph3DInspector(graph).BuildTrapezes();
             ADD_FAILURE() << c.Name << ": built";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), c.Message) << c.Name;
@@ -322,7 +322,7 @@ TEST_F(Mesh, AFailedBuildLeavesNothingHalfBuilt)
         EXPECT_EQ(graph.GetLabelZ(), c.Label) << c.Name;
 
         // The next build tries again and fails the same way.
-        EXPECT_THROW(graph.BuildTrapezes(), Exception) << c.Name;
+        EXPECT_THROW(TGraph3DInspector(graph).BuildTrapezes(), Exception) << c.Name;
     }
 }
 
@@ -331,13 +331,13 @@ TEST_F(Mesh, ZeroWidthFixedRangeBeforeAnyBuild)
     Graph.SetFixedScale(true);
     AddDemoSurface(Graph);
     TGraph3DInspector(Graph).Centre() = Point3D(1, 2, 3);
-    EXPECT_THROW(Graph.BuildTrapezes(), EZeroDivide);
+    EXPECT_THROW(TGraph3DInspector(Graph).BuildTrapezes(), EZeroDivide);
     EXPECT_EQ(Graph.GetLabelZ(), "Val (0 Pi)");
     EXPECT_EQ(Graph.GetCentre(), Point3D(1, 2, 3));
     EXPECT_FALSE(Graph.GetMeshBuilt());
 
     Graph.SetFixedScale(false);  // recovers at the next build
-    Graph.BuildTrapezes();
+    TGraph3DInspector(Graph).BuildTrapezes();
     EXPECT_EQ(Graph.GetLabelZ(), "Val (2.5E3 Pi)");
     EXPECT_EQ(Graph.GetTrapezes().size(), 7569u);
 }
@@ -346,10 +346,10 @@ TEST_F(Mesh, NothingIsBuiltInDesignMode)
 {
     Graph.AddLine(LineOfHeights(0, {0, 10}));
     Graph.AddLine(LineOfHeights(1, {10, 0}));
-    Graph.BuildTrapezes();
+    TGraph3DInspector(Graph).BuildTrapezes();
     Graph.AddLine(LineOfHeights(2, {0, 5}));
     Graph.SetDesigning(true);
-    Graph.BuildTrapezes();
+    TGraph3DInspector(Graph).BuildTrapezes();
     EXPECT_EQ(Graph.GetTrapezes().size(), 1u);
     EXPECT_FALSE(Graph.GetMeshBuilt());
     EXPECT_EQ(Graph.GetLastLine(), 1);
@@ -378,7 +378,7 @@ TEST(MeshDeathTest, ACellCountBeyondTheMemoryAvailableGivesAClearError)
             graph.AddLine(std::make_unique<TGraphLine>(1 << 23));
         LimitAddressSpace(size_t{256} << 20);  // the cells need 940 MB
         try {
-            graph.BuildTrapezes();
+            TGraph3DInspector(graph).BuildTrapezes();
         } catch (const Exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
             std::exit(graph.GetTrapezes().empty() && !graph.GetMeshBuilt() ? 0 : 1);

@@ -64,11 +64,11 @@ TEST_P(RecalculateFlagTest, RecomputesOnlyWhatTheFlagCallsFor)
     AddDemoSurface(graph);
     graph.SetUseColors(true);  // recalculates
     graph.SetPan(Point(4, 4));
-    graph.Recalculate();
+    TGraph3DInspector(graph).Recalculate();
     const TSnapshot before(graph);
 
     GetParam().Change(graph);
-    graph.Recalculate();
+    TGraph3DInspector(graph).Recalculate();
     const TSnapshot after(graph);
 
     EXPECT_EQ(after.Colors != before.Colors, GetParam().Colors);
@@ -103,10 +103,10 @@ TEST(RecalculateTest, PanMovesEveryScreenPointByTheSameOffset)
 {
     TGraph3D graph(nullptr);
     AddDemoSurface(graph);
-    graph.Recalculate();
+    TGraph3DInspector(graph).Recalculate();
     const TSnapshot before(graph);
     graph.SetPan(Point(graph.GetPan().x + 7, graph.GetPan().y - 3));
-    graph.Recalculate();
+    TGraph3DInspector(graph).Recalculate();
     const TSnapshot after(graph);
     int moved = 0;
     for (size_t i = 0; i < before.Screens.size(); ++i)
@@ -122,10 +122,10 @@ TEST(RecalculateTest, ABuildReCentresAndDiscardsThePan)
     graph.SetSize(400, 300);
     AddDemoSurface(graph);
     graph.SetPan(Point(25, 25));
-    graph.Recalculate();
+    TGraph3DInspector(graph).Recalculate();
     EXPECT_TRUE(graph.GetMeshBuilt());
     EXPECT_EQ(graph.GetPan(), Point(0, 0));
-    EXPECT_EQ(graph.Project(graph.GetCentre()), Point(200, 150));
+    EXPECT_EQ(TGraph3DInspector(graph).Project(graph.GetCentre()), Point(200, 150));
     ExpectFlagsClear(graph);
 }
 
@@ -136,11 +136,11 @@ TEST(RecalculateTest, FewerThanTwoLinesRebuildAndReCentreEveryTime)
     for (int call = 0; call < 2; ++call) {
         SCOPED_TRACE(call);
         graph.SetPan(Point(9, 9));
-        graph.Recalculate();
+        TGraph3DInspector(graph).Recalculate();
         EXPECT_FALSE(graph.GetMeshBuilt());
         EXPECT_EQ(graph.GetPan(), Point(0, 0));
         // The centre (0, 0, 0) lands on the middle pixel.
-        EXPECT_EQ(graph.Project(Point3D(0, 0, 0)), Point(50, 50));
+        EXPECT_EQ(TGraph3DInspector(graph).Project(Point3D(0, 0, 0)), Point(50, 50));
     }
 }
 
@@ -157,7 +157,7 @@ TEST(RecalculateTest, AFailingBuildLeavesEveryFlagAsItWas)
     in.WaterChanged() = true;
     for (int call = 0; call < 2; ++call) {
         SCOPED_TRACE(call);
-        EXPECT_THROW(graph.Recalculate(), Exception);
+        EXPECT_THROW(TGraph3DInspector(graph).Recalculate(), Exception);
         EXPECT_FALSE(graph.GetMeshBuilt());
         EXPECT_TRUE(in.PanChanged());
         EXPECT_TRUE(in.SizeChanged());
@@ -172,14 +172,14 @@ TEST(SizeChangeTest, ReCentresAtOnceWhenCellsExist)
 {
     TGraph3D graph(nullptr);
     AddDemoSurface(graph);
-    graph.Recalculate();
+    TGraph3DInspector(graph).Recalculate();
     graph.SetPan(Point(10, 10));
     graph.SetSize(400, 300);
 
     EXPECT_EQ(graph.GetScaleX(), ToSingle(400 * static_cast<Extended>(0.55f) / 100));
     EXPECT_EQ(graph.GetScaleY(), ToSingle(300 * static_cast<Extended>(0.55f) / 100));
     EXPECT_EQ(graph.GetPan(), Point(0, 0));
-    EXPECT_EQ(graph.Project(graph.GetCentre()), Point(200, 150));
+    EXPECT_EQ(TGraph3DInspector(graph).Project(graph.GetCentre()), Point(200, 150));
     EXPECT_TRUE(TGraph3DInspector(graph).SizeChanged());
     EXPECT_EQ(graph.Surface().Width(), 400);
     EXPECT_EQ(graph.Surface().Height(), 300);
@@ -197,7 +197,7 @@ TEST(SizeChangeTest, WithoutCellsOnlyMarksTheSizeAndResizesTheSurface)
     EXPECT_EQ(graph.Surface().Width(), 400);
     EXPECT_EQ(graph.Surface().Height(), 300);
 
-    graph.Recalculate();
+    TGraph3DInspector(graph).Recalculate();
     EXPECT_EQ(graph.GetScaleX(), ToSingle(400 * static_cast<Extended>(0.55f) / 100));
 }
 
@@ -206,7 +206,7 @@ TEST(SizeChangeTest, ASizeTheSurfaceRefusesChangesNothing)
     TGraph3D graph(nullptr);
     graph.SetSize(300, 200);
     AddDemoSurface(graph);
-    graph.Recalculate();
+    TGraph3DInspector(graph).Recalculate();
     graph.SetPan(Point(10, 10));
     TGraph3DInspector in(graph);
     in.SizeChanged() = false;

@@ -2,6 +2,7 @@
 // and the state it leaves behind. The loop is driven by scripted application services.
 
 #include <graph3d/Graph3D.h>
+#include "support/Inspector.h"
 #include "support/DemoControl.h"
 #include "support/MessageOf.h"
 
@@ -81,7 +82,7 @@ struct TStep {
 std::vector<std::vector<TPoint>> CellsOf(const TGraph3D& graph, int32_t first, int32_t last)
 {
     std::vector<std::vector<TPoint>> result;
-    const TTrapezeList& cells = graph.GetTrapezes();
+    const TTrapezeRange cells = graph.GetTrapezes();
     for (size_t i = cells.size(); i-- > 0;)
         if (cells[i].Line >= first && cells[i].Line <= last)
             result.emplace_back(std::begin(cells[i].Screen), std::end(cells[i].Screen));
@@ -145,7 +146,7 @@ TEST(MouseInside, BothBoundsAreInside)
     graph.SetSize(W, H);
     for (const Case& c : cases) {
         app.Cursor = c.Cursor;
-        EXPECT_EQ(graph.MouseInside(), c.Inside) << c.Cursor.x << ", " << c.Cursor.y;
+        EXPECT_EQ(TGraph3DInspector(graph).MouseInside(), c.Inside) << c.Cursor.x << ", " << c.Cursor.y;
     }
 }
 

@@ -1,5 +1,6 @@
 // The display setters: what each stores, and exactly what it draws on the control's canvas.
 
+#include "support/Inspector.h"
 #include "support/DemoGraph.h"
 #include "support/RecordingCanvas.h"
 
@@ -161,7 +162,7 @@ TEST_F(SettersTest, HiddenLinesOnFillsTheLastRecalculatedCellsOverThePicture)
 {
     AddDemoSurface(Graph);
     Graph.SetDrawHiddenLines(false);
-    const std::vector<TTrapeze> before = Graph.GetTrapezes().ToVector();
+    const std::vector<TTrapeze> before = ToVector(Graph.GetTrapezes());
     // None of these is applied before the next recalculation.
     Graph.SetTheta(100);
     Graph.SetZoomX(1);
@@ -182,7 +183,7 @@ TEST_F(SettersTest, HiddenLinesOnFillsTheLastRecalculatedCellsOverThePicture)
 TEST_F(SettersTest, UseColorsRecolorsTheCellsOverThePictureAndBack)
 {
     DrawDemoThenRecord();
-    const std::vector<TTrapeze> before = Graph.GetTrapezes().ToVector();
+    const std::vector<TTrapeze> before = ToVector(Graph.GetTrapezes());
 
     Graph.SetUseColors(true);
     EXPECT_TRUE(Graph.GetUseColors());
@@ -213,11 +214,11 @@ TEST_F(SettersTest, UseColorsRecolorsTheCellsOverThePictureAndBack)
 TEST_F(SettersTest, UseColorsAppliesWhatElseIsPending)
 {
     DrawDemoThenRecord();
-    const TOutlines before = FarthestFirst(Graph.GetTrapezes().ToVector());
+    const TOutlines before = FarthestFirst(ToVector(Graph.GetTrapezes()));
     Graph.SetTheta(200);
     Graph.SetUseColors(true);
     EXPECT_TRUE(OnlyPolygons());
-    EXPECT_TRUE(SameOutlines(DrawnOutlines(), FarthestFirst(Graph.GetTrapezes().ToVector())));
+    EXPECT_TRUE(SameOutlines(DrawnOutlines(), FarthestFirst(ToVector(Graph.GetTrapezes()))));
     EXPECT_NE(DrawnOutlines(), before);
 }
 
@@ -386,7 +387,7 @@ TEST_F(SettersTest, WaterLevelFlattensTheSurfaceAtOnce)
     for (const TTrapeze& cell : Graph.GetTrapezes())
         for (int n = 0; n < 4; ++n)
             raised +=
-                cell.Screen[n] != Graph.Project(Point3D(cell.Corners[n].x, cell.Corners[n].y, 0));
+                cell.Screen[n] != TGraph3DInspector(Graph).Project(Point3D(cell.Corners[n].x, cell.Corners[n].y, 0));
     EXPECT_EQ(raised, 0);
 }
 

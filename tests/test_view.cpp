@@ -212,13 +212,13 @@ TEST(View, CentrePutsTheDataCentreOnTheMiddlePixel)
     TGraph3D graph(nullptr);
     graph.SetSize(401, 299);
     AddDemoSurface(graph);
-    graph.BuildTrapezes();
-    graph.CalcScale();
+    TGraph3DInspector(graph).BuildTrapezes();
+    TGraph3DInspector(graph).CalcScale();
     graph.SetPan(Point(17, -3));
     for (int32_t theta : {60, 0, 135, 290}) {
         graph.SetTheta(theta);
         graph.Centre();
-        EXPECT_EQ(graph.Project(graph.GetCentre()), Point(200, 149)) << theta;
+        EXPECT_EQ(TGraph3DInspector(graph).Project(graph.GetCentre()), Point(200, 149)) << theta;
         EXPECT_EQ(graph.GetPan(), Point(0, 0));
     }
 }
@@ -244,12 +244,12 @@ TEST(View, ScaleIsPixelsPerNormalisedUnit)
 {
     TGraph3D graph(nullptr);
     graph.SetSize(400, 300);
-    graph.CalcScale();
+    TGraph3DInspector(graph).CalcScale();
     EXPECT_FLOAT_EQ(graph.GetScaleX(), 2.2f);
     EXPECT_FLOAT_EQ(graph.GetScaleY(), 1.65f);
     graph.SetZoomX(3);
     graph.SetZoomY(0.1f);
-    graph.CalcScale();
+    TGraph3DInspector(graph).CalcScale();
     EXPECT_FLOAT_EQ(graph.GetScaleX(), 12.0f);
     EXPECT_FLOAT_EQ(graph.GetScaleY(), 0.3f);
 }
@@ -276,17 +276,17 @@ TEST(View, ProjectionRoundsHalvesToEven)
         {{0, 1, 1.5f}, {0, -2}},  {{2.4f, 0, 0}, {2, 0}},  {{2.6f, 0, 0}, {3, 0}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(graph.Project(c.P), c.Screen) << c.P.x << " " << c.P.y << " " << c.P.z;
+        EXPECT_EQ(TGraph3DInspector(graph).Project(c.P), c.Screen) << c.P.x << " " << c.P.y << " " << c.P.z;
 }
 
 TEST(View, DefaultViewLooksDownOnTheGrid)
 {
     TGraph3D graph(nullptr);
-    const TPoint o = graph.Project(Point3D(0, 0, 0));
+    const TPoint o = TGraph3DInspector(graph).Project(Point3D(0, 0, 0));
     EXPECT_EQ(o, graph.GetOrigin());
-    const TPoint up = graph.Project(Point3D(0, 0, 100));
-    const TPoint alongX = graph.Project(Point3D(100, 0, 0));
-    const TPoint alongY = graph.Project(Point3D(0, 100, 0));
+    const TPoint up = TGraph3DInspector(graph).Project(Point3D(0, 0, 100));
+    const TPoint alongX = TGraph3DInspector(graph).Project(Point3D(100, 0, 0));
+    const TPoint alongY = TGraph3DInspector(graph).Project(Point3D(0, 100, 0));
     EXPECT_LT(up.y, o.y);
     EXPECT_EQ(up.x, o.x);
     EXPECT_GT(alongX.y, o.y);
@@ -301,7 +301,7 @@ TEST(View, APointBeyondThePixelRangeIsRefused)
     TGraph3DInspector inspect(graph);
     inspect.ScaleX() = 1e30f;
     try {
-        (void)graph.Project(Point3D(100, 0, 0));
+        (void)TGraph3DInspector(graph).Project(Point3D(100, 0, 0));
         ADD_FAILURE();
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "Invalid floating point operation");
@@ -313,7 +313,7 @@ TEST(View, TheEyeLiesFarAboveTheCentreOnTheSideOfGrowingXAndY)
     TGraph3D graph(nullptr);
     TGraph3DInspector inspect(graph);
     inspect.Centre() = Point3D(50, 50, 43.77f);
-    graph.CalcEyePoint();
+    TGraph3DInspector(graph).CalcEyePoint();
     const TPoint3D eye = graph.GetEye();
     // d = cos φ × 10000 ≈ 8660; x = d cos θ, y = d sin θ, z = -sin φ × 10000 = 5000.
     EXPECT_NEAR(eye.x, 50 + 4330.1, 1);
@@ -323,10 +323,10 @@ TEST(View, TheEyeLiesFarAboveTheCentreOnTheSideOfGrowingXAndY)
 
 TEST(View, HorizontalDistanceIgnoresHeight)
 {
-    EXPECT_EQ(TGraph3D::Distance2D(Point3D(0, 0, 0), Point3D(3, 4, 100)), 25.0f);
-    EXPECT_EQ(TGraph3D::Distance2D(Point3D(1, 2, 3), Point3D(1, 2, -3)), 0.0f);
-    EXPECT_EQ(TGraph3D::Distance2D(Point3D(-1, -1, 0), Point3D(1, 1, 0)), 8.0f);
-    EXPECT_THROW((void)TGraph3D::Distance2D(Point3D(1e20f, 0, 0), Point3D(0, 0, 0)), EOverflow);
+    EXPECT_EQ(TGraph3DInspector::Distance2D(Point3D(0, 0, 0), Point3D(3, 4, 100)), 25.0f);
+    EXPECT_EQ(TGraph3DInspector::Distance2D(Point3D(1, 2, 3), Point3D(1, 2, -3)), 0.0f);
+    EXPECT_EQ(TGraph3DInspector::Distance2D(Point3D(-1, -1, 0), Point3D(1, 1, 0)), 8.0f);
+    EXPECT_THROW((void)TGraph3DInspector::Distance2D(Point3D(1e20f, 0, 0), Point3D(0, 0, 0)), EOverflow);
 }
 
 TEST(View, DistancesWithinAHalfCompareAsEqual)
@@ -347,10 +347,10 @@ TEST(View, DistancesWithinAHalfCompareAsEqual)
         TGraph3DInspector inspect(graph);
         inspect.Eye() = Point3D(0, 0, 0);
         inspect.SetTrapezes({CellAt(Point3D(0, 0, 7)), CellAt(c.Second)});
-        graph.SortTrapezes();
+        TGraph3DInspector(graph).SortTrapezes();
         EXPECT_EQ(graph.GetTrapezes()[0].Centroid == c.Second, c.Swapped) << c.Second.x;
         EXPECT_EQ(graph.GetTrapezes()[c.Swapped ? 0 : 1].Distance,
-                  TGraph3D::Distance2D(c.Second, Point3D(0, 0, 0)));
+                  TGraph3DInspector::Distance2D(c.Second, Point3D(0, 0, 0)));
     }
 }
 
@@ -367,17 +367,17 @@ TEST(View, SortingKeepsTheListsOwnOrderAcrossAngleChanges)
     // themselves, starting each time from the order the previous sort left.
     TGraph3D graph(nullptr);
     AddDemoSurface(graph);
-    graph.BuildTrapezes();
-    std::vector<TTrapeze> expected = graph.GetTrapezes().ToVector();
+    TGraph3DInspector(graph).BuildTrapezes();
+    std::vector<TTrapeze> expected = ToVector(graph.GetTrapezes());
     for (int32_t theta : {60, 45, 90, 0, 200, 201}) {
         graph.SetTheta(theta);
-        graph.CalcEyePoint();
+        TGraph3DInspector(graph).CalcEyePoint();
         for (TTrapeze& cell : expected)
-            cell.Distance = TGraph3D::Distance2D(cell.Centroid, graph.GetEye());
+            cell.Distance = TGraph3DInspector::Distance2D(cell.Centroid, graph.GetEye());
         graph3d::ListSort(std::span<TTrapeze>(expected), ByDistance);
 
-        graph.SortTrapezes();
-        const TTrapezeList& cells = graph.GetTrapezes();
+        TGraph3DInspector(graph).SortTrapezes();
+        const TTrapezeRange cells = graph.GetTrapezes();
         ASSERT_EQ(cells.size(), expected.size());
         for (size_t i = 0; i < cells.size(); ++i) {
             ASSERT_EQ(cells[i].Centroid, expected[i].Centroid) << theta << " at " << i;
@@ -413,11 +413,11 @@ TEST(View, SmallDistancesWhereAHalfDecidesSortAsTheListDoes)
                          Point3D(0, 0, 0)}) {
         inspect.Eye() = eye;
         for (TTrapeze& cell : expected)
-            cell.Distance = TGraph3D::Distance2D(cell.Centroid, eye);
+            cell.Distance = TGraph3DInspector::Distance2D(cell.Centroid, eye);
         graph3d::ListSort(std::span<TTrapeze>(expected), ByDistance);
 
-        graph.SortTrapezes();
-        const TTrapezeList& sorted = graph.GetTrapezes();
+        TGraph3DInspector(graph).SortTrapezes();
+        const TTrapezeRange sorted = graph.GetTrapezes();
         ASSERT_EQ(sorted.size(), expected.size());
         for (size_t i = 0; i < sorted.size(); ++i) {
             ASSERT_EQ(sorted[i].Centroid, expected[i].Centroid) << eye.x << " at " << i;
@@ -432,10 +432,10 @@ TEST(View, ALoneCellIsNeverSorted)
     TGraph3DInspector inspect(graph);
     inspect.SetTrapezes({CellAt(Point3D(3, 4, 0))});
     inspect.Cells()[0].Distance = -1;
-    graph.SortTrapezes();
+    TGraph3DInspector(graph).SortTrapezes();
     EXPECT_EQ(graph.GetTrapezes()[0].Distance, -1);
     inspect.SetTrapezes({});
-    graph.SortTrapezes();
+    TGraph3DInspector(graph).SortTrapezes();
     EXPECT_TRUE(graph.GetTrapezes().empty());
 }
 
@@ -448,7 +448,7 @@ TEST(View, ADistanceBeyondSingleLeavesTheOrderAsItWas)
                          CellAt(Point3D(1e20f, 0, 0))});
     for (TTrapeze& cell : inspect.Cells())
         cell.Distance = 9;
-    EXPECT_THROW(graph.SortTrapezes(), EOverflow);
+    EXPECT_THROW(TGraph3DInspector(graph).SortTrapezes(), EOverflow);
     EXPECT_EQ(graph.GetTrapezes()[0].Centroid.x, 2.0f);
     EXPECT_EQ(graph.GetTrapezes()[1].Centroid.x, 1.0f);
     for (const TTrapeze& cell : graph.GetTrapezes())
@@ -481,17 +481,17 @@ TEST(View, WaterModesFlattenOrCutTheOutline)
             line->SetValue(1, heights[k == 0 ? 1 : 2]);
             graph.AddLine(std::move(line));
         }
-        graph.BuildTrapezes();
+        TGraph3DInspector(graph).BuildTrapezes();
         ASSERT_EQ(graph.GetTrapezes().size(), 1u);
         TGraph3DInspector inspect(graph);
         inspect.WaterMode() = c.Mode;
         inspect.WaterLevel() = c.Level;
-        graph.ProjectTrapezes();
+        TGraph3DInspector(graph).ProjectTrapezes();
         const TTrapeze& cell = graph.GetTrapezes()[0];
         for (int n = 0; n < 4; ++n) {
             ASSERT_EQ(cell.Corners[n].z, heights[n]);
             const TPoint3D flat = Point3D(cell.Corners[n].x, cell.Corners[n].y, c.Expected[n]);
-            EXPECT_EQ(cell.Screen[n], graph.Project(flat))
+            EXPECT_EQ(cell.Screen[n], TGraph3DInspector(graph).Project(flat))
                 << static_cast<int>(c.Mode) << " corner " << n;
         }
     }
@@ -506,7 +506,7 @@ TEST(View, AnUnknownWaterModeLeavesTheScreenPointsAsTheyWere)
         cell.Screen[n] = Point(-7, n);
     inspect.SetTrapezes({cell});
     inspect.WaterMode() = static_cast<TWaterMode>(3);
-    graph.ProjectTrapezes();
+    TGraph3DInspector(graph).ProjectTrapezes();
     for (int n = 0; n < 4; ++n)
         EXPECT_EQ(graph.GetTrapezes()[0].Screen[n], Point(-7, n));
     EXPECT_EQ(inspect.ClampToWater(99), 99.0f);

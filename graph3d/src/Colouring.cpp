@@ -3,6 +3,8 @@
 
 #include <graph3d/Graph3D.h>
 
+#include "CellStore.h"
+
 namespace graph3d {
 
 namespace {
@@ -41,7 +43,7 @@ void TGraph3D::SetAxesColor(TColor Value)
 
 void TGraph3D::AssignColors()
 {
-    for (TTrapeze& Cell : FTrapezes.FCells) {
+    for (TTrapeze& Cell : FTrapezes->FCells) {
         if (!FUseColors) {
             Cell.Color = FDataColor;
             continue;

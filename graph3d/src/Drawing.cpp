@@ -3,6 +3,8 @@
 
 #include <graph3d/Graph3D.h>
 
+#include "CellStore.h"
+
 #include <array>
 
 namespace graph3d {
@@ -18,17 +20,6 @@ struct TAxisProbe {
     TPoint3D Probe;
 };
 
-// The five axis lines in the order they are always processed.
-std::array<TAxisProbe, 5> AxisProbes(const TPoint3D& c)
-{
-    return {{
-        {&TGraph3D::DrawAxisX, Point3D(c.x, 0, 0)},
-        {&TGraph3D::DrawAxisY, Point3D(0, c.y, 0)},
-        {&TGraph3D::DrawAxisZ, Point3D(0, 0, c.z)},
-        {&TGraph3D::DrawEdgeX, Point3D(c.x, 100, 0)},
-        {&TGraph3D::DrawEdgeY, Point3D(100, c.y, 0)},
-    }};
-}
 }  // namespace
 
 void TGraph3D::Paint()
@@ -47,7 +38,15 @@ void TGraph3D::DrawGraph(TCanvas& ACanvas, bool FireAfterDraw)
 
     Recalculate();
 
-    const std::array<TAxisProbe, 5> Axes = AxisProbes(FCentre);
+    // The five axis lines in the order they are always processed.
+    const TPoint3D& c = FCentre;
+    const std::array<TAxisProbe, 5> Axes{{
+        {&TGraph3D::DrawAxisX, Point3D(c.x, 0, 0)},
+        {&TGraph3D::DrawAxisY, Point3D(0, c.y, 0)},
+        {&TGraph3D::DrawAxisZ, Point3D(0, 0, c.z)},
+        {&TGraph3D::DrawEdgeX, Point3D(c.x, 100, 0)},
+        {&TGraph3D::DrawEdgeY, Point3D(100, c.y, 0)},
+    }};
     const float CentreDistance = Distance2D(FCentre, FEye);
     std::array<bool, 5> Behind{};
     for (size_t i = 0; i < Axes.size(); ++i)
@@ -122,12 +121,12 @@ void TGraph3D::DrawTrapezes(TCanvas& ACanvas)
 
     // The list is sorted nearest first: the nearest Skip cells are cut away and the
     // rest is drawn farthest first, so that near cells cover far ones.
-    const auto N = static_cast<int64_t>(FTrapezes.size());
+    const auto N = static_cast<int64_t>(FTrapezes->size());
     const int64_t Skip = Round((100 - static_cast<Extended>(FViewPercentage)) * N / 100);
     if (Skip > N - 1)
         return;
-    const std::vector<TTrapeze>& Cells = FTrapezes.FCells;
-    const std::vector<TTrapezeList::TDepthKey>& Order = FTrapezes.FOrder;
+    const std::vector<TTrapeze>& Cells = FTrapezes->FCells;
+    const std::vector<TCellStore::TDepthKey>& Order = FTrapezes->FOrder;
     // Depth order jumps across the cell store: a cell a few steps ahead is fetched early so
     // that its memory has arrived when it is drawn.
     constexpr int64_t Ahead = 16;

@@ -3,10 +3,12 @@
 
 #include <graph3d/Graph3D.h>
 
+#include "CellStore.h"
+
 namespace graph3d {
 
 TGraph3D::TGraph3D(TComponent* AOwner)
-    : TCustomControl(AOwner, 100, 100),
+    : TCustomControl(AOwner, 100, 100), FTrapezes(std::make_unique<TCellStore>()),
       // The labels are constructed here rather than assigned in the body: g++ 12 reports a
       // false -Wrestrict for assigning short literals to strings in optimised builds.
       FLabelX("X"), FLabelY("Y"), FLabelZ("Val"), FLabelZBase("Val")
@@ -82,9 +84,16 @@ void TGraph3D::FreeLines() { FLines.clear(); }
 
 void TGraph3D::FreeTrapezes()
 {
-    FTrapezes.Clear();
-    FVertices.clear();
+    FTrapezes->Clear();
+    FTrapezes->FVertices.clear();
 }
+
+TTrapezeRange TGraph3D::GetTrapezes() const
+{
+    return TTrapezeRange(std::views::iota(size_t{0}, FTrapezes->size()), TCellAt{FTrapezes.get()});
+}
+
+const TTrapeze& TCellAt::operator()(size_t Index) const { return (*Store)[Index]; }
 
 void TGraph3D::ClearAll()
 {

@@ -3,6 +3,8 @@
 
 #include <graph3d/Graph3D.h>
 
+#include "CellStore.h"
+
 #include <cstdint>
 #include <new>
 #include <stdexcept>
@@ -165,15 +167,15 @@ void TGraph3D::BuildTrapezes()
     }
 
     // Committed first: the depth order is the last allocation that can fail.
-    WithCellMemory(CellCount, [this, &Cells] { FTrapezes.Assign(std::move(Cells)); });
-    FVertices = std::move(Vertices);
-    FVertexRowLength = static_cast<size_t>(FLineLength);
+    WithCellMemory(CellCount, [this, &Cells] { FTrapezes->Assign(std::move(Cells)); });
+    FTrapezes->FVertices = std::move(Vertices);
+    FTrapezes->FVertexRowLength = static_cast<size_t>(FLineLength);
     FCentre = Centre;
     SetLastLine(LineCount() - 1);
     FMeshBuilt = true;
 }
 
-void TTrapezeList::Assign(std::vector<TTrapeze>&& Cells)
+void TCellStore::Assign(std::vector<TTrapeze>&& Cells)
 {
     std::vector<TDepthKey> Order(Cells.size());
     std::vector<float> Ground(2 * Cells.size());
@@ -187,7 +189,7 @@ void TTrapezeList::Assign(std::vector<TTrapeze>&& Cells)
     FGround = std::move(Ground);
 }
 
-void TTrapezeList::Clear()
+void TCellStore::Clear()
 {
     FCells.clear();
     FOrder.clear();

@@ -3,6 +3,8 @@
 
 #include <graph3d/Graph3D.h>
 
+#include "CellStore.h"
+
 namespace graph3d {
 
 void TGraph3D::Recalculate()
@@ -50,7 +52,7 @@ void TGraph3D::WMSize(TMessage& Message)
     try {
         // Re-centred at once so that a drag preview or a direct drawing before the next
         // Recalculate already sees the new size.
-        if (FTrapezes.size() > 1) {
+        if (FTrapezes->size() > 1) {
             CalcScale();
             Centre();
         }

@@ -6,30 +6,25 @@
 
 namespace graph3d {
 
-namespace
-{
-
 // One step's drawing: the row of the current line on top of the picture, or a full
 // drawing that shows the row alone.
-void DrawScrollStep(TGraph3D& Graph)
+void TGraph3D::DrawScrollStep()
 {
-    TCanvas& Canvas = Graph.Canvas();
-    if (Graph.GetIncrementalScroll()) {
-        Graph.Recalculate();
+    TCanvas& Canvas = this->Canvas();
+    if (GetIncrementalScroll()) {
+        Recalculate();
         // Line 0 starts the picture afresh; its axes lie under the cells.
-        if (Graph.GetFirstLine() == 0) {
-            Graph.ClearCanvas(Canvas);
-            Graph.DrawAllAxes(true);
-            Graph.DrawCaption(Canvas);
+        if (GetFirstLine() == 0) {
+            ClearCanvas(Canvas);
+            DrawAllAxes(true);
+            DrawCaption(Canvas);
         }
-        Graph.DrawTrapezes(Canvas);
-        Graph.DrawFrame(Canvas);
+        DrawTrapezes(Canvas);
+        DrawFrame(Canvas);
     } else {
-        Graph.DrawGraph(Canvas, false);
+        DrawGraph(Canvas, false);
     }
 }
-
-}  // namespace
 
 void TGraph3D::StartScrolling()
 {
@@ -46,7 +41,7 @@ void TGraph3D::StartScrolling()
             // Any handler may run here, including one that stops the scrolling or starts a drag.
             Application().ProcessMessages();
             Application().Sleep(FScrollSpeed);
-            DrawScrollStep(*this);
+            DrawScrollStep();
             if (OnScroll)
                 OnScroll(this);
             // Without lines the index counts up for as long as the scrolling runs; it wraps

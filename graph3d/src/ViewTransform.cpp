@@ -2,6 +2,8 @@
 // the depth order of the cells, and the cells' screen outlines with the water level.
 
 #include <graph3d/Graph3D.h>
+
+#include "CellStore.h"
 #include "FastRound.h"
 #include "ListSort.h"
 
@@ -116,13 +118,13 @@ template <class Test> int32_t FirstHolding(int32_t Guess, Test Holds)
 struct TDistanceBounds {
     int32_t Low;   // the smallest key that is not before P
     int32_t High;  // the largest key that is not after P
-    bool Before(const TTrapezeList::TDepthKey& x) const { return x.Distance < Low; }
-    bool After(const TTrapezeList::TDepthKey& x) const { return x.Distance > High; }
+    bool Before(const TCellStore::TDepthKey& x) const { return x.Distance < Low; }
+    bool After(const TCellStore::TDepthKey& x) const { return x.Distance > High; }
 };
 
 struct TDistanceOrdering {
     // P is a finite distance: nothing is before -∞ and +∞ is after P.
-    TDistanceBounds Pivot(const TTrapezeList::TDepthKey& Key) const
+    TDistanceBounds Pivot(const TCellStore::TDepthKey& Key) const
     {
         const float P = FromOrderedBits(Key.Distance);
         const int32_t Low = FirstHolding(
@@ -248,22 +250,22 @@ float TGraph3D::Distance2D(const TPoint3D& A, const TPoint3D& B)
 
 void TGraph3D::SortTrapezes()
 {
-    std::vector<TTrapeze>& Cells = FTrapezes.FCells;
-    std::vector<TTrapezeList::TDepthKey>& Order = FTrapezes.FOrder;
+    std::vector<TTrapeze>& Cells = FTrapezes->FCells;
+    std::vector<TCellStore::TDepthKey>& Order = FTrapezes->FOrder;
     if (Order.size() < 2)
         return;
     // Every distance is found before any is stored, so an overflow leaves the cells as they were.
-    const std::vector<float>& Ground = FTrapezes.FGround;
+    const std::vector<float>& Ground = FTrapezes->FGround;
     std::vector<float> Distances(Cells.size());
     for (size_t c = 0; c < Cells.size(); ++c)
         Distances[c] = Distance2D(Point3D(Ground[2 * c], Ground[2 * c + 1], 0), FEye);
     for (size_t c = 0; c < Cells.size(); ++c)
         Cells[c].Distance = Distances[c];
-    for (TTrapezeList::TDepthKey& Key : Order)
+    for (TCellStore::TDepthKey& Key : Order)
         Key.Distance = OrderedBits(Distances[Key.Cell]);
     // Only the 8-byte keys move, compared as integers: on large meshes, swapping the cells
     // themselves made the sort as slow as memory, several times slower than the drawing.
-    graph3d::ListSortBy(std::span<TTrapezeList::TDepthKey>(Order), TDistanceOrdering{});
+    graph3d::ListSortBy(std::span<TCellStore::TDepthKey>(Order), TDistanceOrdering{});
 }
 
 void TGraph3D::ProjectTrapezes()
@@ -273,19 +275,19 @@ void TGraph3D::ProjectTrapezes()
     // Each sample is projected once, all before any cell changes, so a failing projection
     // leaves every cell as it was; a cell's corners are the samples (k, i), (k, i + 1),
     // (k + 1, i + 1) and (k + 1, i).
-    FVertexScreen.resize(FVertices.size());
-    for (size_t v = 0; v < FVertices.size(); ++v) {
-        TPoint3D Corner = FVertices[v];
+    FTrapezes->FVertexScreen.resize(FTrapezes->FVertices.size());
+    for (size_t v = 0; v < FTrapezes->FVertices.size(); ++v) {
+        TPoint3D Corner = FTrapezes->FVertices[v];
         Corner.z = ClampToWater(Corner.z);
-        FVertexScreen[v] = Project(Corner);
+        FTrapezes->FVertexScreen[v] = Project(Corner);
     }
-    const size_t Length = FVertexRowLength;
-    for (TTrapeze& Cell : FTrapezes.FCells) {
+    const size_t Length = FTrapezes->FVertexRowLength;
+    for (TTrapeze& Cell : FTrapezes->FCells) {
         const size_t First = static_cast<size_t>(Cell.Line) * Length + static_cast<size_t>(Cell.Sample);
-        Cell.Screen[0] = FVertexScreen[First];
-        Cell.Screen[1] = FVertexScreen[First + 1];
-        Cell.Screen[2] = FVertexScreen[First + Length + 1];
-        Cell.Screen[3] = FVertexScreen[First + Length];
+        Cell.Screen[0] = FTrapezes->FVertexScreen[First];
+        Cell.Screen[1] = FTrapezes->FVertexScreen[First + 1];
+        Cell.Screen[2] = FTrapezes->FVertexScreen[First + Length + 1];
+        Cell.Screen[3] = FTrapezes->FVertexScreen[First + Length];
     }
 }
 

@@ -4,6 +4,7 @@
 // application services and the cursor in its middle. It counts the drawings that end with
 // AfterDraw and the ends of the scrolling.
 
+#include "support/Inspector.h"
 #include "support/DemoGraph.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptedApplication.h"
@@ -25,7 +26,7 @@ class DemoControlTest : public ::testing::Test
         Watch(graph);
         AddDemoSurface(graph);
         // Built now, so that the first scrolling step's build does not widen the line range.
-        graph.Recalculate();
+        TGraph3DInspector(graph).Recalculate();
         rec.Clear();
         app.Cursor = Point(DemoControlWidth / 2, DemoControlHeight / 2);
     }

@@ -1,14 +1,64 @@
 #pragma once
-// Read and write access to a control's private state, so that tests can check the change
-// flags and set up a view or a mesh directly.
+// The tests' and the fuzz target's access to a control's internals: the steps of its
+// pipeline, one at a time, and its private state, so that the change flags can be checked
+// and a view or a mesh set up directly.
 
 #include <graph3d/Graph3D.h>
+
+#include "CellStore.h"
+
+#include <vector>
 
 namespace graph3d {
 
 class TGraph3DInspector {
 public:
     explicit TGraph3DInspector(TGraph3D& graph) : G(graph) {}
+    // For the const steps (Project, MouseInside) on a control seen as const.
+    explicit TGraph3DInspector(const TGraph3D& graph) : G(const_cast<TGraph3D&>(graph)) {}
+
+    // The pipeline steps.
+    void BuildTrapezes() { G.BuildTrapezes(); }
+    void CalcScale() { G.CalcScale(); }
+    TPoint Project(const TPoint3D& P) const { return G.Project(P); }
+    void CalcEyePoint() { G.CalcEyePoint(); }
+    static float Distance2D(const TPoint3D& A, const TPoint3D& B)
+    {
+        return TGraph3D::Distance2D(A, B);
+    }
+    void SortTrapezes() { G.SortTrapezes(); }
+    void ProjectTrapezes() { G.ProjectTrapezes(); }
+    void AssignColors() { G.AssignColors(); }
+    void Recalculate() { G.Recalculate(); }
+    void DrawGraph(TCanvas& ACanvas, bool FireAfterDraw) { G.DrawGraph(ACanvas, FireAfterDraw); }
+    void ClearCanvas(TCanvas& ACanvas) { G.ClearCanvas(ACanvas); }
+    void DrawFrame(TCanvas& ACanvas) { G.DrawFrame(ACanvas); }
+    void EraseFrame(TCanvas& ACanvas) { G.EraseFrame(ACanvas); }
+    void DrawCaption(TCanvas& ACanvas) { G.DrawCaption(ACanvas); }
+    void DrawAxisX(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
+    {
+        G.DrawAxisX(InAxesColor, PenStyle, ACanvas);
+    }
+    void DrawAxisY(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
+    {
+        G.DrawAxisY(InAxesColor, PenStyle, ACanvas);
+    }
+    void DrawAxisZ(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
+    {
+        G.DrawAxisZ(InAxesColor, PenStyle, ACanvas);
+    }
+    void DrawEdgeX(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
+    {
+        G.DrawEdgeX(InAxesColor, PenStyle, ACanvas);
+    }
+    void DrawEdgeY(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
+    {
+        G.DrawEdgeY(InAxesColor, PenStyle, ACanvas);
+    }
+    void DrawAllAxes(bool InAxesColor) { G.DrawAllAxes(InAxesColor); }
+    void DrawTrapezes(TCanvas& ACanvas) { G.DrawTrapezes(ACanvas); }
+    bool MouseInside() const { return G.MouseInside(); }
+    void FreeTrapezes() { G.FreeTrapezes(); }
 
     // Change flags.
     bool& MeshBuilt() { return G.FMeshBuilt; }
@@ -34,8 +84,8 @@ public:
     // The mesh and its colours.
     // Cells given here are in depth order as given; Cells() is the store, in that order
     // until the next sort (the sort reads the centroids as they were given).
-    void SetTrapezes(std::vector<TTrapeze> Cells) { G.FTrapezes.Assign(std::move(Cells)); }
-    std::vector<TTrapeze>& Cells() { return G.FTrapezes.FCells; }
+    void SetTrapezes(std::vector<TTrapeze> Cells) { G.FTrapezes->Assign(std::move(Cells)); }
+    std::vector<TTrapeze>& Cells() { return G.FTrapezes->FCells; }
     TPoint3D& Centre() { return G.FCentre; }
     std::string& LabelZBase() { return G.FLabelZBase; }
     bool& UseColors() { return G.FUseColors; }
@@ -46,5 +96,15 @@ public:
 private:
     TGraph3D& G;
 };
+
+// A snapshot of the cells in depth order.
+inline std::vector<TTrapeze> ToVector(const TTrapezeRange& Cells)
+{
+    std::vector<TTrapeze> Snapshot;
+    Snapshot.reserve(Cells.size());
+    for (const TTrapeze& Cell : Cells)
+        Snapshot.push_back(Cell);
+    return Snapshot;
+}
 
 }  // namespace graph3d

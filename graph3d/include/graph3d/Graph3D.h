@@ -9,10 +9,9 @@
 #include <graph3d/platform/Types.h>
 
 #include <array>
-#include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
+#include <ranges>
 #include <memory>
 #include <string>
 #include <utility>
@@ -71,94 +70,18 @@ struct TTrapeze {
     TColor Color;
 };
 
-// The cells in depth order: a view of the cell store through a compact list of
-// (distance, cell) keys. The depth sort reorders only the keys, as a list of references
-// would be reordered, and never moves the cells themselves.
-class TTrapezeList {
-public:
-    struct TDepthKey {
-        int32_t Distance;  // the cell's single distance, as an integer ordered as the floats are
-        uint32_t Cell;     // its place in the cell store
-    };
+class TCellStore;
 
-    class const_iterator {
-    public:
-        using iterator_category = std::random_access_iterator_tag;
-        using value_type = TTrapeze;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const TTrapeze*;
-        using reference = const TTrapeze&;
-
-        const_iterator() = default;
-        reference operator*() const { return (*FList)[FIndex]; }
-        pointer operator->() const { return &(*FList)[FIndex]; }
-        reference operator[](difference_type n) const { return *(*this + n); }
-        const_iterator& operator+=(difference_type n)
-        {
-            FIndex = static_cast<size_t>(static_cast<difference_type>(FIndex) + n);
-            return *this;
-        }
-        const_iterator& operator-=(difference_type n) { return *this += -n; }
-        const_iterator& operator++() { return *this += 1; }
-        const_iterator& operator--() { return *this -= 1; }
-        const_iterator operator++(int) { return std::exchange(*this, *this + 1); }
-        const_iterator operator--(int) { return std::exchange(*this, *this - 1); }
-        friend const_iterator operator+(const_iterator i, difference_type n) { return i += n; }
-        friend const_iterator operator+(difference_type n, const_iterator i) { return i += n; }
-        friend const_iterator operator-(const_iterator i, difference_type n) { return i -= n; }
-        friend difference_type operator-(const const_iterator& a, const const_iterator& b)
-        {
-            return static_cast<difference_type>(a.FIndex) - static_cast<difference_type>(b.FIndex);
-        }
-        friend bool operator==(const const_iterator& a, const const_iterator& b)
-        {
-            return a.FIndex == b.FIndex;
-        }
-        friend auto operator<=>(const const_iterator& a, const const_iterator& b)
-        {
-            return a.FIndex <=> b.FIndex;
-        }
-
-    private:
-        friend class TTrapezeList;
-        const_iterator(const TTrapezeList* List, size_t Index) : FList(List), FIndex(Index) {}
-        const TTrapezeList* FList = nullptr;
-        size_t FIndex = 0;
-    };
-    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
-
-    TTrapezeList() = default;
-    // Not copyable, so that a copy meant as a snapshot cannot silently follow later sorts:
-    // ToVector takes one.
-    TTrapezeList(const TTrapezeList&) = delete;
-    TTrapezeList& operator=(const TTrapezeList&) = delete;
-
-    size_t size() const { return FOrder.size(); }
-    bool empty() const { return FOrder.empty(); }
-    // The I-th cell in depth order, nearest first once sorted.
-    const TTrapeze& operator[](size_t I) const { return FCells[FOrder[I].Cell]; }
-    const TTrapeze& front() const { return (*this)[0]; }
-    const TTrapeze& back() const { return (*this)[size() - 1]; }
-    const_iterator begin() const { return const_iterator(this, 0); }
-    const_iterator end() const { return const_iterator(this, size()); }
-    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
-    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
-    std::vector<TTrapeze> ToVector() const { return std::vector<TTrapeze>(begin(), end()); }
-
-private:
-    friend class TGraph3D;
-    friend class TGraph3DInspector;
-
-    // Takes the cells in the order given, which becomes the depth order.
-    void Assign(std::vector<TTrapeze>&& Cells);
-    void Clear();
-
-    std::vector<TTrapeze> FCells;  // in the order the mesh built them
-    std::vector<TDepthKey> FOrder;
-    // The cells' centroids on the ground, x and y, in the store's order: all the sort reads,
-    // an eighth of a pass over the cells.
-    std::vector<float> FGround;
+// The cell at a place in the depth order; what TTrapezeRange shows.
+struct TCellAt {
+    const TCellStore* Store;
+    const TTrapeze& operator()(size_t Index) const;
 };
+
+// The cells in depth order, nearest first once sorted: a read-only random-access range,
+// valid until the mesh is rebuilt or freed.
+using TTrapezeRange =
+    std::ranges::transform_view<std::ranges::iota_view<size_t, size_t>, TCellAt>;
 
 struct TIsodose {
     float Percentage;
@@ -184,12 +107,10 @@ public:
     const TGraphLine& GetLine(int32_t Index) const { return *FLines.at(static_cast<size_t>(Index)); }
     int32_t GetLineLength() const { return FLineLength; }
     void FreeLines();
-    void FreeTrapezes();
     void ClearAll();
 
     // The mesh.
-    void BuildTrapezes();
-    const TTrapezeList& GetTrapezes() const { return FTrapezes; }
+    TTrapezeRange GetTrapezes() const;
     bool GetMeshBuilt() const { return FMeshBuilt; }
     TPoint3D GetCentre() const { return FCentre; }
     bool GetFixedScale() const { return FFixedScale; }
@@ -214,13 +135,7 @@ public:
     TPoint3D GetEye() const { return FEye; }
     float GetScaleX() const { return FScaleX; }
     float GetScaleY() const { return FScaleY; }
-    void CalcScale();
     void Centre();
-    TPoint Project(const TPoint3D& P) const;
-    void CalcEyePoint();
-    static float Distance2D(const TPoint3D& A, const TPoint3D& B);
-    void SortTrapezes();
-    void ProjectTrapezes();
 
     // Colouring.
     TColor GetDataColor() const { return FDataColor; }
@@ -233,7 +148,6 @@ public:
     // "Isodose-percentage must be betwenn 0 and 100"; Color clNone keeps the band's colour.
     void SetIsodose(uint8_t Index, TColor Color, float Percentage);
     const TIsodose& GetIsodose(int32_t Index) const { return FIsodoses.at(static_cast<size_t>(Index)); }
-    void AssignColors();
     TWaterMode GetWaterMode() const { return FWaterMode; }
     float GetWaterLevel() const { return FWaterLevel; }
     // Always acts; raises "Waterlevel-percentage must be betwenn 0 and 100" and changes nothing
@@ -241,21 +155,8 @@ public:
     void SetWaterLevel(TWaterMode Mode, float Percentage);
 
     // Recalculation and drawing.
-    void Recalculate();
     void Paint() override;
-    void DrawGraph(TCanvas& ACanvas, bool FireAfterDraw);
-    void ClearCanvas(TCanvas& ACanvas);
     void ClearPlot();
-    void DrawFrame(TCanvas& ACanvas);
-    void EraseFrame(TCanvas& ACanvas);
-    void DrawCaption(TCanvas& ACanvas);
-    void DrawAxisX(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    void DrawAxisY(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    void DrawAxisZ(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    void DrawEdgeX(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    void DrawEdgeY(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    void DrawAllAxes(bool InAxesColor);
-    void DrawTrapezes(TCanvas& ACanvas);
 
     bool GetShowFrame() const { return FShowFrame; }
     void SetShowFrame(bool Value);
@@ -283,7 +184,6 @@ public:
     // Line scrolling.
     void StartScrolling();
     void StopScrolling();
-    bool MouseInside() const;
     bool GetScrolling() const { return FScrolling; }
     int32_t GetScrollIndex() const { return FScrollIndex; }
     uint8_t GetScrollSpeed() const { return FScrollSpeed; }
@@ -301,7 +201,33 @@ public:
     void WndProc(TMessage& Message) override;
 
 private:
-    friend class TGraph3DInspector;  // tests read the change flags and drag state
+    friend class TGraph3DInspector;  // the tests' and the fuzz target's way in
+
+    // The steps of building, viewing and drawing the picture, in the order they run.
+    void BuildTrapezes();
+    void CalcScale();
+    TPoint Project(const TPoint3D& P) const;
+    void CalcEyePoint();
+    static float Distance2D(const TPoint3D& A, const TPoint3D& B);
+    void SortTrapezes();
+    void ProjectTrapezes();
+    void AssignColors();
+    void Recalculate();
+    void DrawGraph(TCanvas& ACanvas, bool FireAfterDraw);
+    void ClearCanvas(TCanvas& ACanvas);
+    void DrawFrame(TCanvas& ACanvas);
+    void EraseFrame(TCanvas& ACanvas);
+    void DrawCaption(TCanvas& ACanvas);
+    void DrawAxisX(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
+    void DrawAxisY(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
+    void DrawAxisZ(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
+    void DrawEdgeX(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
+    void DrawEdgeY(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
+    void DrawAllAxes(bool InAxesColor);
+    void DrawTrapezes(TCanvas& ACanvas);
+    bool MouseInside() const;
+    void DrawScrollStep();
+    void FreeTrapezes();
 
     void WMSize(TMessage& Message);
     void WMLButtonDown(TMessage& Message);
@@ -313,12 +239,7 @@ private:
 
     int32_t FLineLength;
     std::vector<std::unique_ptr<TGraphLine>> FLines;
-    TTrapezeList FTrapezes;
-    // The normalised samples, line by line, which the cells' corners repeat: the projection
-    // maps each once and hands the screen points to the up to four cells that share it.
-    std::vector<TPoint3D> FVertices;
-    size_t FVertexRowLength = 0;  // samples per line when the mesh was built
-    std::vector<TPoint> FVertexScreen;
+    std::unique_ptr<TCellStore> FTrapezes;
     TPoint3D FCentre;
     bool FMeshBuilt;
     float FTheta = 0;

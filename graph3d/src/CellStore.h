@@ -1,0 +1,44 @@
+#pragma once
+// The cell store: the cells in the order the mesh built them, their depth order as compact
+// (distance, cell) keys, and the normalised samples the cells' corners repeat, with their
+// screen points. The depth sort reorders only the keys, as a list of references would be
+// reordered, and never moves the cells themselves.
+
+#include <graph3d/Graph3D.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace graph3d {
+
+class TCellStore {
+public:
+    struct TDepthKey {
+        int32_t Distance;  // the cell's single distance, as an integer ordered as the floats are
+        uint32_t Cell;     // its place in the cell store
+    };
+
+    size_t size() const { return FOrder.size(); }
+    bool empty() const { return FOrder.empty(); }
+    // The I-th cell in depth order, nearest first once sorted.
+    const TTrapeze& operator[](size_t I) const { return FCells[FOrder[I].Cell]; }
+
+    // Takes the cells in the order given, which becomes the depth order.
+    void Assign(std::vector<TTrapeze>&& Cells);
+    void Clear();
+
+    std::vector<TTrapeze> FCells;  // in the order the mesh built them
+    std::vector<TDepthKey> FOrder;
+    // The cells' centroids on the ground, x and y, in the store's order: all the sort reads,
+    // an eighth of a pass over the cells.
+    std::vector<float> FGround;
+
+    // The normalised samples, line by line: the projection maps each once and hands the
+    // screen points to the up to four cells that share it.
+    std::vector<TPoint3D> FVertices;
+    size_t FVertexRowLength = 0;  // samples per line when the mesh was built
+    std::vector<TPoint> FVertexScreen;
+};
+
+}  // namespace graph3d
