@@ -11,8 +11,6 @@ namespace graph3d::platform {
 
 namespace sysutils_detail {
 
-void RaiseInvalidOp() { throw EInvalidOp(); }
-
 void RaiseSingleError(Extended x)
 {
     if (std::isnan(x))

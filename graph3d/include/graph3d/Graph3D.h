@@ -17,6 +17,10 @@
 #include <utility>
 #include <vector>
 
+namespace graph3d {
+class TCellStore;  // private to the library
+}  // namespace graph3d
+
 // The libraries are built with hidden visibility; what this header declares is their interface.
 #pragma GCC visibility push(default)
 
@@ -69,8 +73,6 @@ struct TTrapeze {
     TPoint3D Centroid;
     TColor Color;
 };
-
-class TCellStore;
 
 // The cell at a place in the depth order; what TTrapezeRange shows.
 struct TCellAt {
