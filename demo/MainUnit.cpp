@@ -6,11 +6,13 @@
 
 #include <QCloseEvent>
 
-namespace graph3d {
+namespace graph3d
+{
 
 TForm1* Form1 = nullptr;
 
-namespace {
+namespace
+{
 
 constexpr int OuterWidth = 658;
 constexpr int OuterHeight = 543;
@@ -85,8 +87,12 @@ TForm1::~TForm1()
 
 void TForm1::CreateControls()
 {
+    // Panel1 along the top, GroupBox1 down the left and the plot (alClient) filling the
+    // rest, placed by the platform's alignment whenever the window changes size.
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setGeometry(0, 0, OuterWidth, Panel1Height);
+    SetAlign(*Panel1, alTop);
     btnCopy = MakeButton("copy plot", Panel1, 476, 8, 75, 25);
     cmdClear = MakeButton("Clear plot", Panel1, 8, 8, 75, 25);
     cmdCentre = MakeButton("Centre", Panel1, 88, 8, 81, 25);
@@ -96,11 +102,12 @@ void TForm1::CreateControls()
     rgMouse->SetItemIndex(0);
 
     GroupBox1 = new QGroupBox("Options", this);
+    GroupBox1->setGeometry(0, Panel1Height, GroupBox1Width, OuterHeight - Panel1Height);
+    SetAlign(*GroupBox1, alLeft);
     CreateOptionsColumn();
 
     PopupMenu1 = new QMenu(this);
     Stop1 = PopupMenu1->addAction("Start/Stop");
-    AlignControls();
 }
 
 void TForm1::CreateOptionsColumn()
@@ -200,31 +207,14 @@ void TForm1::Run(void (TForm1::*Handler)())
     }
 }
 
-void TForm1::resizeEvent(QResizeEvent* Event)
-{
-    QWidget::resizeEvent(Event);
-    AlignControls();
-}
-
-void TForm1::AlignControls()
-{
-    // Panel1 along the top, GroupBox1 down the left, the plot filling the rest.
-    Panel1->setGeometry(0, 0, width(), Panel1Height);
-    GroupBox1->setGeometry(0, Panel1Height, GroupBox1Width, height() - Panel1Height);
-    if (FPlotHost)
-        FPlotHost->setGeometry(GroupBox1Width, Panel1Height, width() - GroupBox1Width,
-                               height() - Panel1Height);
-}
-
 void TForm1::FormCreate()
 {
     FGraph = std::make_unique<TGraph3D>(this);
-    FGraph->Align = alClient;
+    FGraph->SetAlign(alClient);
     FPlotHost = new TControlHost(FGraph.get(), this);
     FPlotHost->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FPlotHost, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(FPlotHost->mapToGlobal(at)); });
-    AlignControls();
 
     FGraph->AfterDraw = [this](TObject* Sender) { PlotAfterDraw(Sender); };
     FGraph->OnScroll = [this](TObject* Sender) { PlotScroll(Sender); };

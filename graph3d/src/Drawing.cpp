@@ -7,7 +7,8 @@
 
 #include <array>
 
-namespace graph3d {
+namespace graph3d
+{
 
 namespace
 {
@@ -64,8 +65,11 @@ void TGraph3D::DrawGraph(TCanvas& ACanvas, bool FireAfterDraw)
 
     if (FShowFrame)
         DrawFrame(ACanvas);
-    if (FireAfterDraw && AfterDraw)
-        AfterDraw(this);
+    if (FireAfterDraw) {
+        if (AfterDraw)
+            AfterDraw(this);
+        NotifyHost(cnAfterDraw);
+    }
 }
 
 void TGraph3D::ClearCanvas(TCanvas& ACanvas)

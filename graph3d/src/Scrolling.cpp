@@ -4,7 +4,8 @@
 #include <graph3d/Graph3D.h>
 #include <graph3d/platform/Application.h>
 
-namespace graph3d {
+namespace graph3d
+{
 
 // One step's drawing: the row of the current line on top of the picture, or a full
 // drawing that shows the row alone.
@@ -44,6 +45,7 @@ void TGraph3D::StartScrolling()
             DrawScrollStep();
             if (OnScroll)
                 OnScroll(this);
+            NotifyHost(cnScroll);
             // Without lines the index counts up for as long as the scrolling runs; it wraps
             // around the integer range instead of overflowing.
             FScrollIndex = static_cast<int32_t>(static_cast<uint32_t>(FScrollIndex) + 1u);
@@ -67,6 +69,7 @@ void TGraph3D::StopScrolling()
     SetLastLine(LineCount() - 1);
     if (OnStopScrolling)
         OnStopScrolling(this);
+    NotifyHost(cnStopScrolling);
 }
 
 bool TGraph3D::MouseInside() const
