@@ -2,7 +2,8 @@
 
 #include <graph3d/Graph3D.h>
 
-namespace graph3d {
+namespace graph3d
+{
 
 std::unique_ptr<TBitmap> TGraph3D::CopyToBitmap(bool InWhite)
 {
@@ -18,6 +19,11 @@ std::unique_ptr<TBitmap> TGraph3D::CopyToBitmap(bool InWhite)
         Bitmap->Canvas().BrushCopy(R, *Bitmap, R, Color());
     }
     return Bitmap;
+}
+
+void TGraph3D::DrawPicture(TCanvas& ACanvas)
+{
+    DrawGraph(ACanvas, false);
 }
 
 }  // namespace graph3d

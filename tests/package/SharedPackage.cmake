@@ -23,7 +23,7 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
 
 # What the private headers declare must not be exported.
 file(GLOB private_headers ${SOURCE_DIR}/platform/src/*.h ${SOURCE_DIR}/platform/src/qt/*.h
-  ${SOURCE_DIR}/graph3d/src/*.h)
+  ${SOURCE_DIR}/graph3d/src/*.h ${SOURCE_DIR}/export/src/*.h)
 set(internal_names "(anonymous namespace)")
 foreach(header IN LISTS private_headers)
   file(STRINGS ${header} lines REGEX "^(class|struct) [A-Za-z_][A-Za-z0-9_]*( |{|$)|^(inline|void) [^(]*\\(")
@@ -40,8 +40,8 @@ message(STATUS "internal names: ${internal_names}")
 
 file(GLOB libraries ${PREFIX}/lib*/libgraph3d*.so.1 ${PREFIX}/lib*/*/libgraph3d*.so.1)
 list(LENGTH libraries count)
-if(NOT count EQUAL 3)
-  message(FATAL_ERROR "expected three shared libraries with SOVERSION 1, found: ${libraries}")
+if(NOT count EQUAL 4)
+  message(FATAL_ERROR "expected four shared libraries with SOVERSION 1, found: ${libraries}")
 endif()
 foreach(library IN LISTS libraries)
   execute_process(COMMAND nm -D --defined-only -C ${library} OUTPUT_VARIABLE symbols

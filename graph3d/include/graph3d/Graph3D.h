@@ -199,6 +199,9 @@ public:
 
     // A new bitmap of the visible size with the current view, owned by the caller.
     std::unique_ptr<TBitmap> CopyToBitmap(bool InWhite);
+    // The full picture, as CopyToBitmap draws it (AfterDraw is not fired), on any canvas:
+    // the picture export draws vector files this way.
+    void DrawPicture(TCanvas& ACanvas);
 
     void WndProc(TMessage& Message) override;
 
