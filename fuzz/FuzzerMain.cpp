@@ -3,8 +3,6 @@
 
 #include <QGuiApplication>
 
-using namespace graph3d;
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -84,8 +84,8 @@ std::vector<std::vector<TPoint>> CellsOf(const TGraph3D& graph, int32_t first, i
     std::vector<std::vector<TPoint>> result;
     const TTrapezeRange cells = graph.GetTrapezes();
     for (size_t i = cells.size(); i-- > 0;)
-        if (cells[i].Line >= first && cells[i].Line <= last)
-            result.emplace_back(std::begin(cells[i].Screen), std::end(cells[i].Screen));
+        if (cells[i].get().Line >= first && cells[i].get().Line <= last)
+            result.emplace_back(std::begin(cells[i].get().Screen), std::end(cells[i].get().Screen));
     return result;
 }
 

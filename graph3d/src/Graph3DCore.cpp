@@ -88,12 +88,7 @@ void TGraph3D::FreeTrapezes()
     FTrapezes->FVertices.clear();
 }
 
-TTrapezeRange TGraph3D::GetTrapezes() const
-{
-    return TTrapezeRange(std::views::iota(size_t{0}, FTrapezes->size()), TCellAt{FTrapezes.get()});
-}
-
-const TTrapeze& TCellAt::operator()(size_t Index) const { return (*Store)[Index]; }
+TTrapezeRange TGraph3D::GetTrapezes() const { return FTrapezes->DepthView(); }
 
 void TGraph3D::ClearAll()
 {

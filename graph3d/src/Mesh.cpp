@@ -187,6 +187,7 @@ void TCellStore::Assign(std::vector<TTrapeze>&& Cells)
     FCells = std::move(Cells);
     FOrder = std::move(Order);
     FGround = std::move(Ground);
+    OrderChanged();
 }
 
 void TCellStore::Clear()
@@ -194,6 +195,19 @@ void TCellStore::Clear()
     FCells.clear();
     FOrder.clear();
     FGround.clear();
+    OrderChanged();
+}
+
+TTrapezeRange TCellStore::DepthView() const
+{
+    if (FDepthViewStale) {
+        FDepthView.clear();
+        FDepthView.reserve(FOrder.size());
+        for (const TDepthKey& Key : FOrder)
+            FDepthView.emplace_back(FCells[Key.Cell]);
+        FDepthViewStale = false;
+    }
+    return FDepthView;
 }
 
 }  // namespace graph3d

@@ -266,6 +266,7 @@ void TGraph3D::SortTrapezes()
     // Only the 8-byte keys move, compared as integers: on large meshes, swapping the cells
     // themselves made the sort as slow as memory, several times slower than the drawing.
     graph3d::ListSortBy(std::span<TCellStore::TDepthKey>(Order), TDistanceOrdering{});
+    FTrapezes->OrderChanged();
 }
 
 void TGraph3D::ProjectTrapezes()

@@ -11,7 +11,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <ranges>
+#include <functional>
+#include <span>
 #include <memory>
 #include <string>
 #include <utility>
@@ -74,16 +75,9 @@ struct TTrapeze {
     TColor Color;
 };
 
-// The cell at a place in the depth order; what TTrapezeRange shows.
-struct TCellAt {
-    const TCellStore* Store;
-    const TTrapeze& operator()(size_t Index) const;
-};
-
-// The cells in depth order, nearest first once sorted: a read-only random-access range,
-// valid until the mesh is rebuilt or freed.
-using TTrapezeRange =
-    std::ranges::transform_view<std::ranges::iota_view<size_t, size_t>, TCellAt>;
+// The cells in depth order, nearest first once sorted: a read-only view, valid until the
+// cells are sorted again, rebuilt or freed.
+using TTrapezeRange = std::span<const std::reference_wrapper<const TTrapeze>>;
 
 struct TIsodose {
     float Percentage;
