@@ -146,6 +146,11 @@ private:
 
     // Takes the cells in the order given, which becomes the depth order.
     void Assign(std::vector<TTrapeze>&& Cells);
+    // The same into room made beforehand: Order holds one key and Ground two floats per
+    // cell, so that nothing is allocated here.
+    void Assign(std::vector<TTrapeze>&& Cells, std::vector<TDepthKey>&& Order,
+                std::vector<float>&& Ground);
+    // Empties the list and gives its memory back.
     void Clear();
 
     std::vector<TTrapeze> FCells;  // in the order the mesh built them
@@ -176,8 +181,10 @@ public:
     // wrong length raises "Given line does not match: wrong length" and stays with the caller.
     void AddLine(std::unique_ptr<TGraphLine>&& Line);
     int32_t LineCount() const { return static_cast<int32_t>(FLines.size()); }
-    const TGraphLine& GetLine(int32_t Index) const { return *FLines.at(static_cast<size_t>(Index)); }
+    // Raises "Index out of bounds: I" for an index outside 0..LineCount-1.
+    const TGraphLine& GetLine(int32_t Index) const;
     int32_t GetLineLength() const { return FLineLength; }
+    // Each gives the memory back, not only the contents.
     void FreeLines();
     void FreeTrapezes();
     void ClearAll();
@@ -227,7 +234,8 @@ public:
     // Raises "Isodose-index must be between 0 and 9" or
     // "Isodose-percentage must be betwenn 0 and 100"; Color clNone keeps the band's colour.
     void SetIsodose(uint8_t Index, TColor Color, float Percentage);
-    const TIsodose& GetIsodose(int32_t Index) const { return FIsodoses.at(static_cast<size_t>(Index)); }
+    // Raises "Index out of bounds: I" for an index outside 0..9.
+    const TIsodose& GetIsodose(int32_t Index) const;
     void AssignColors();
     TWaterMode GetWaterMode() const { return FWaterMode; }
     float GetWaterLevel() const { return FWaterLevel; }

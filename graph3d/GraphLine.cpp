@@ -1,13 +1,19 @@
 // The data line: a row of height samples at evenly spaced ground positions.
 
 #include "graph3d/Graph3D.h"
+#include "graph3d/Memory.h"
 
 TGraphLine::TGraphLine(int32_t N) : Count(N)
 {
     if (N < 2)
         throw Exception("Cannot create a TGraphLine with " + IntToStr(N) + " value(s)");
     // Zeroed, so that a sample never written reads as 0 rather than garbage.
-    FValues = std::make_unique<float[]>(static_cast<size_t>(N));
+    FValues = graph3d::OrNotEnoughMemory(
+        [N] { return std::make_unique<float[]>(static_cast<size_t>(N)); },
+        [N] {
+            return "Cannot create a TGraphLine with " + IntToStr(N) +
+                   " value(s): not enough memory";
+        });
     StartPoint = Point3D(0, 0, 0);
     EndPoint = Point3D(static_cast<float>(N - 1), 0, 0);
 }

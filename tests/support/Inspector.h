@@ -41,6 +41,18 @@ public:
     float& WaterLevel() { return G.FWaterLevel; }
     float ClampToWater(float z) const { return G.ClampToWater(z); }
 
+    // Bytes the mesh holds on to (cells, depth keys, ground centroids, samples and their
+    // screen points), counted by capacity, not by use.
+    size_t MeshStorageBytes() const
+    {
+        const TTrapezeList& T = G.FTrapezes;
+        return T.FCells.capacity() * sizeof(TTrapeze) +
+               T.FOrder.capacity() * sizeof(TTrapezeList::TDepthKey) +
+               T.FGround.capacity() * sizeof(float) + G.FVertices.capacity() * sizeof(TPoint3D) +
+               G.FVertexScreen.capacity() * sizeof(TPoint);
+    }
+    size_t LineStoreCapacity() const { return G.FLines.capacity(); }
+
 private:
     TGraph3D& G;
 };
