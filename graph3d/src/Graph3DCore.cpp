@@ -4,6 +4,9 @@
 #include <graph3d/Graph3D.h>
 
 #include "CellStore.h"
+#include "Memory.h"
+
+#include <algorithm>
 
 namespace graph3d {
 
@@ -75,17 +78,31 @@ void TGraph3D::AddLine(std::unique_ptr<TGraphLine>&& Line)
     if (Line->GetCount() != FLineLength && !FLines.empty())
         throw Exception("Given line does not match: wrong length");
     const int32_t length = Line->GetCount();
-    FLines.push_back(std::move(Line));  // may throw; the line then stays with the caller
+    // The room is made first, so that the line stays with the caller when there is none.
+    if (FLines.size() == FLines.capacity())
+        graph3d::OrNotEnoughMemory(
+            [this] { FLines.reserve(std::max<size_t>(2 * FLines.size(), 4)); },
+            [this] {
+                return "Graph3D.AddLine: Not enough memory for " +
+                       IntToStr(static_cast<int64_t>(FLines.size()) + 1) + " lines";
+            });
+    FLines.push_back(std::move(Line));
     FLineLength = length;
     FMeshBuilt = false;
 }
 
-void TGraph3D::FreeLines() { FLines.clear(); }
+const TGraphLine& TGraph3D::GetLine(int32_t Index) const
+{
+    if (Index < 0 || Index >= LineCount())
+        throw Exception("Index out of bounds: " + IntToStr(Index));
+    return *FLines[static_cast<size_t>(Index)];
+}
+
+void TGraph3D::FreeLines() { graph3d::Release(FLines); }
 
 void TGraph3D::FreeTrapezes()
 {
     FTrapezes->Clear();
-    FTrapezes->FVertices.clear();
 }
 
 TTrapezeRange TGraph3D::GetTrapezes() const { return FTrapezes->DepthView(); }

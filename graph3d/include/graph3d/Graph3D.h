@@ -100,8 +100,10 @@ public:
     // wrong length raises "Given line does not match: wrong length" and stays with the caller.
     void AddLine(std::unique_ptr<TGraphLine>&& Line);
     int32_t LineCount() const { return static_cast<int32_t>(FLines.size()); }
-    const TGraphLine& GetLine(int32_t Index) const { return *FLines.at(static_cast<size_t>(Index)); }
+    // Raises "Index out of bounds: I" for an index outside 0..LineCount-1.
+    const TGraphLine& GetLine(int32_t Index) const;
     int32_t GetLineLength() const { return FLineLength; }
+    // Each gives the memory back, not only the contents.
     void FreeLines();
     void ClearAll();
 
@@ -143,7 +145,8 @@ public:
     // Raises "Isodose-index must be between 0 and 9" or
     // "Isodose-percentage must be betwenn 0 and 100"; Color clNone keeps the band's colour.
     void SetIsodose(uint8_t Index, TColor Color, float Percentage);
-    const TIsodose& GetIsodose(int32_t Index) const { return FIsodoses.at(static_cast<size_t>(Index)); }
+    // Raises "Index out of bounds: I" for an index outside 0..9.
+    const TIsodose& GetIsodose(int32_t Index) const;
     TWaterMode GetWaterMode() const { return FWaterMode; }
     float GetWaterLevel() const { return FWaterLevel; }
     // Always acts; raises "Waterlevel-percentage must be betwenn 0 and 100" and changes nothing
