@@ -64,8 +64,8 @@ void TGraph3D::DrawGraph(TCanvas& ACanvas, bool FireAfterDraw)
 
     if (FShowFrame)
         DrawFrame(ACanvas);
-    if (FireAfterDraw && AfterDraw)
-        AfterDraw(this);
+    if (FireAfterDraw)
+        Fire(AfterDraw);
 }
 
 void TGraph3D::ClearCanvas(TCanvas& ACanvas)

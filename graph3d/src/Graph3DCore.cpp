@@ -2,6 +2,7 @@
 // message dispatch.
 
 #include <graph3d/Graph3D.h>
+#include <graph3d/platform/Application.h>
 
 #include "CellStore.h"
 #include "Memory.h"
@@ -66,8 +67,18 @@ TGraph3D::TGraph3D(TComponent* AOwner)
 
 TGraph3D::~TGraph3D()
 {
-    if (FScrolling)
-        StopScrolling();
+    *FAlive = false;
+    if (FScrolling) {
+        try {
+            StopScrolling();
+        } catch (...) {
+            // No exception leaves a destructor: a failing stop handler is reported as the
+            // application reports one, after the host has let go of the control, so that no
+            // event of the error box's reaches it half destroyed.
+            SetParent(nullptr);
+            ShowCurrentException();
+        }
+    }
     ClearAll();
 }
 
@@ -132,6 +143,16 @@ void TGraph3D::WndProc(TMessage& Message)
     default:
         TCustomControl::WndProc(Message);
     }
+}
+
+bool TGraph3D::Fire(const TNotifyEvent& Event)
+{
+    if (!Event)
+        return true;
+    const std::shared_ptr<const bool> Alive = FAlive;
+    const TNotifyEvent Handler = Event;
+    Handler(this);
+    return *Alive;
 }
 
 }  // namespace graph3d

@@ -235,6 +235,13 @@ private:
     void DrawAxisLine(const TPoint3D& From, const TPoint3D& To, const std::string* Label,
                       int32_t LabelDx, bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
     float ClampToWater(float z) const;
+    // Calls a handler through a copy of it, since the handler may destroy the control and
+    // with it the event it is stored in; answers whether the control is still there.
+    bool Fire(const TNotifyEvent& Event);
+
+    // True while the control exists. The loops and the handler calls keep a reference, so
+    // that after a handler or a message pump destroyed the control they return untouched.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 
     int32_t FLineLength;
     std::vector<std::unique_ptr<TGraphLine>> FLines;
