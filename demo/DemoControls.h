@@ -24,7 +24,7 @@ QFont DesignFont();
 void PlaceDesignedWindow(QWidget& Window, int OuterWidth, int OuterHeight);
 
 // A spin edit that reports every change of its text, also while the user types, when the
-// text may be no number at all.
+// text may be no number at all, and also when it tidies the text up itself.
 class TSpinEdit : public QSpinBox {
     Q_OBJECT
 public:
@@ -37,7 +37,12 @@ public:
 signals:
     void changed();
 
+protected:
+    bool event(QEvent* Event) override;
+    void fixup(QString& Input) const override;
+
 private:
+    int32_t CountedValue(const QString& Text) const;
     void TextMayHaveChanged();
 
     QString FText;

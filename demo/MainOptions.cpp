@@ -144,3 +144,9 @@ void TForm1::edPercentChange()
     FGraph->SetViewPercentage(static_cast<int8_t>(edPercent->Value()));
     FGraph->Invalidate();
 }
+
+void TForm1::edPercentExit()
+{
+    // The plot keeps its percentage within 1..100, so a field left at 0 shows the 1 it took.
+    edPercent->setValue(FGraph->GetViewPercentage());
+}

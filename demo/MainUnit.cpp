@@ -76,6 +76,10 @@ TForm1::TForm1() : QWidget(nullptr), TComponent(nullptr), ColorDialog1(this)
 
 TForm1::~TForm1()
 {
+    // The designed controls go only with the window's base class, after the plot; a change
+    // of focus or text they see on the way must no longer reach a handler.
+    for (QObject* control : findChildren<QObject*>())
+        disconnect(control, nullptr, this, nullptr);
     FormDestroy();
     if (Form1 == this)
         Form1 = nullptr;
@@ -182,6 +186,8 @@ void TForm1::ConnectHandlers()
     onToggle(cbAxes, &TForm1::cbAxesClick);
     onToggle(cbIncScroll, &TForm1::cbIncScrollClick);
     connect(edPercent, &TSpinEdit::changed, this, [this] { Run(&TForm1::edPercentChange); });
+    connect(edPercent, &QAbstractSpinBox::editingFinished, this,
+            [this] { Run(&TForm1::edPercentExit); });
     // Queued, so that the scrolling loop runs from the event loop and not inside the
     // menu's own event handling.
     connect(

@@ -109,6 +109,7 @@ public:
     void cbAxesClick();
     void cbIncScrollClick();
     void edPercentChange();
+    void edPercentExit();
 
     // Runs FormShow on every show, before the window becomes visible.
     void setVisible(bool Visible) override;
