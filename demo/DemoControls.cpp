@@ -79,6 +79,39 @@ int32_t TSpinEdit::CountedValue(const QString& Text) const
     return std::clamp(isNumber ? typed : 0, minimum(), maximum());
 }
 
+TMemo::TMemo(QWidget* Parent) : QPlainTextEdit(Parent) {}
+
+void TMemo::AppendLine(const QString& Line)
+{
+    HoldRepaint();
+    appendPlainText(Line);
+    moveCursor(QTextCursor::End);
+}
+
+void TMemo::Clear()
+{
+    HoldRepaint();
+    clear();
+}
+
+// With its updates off the box only takes note of where it is scrolled to; turning them on
+// again from the event loop repaints all of it, whatever window painting was under way when
+// it changed.
+void TMemo::HoldRepaint()
+{
+    if (FRepaintHeld)
+        return;
+    FRepaintHeld = true;
+    setUpdatesEnabled(false);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FRepaintHeld = false;
+            setUpdatesEnabled(true);
+        },
+        Qt::QueuedConnection);
+}
+
 TColorPanel::TColorPanel(const QString& Caption, TColor Color, QWidget* Parent)
     : QLabel(Caption, Parent), FColor(Color)
 {

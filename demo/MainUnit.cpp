@@ -134,7 +134,7 @@ void TForm1::CreateOptionsColumn()
     cbAxes = MakeCheckBox("cbAxes", true, box, 4, 248, 61, 17);
     edPercent = MakeSpinEdit(95, box, 104, 256, 41, 22);
     cbIncScroll = MakeCheckBox("cbIncScroll", true, box, 4, 264, 77, 17);
-    Mess = new QPlainTextEdit(box);
+    Mess = new TMemo(box);
     Mess->setReadOnly(true);
     Mess->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Mess->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -62,7 +62,7 @@ public:
     QCheckBox* cbAxes;
     TSpinEdit* edPercent;
     QCheckBox* cbIncScroll;
-    QPlainTextEdit* Mess;
+    TMemo* Mess;
     TColorDialog ColorDialog1;
     QMenu* PopupMenu1;
     QAction* Stop1;
