@@ -66,7 +66,7 @@ public:
     QCheckBox* cbAxes;
     TSpinEdit* edPercent;
     QCheckBox* cbIncScroll;
-    QPlainTextEdit* Mess;
+    TMemo* Mess;
     TColorDialog ColorDialog1;
     QMenu* PopupMenu1;
     QAction* Stop1;
@@ -113,6 +113,7 @@ public:
     void cbAxesClick();
     void cbIncScrollClick();
     void edPercentChange();
+    void edPercentExit();
 
     // Runs FormShow on every show, before the window becomes visible.
     void setVisible(bool Visible) override;
