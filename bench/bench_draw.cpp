@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <ranges>
 #include <vector>
 
 using namespace graph3d;
@@ -56,7 +55,8 @@ TQuads QuadsOf(const TGraph3D& graph)
 {
     TQuads quads;
     const TTrapezeRange cells = graph.GetTrapezes();
-    for (const TTrapeze& cell : cells | std::views::reverse) {
+    for (size_t i = cells.size(); i-- > 0;) {
+        const TTrapeze& cell = cells[i];
         std::array<QPoint, 4> points;
         for (size_t n = 0; n < 4; ++n)
             points[n] = QPoint(cell.Screen[n].x, cell.Screen[n].y);

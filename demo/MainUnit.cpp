@@ -80,6 +80,10 @@ TForm1::TForm1() : QWidget(nullptr), TComponent(nullptr), ColorDialog1(this)
 
 TForm1::~TForm1()
 {
+    // The designed controls go only with the window's base class, after the plot; a change
+    // of focus or text they see on the way must no longer reach a handler.
+    for (QObject* control : findChildren<QObject*>())
+        disconnect(control, nullptr, this, nullptr);
     FormDestroy();
     if (Form1 == this)
         Form1 = nullptr;
@@ -139,7 +143,7 @@ void TForm1::CreateOptionsColumn()
     cbAxes = MakeCheckBox("cbAxes", true, box, 4, 248, 61, 17);
     edPercent = MakeSpinEdit(95, box, 104, 256, 41, 22);
     cbIncScroll = MakeCheckBox("cbIncScroll", true, box, 4, 264, 77, 17);
-    Mess = new QPlainTextEdit(box);
+    Mess = new TMemo(box);
     Mess->setReadOnly(true);
     Mess->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Mess->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -191,6 +195,8 @@ void TForm1::ConnectHandlers()
     onToggle(cbAxes, &TForm1::cbAxesClick);
     onToggle(cbIncScroll, &TForm1::cbIncScrollClick);
     connect(edPercent, &TSpinEdit::changed, this, [this] { Run(&TForm1::edPercentChange); });
+    connect(edPercent, &QAbstractSpinBox::editingFinished, this,
+            [this] { Run(&TForm1::edPercentExit); });
     // Queued, so that the scrolling loop runs from the event loop and not inside the
     // menu's own event handling.
     connect(

@@ -69,7 +69,7 @@ class TForm1 : public QWidget, public TComponent
     QCheckBox* cbAxes;
     TSpinEdit* edPercent;
     QCheckBox* cbIncScroll;
-    QPlainTextEdit* Mess;
+    TMemo* Mess;
     TColorDialog ColorDialog1;
     QMenu* PopupMenu1;
     QAction* Stop1;
@@ -116,6 +116,7 @@ class TForm1 : public QWidget, public TComponent
     void cbAxesClick();
     void cbIncScrollClick();
     void edPercentChange();
+    void edPercentExit();
 
     // Runs FormShow on every show, before the window becomes visible.
     void setVisible(bool Visible) override;

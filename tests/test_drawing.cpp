@@ -165,7 +165,7 @@ TEST_F(DrawingTest, CellsUseTheirOwnColourAndTheBackgroundBrush)
         ASSERT_EQ(cells.size(), order.size());
         std::vector<TColor> bands;
         for (size_t k = 0; k < cells.size(); ++k) {
-            EXPECT_EQ(cells[k].Pen.Color, Graph.GetTrapezes()[order[k]].Color);
+            EXPECT_EQ(cells[k].Pen.Color, Graph.GetTrapezes()[order[k]].get().Color);
             EXPECT_EQ(cells[k].Brush.Color, Graph.Color());
             EXPECT_EQ(cells[k].Brush.Style, hidden ? bsSolid : bsClear);
             bands.push_back(cells[k].Pen.Color);

@@ -125,13 +125,13 @@ TEST_F(Mesh, DemonstrationSurface)
     EXPECT_EQ(Graph.GetFixedZMax(), DemoHeight(62, 26));
     const TTrapeze& peak = cells[62 * 87 + 26];
     EXPECT_EQ(peak.Corners[0].z, 100.0f);
-    EXPECT_EQ(cells[0].Corners[0], Point3D(0, 0, 0));
+    EXPECT_EQ(cells[0].get().Corners[0], Point3D(0, 0, 0));
 
     // x runs from 0 to 88 and y from 0 to 87, both onto 0..100.
-    EXPECT_EQ(cells[0].Corners[1].x, Normalised(static_cast<float>(88.0L / 87), 0, 88));
-    EXPECT_EQ(cells[0].Corners[3].y, Normalised(1, 0, 87));
-    EXPECT_EQ(cells.back().Corners[2].x, 100.0f);
-    EXPECT_EQ(cells.back().Corners[2].y, 100.0f);
+    EXPECT_EQ(cells[0].get().Corners[1].x, Normalised(static_cast<float>(88.0L / 87), 0, 88));
+    EXPECT_EQ(cells[0].get().Corners[3].y, Normalised(1, 0, 87));
+    EXPECT_EQ(cells.back().get().Corners[2].x, 100.0f);
+    EXPECT_EQ(cells.back().get().Corners[2].y, 100.0f);
 
     const TPoint3D centre = Graph.GetCentre();
     EXPECT_NEAR(centre.x, 50, 0.01);
@@ -160,7 +160,7 @@ TEST_F(Mesh, FixedRangesNormaliseTheHeightsAndNameTheRangeInTheLabel)
         TGraph3DInspector(graph).BuildTrapezes();
         ASSERT_TRUE(graph.GetMeshBuilt()) << c.Label;
         EXPECT_EQ(graph.GetLabelZ(), c.Label);
-        EXPECT_EQ(graph.GetTrapezes()[0].Corners[0].z, c.LowestCornerZ) << c.Label;
+        EXPECT_EQ(graph.GetTrapezes()[0].get().Corners[0].z, c.LowestCornerZ) << c.Label;
         EXPECT_EQ(graph.GetFixedZMin(), c.Min);
         EXPECT_EQ(graph.GetFixedZMax(), c.Max);
     }
@@ -192,7 +192,7 @@ TEST_F(Mesh, SwitchingFixedScaleOnFreezesTheRangeOfTheLastBuild)
     Graph.AddLine(LineOfHeights(2, {0, 20}));
     TGraph3DInspector(Graph).BuildTrapezes();
     EXPECT_EQ(Graph.GetLabelZ(), "Val (3.2 Pi)");
-    EXPECT_EQ(Graph.GetTrapezes()[1].Corners[2].z, 200.0f);
+    EXPECT_EQ(Graph.GetTrapezes()[1].get().Corners[2].z, 200.0f);
     EXPECT_EQ(Graph.GetFixedZMax(), 10.0f);
 }
 

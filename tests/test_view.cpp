@@ -348,8 +348,8 @@ TEST(View, DistancesWithinAHalfCompareAsEqual)
         inspect.Eye() = Point3D(0, 0, 0);
         inspect.SetTrapezes({CellAt(Point3D(0, 0, 7)), CellAt(c.Second)});
         TGraph3DInspector(graph).SortTrapezes();
-        EXPECT_EQ(graph.GetTrapezes()[0].Centroid == c.Second, c.Swapped) << c.Second.x;
-        EXPECT_EQ(graph.GetTrapezes()[c.Swapped ? 0 : 1].Distance,
+        EXPECT_EQ(graph.GetTrapezes()[0].get().Centroid == c.Second, c.Swapped) << c.Second.x;
+        EXPECT_EQ(graph.GetTrapezes()[c.Swapped ? 0 : 1].get().Distance,
                   TGraph3DInspector::Distance2D(c.Second, Point3D(0, 0, 0)));
     }
 }
@@ -380,9 +380,9 @@ TEST(View, SortingKeepsTheListsOwnOrderAcrossAngleChanges)
         const TTrapezeRange cells = graph.GetTrapezes();
         ASSERT_EQ(cells.size(), expected.size());
         for (size_t i = 0; i < cells.size(); ++i) {
-            ASSERT_EQ(cells[i].Centroid, expected[i].Centroid) << theta << " at " << i;
-            ASSERT_EQ(cells[i].Line, expected[i].Line) << theta << " at " << i;
-            ASSERT_EQ(cells[i].Distance, expected[i].Distance) << theta << " at " << i;
+            ASSERT_EQ(cells[i].get().Centroid, expected[i].Centroid) << theta << " at " << i;
+            ASSERT_EQ(cells[i].get().Line, expected[i].Line) << theta << " at " << i;
+            ASSERT_EQ(cells[i].get().Distance, expected[i].Distance) << theta << " at " << i;
         }
         EXPECT_TRUE(std::is_sorted(cells.begin(), cells.end(),
                                    [](const TTrapeze& a, const TTrapeze& b) {
@@ -420,8 +420,8 @@ TEST(View, SmallDistancesWhereAHalfDecidesSortAsTheListDoes)
         const TTrapezeRange sorted = graph.GetTrapezes();
         ASSERT_EQ(sorted.size(), expected.size());
         for (size_t i = 0; i < sorted.size(); ++i) {
-            ASSERT_EQ(sorted[i].Centroid, expected[i].Centroid) << eye.x << " at " << i;
-            ASSERT_EQ(sorted[i].Distance, expected[i].Distance) << eye.x << " at " << i;
+            ASSERT_EQ(sorted[i].get().Centroid, expected[i].Centroid) << eye.x << " at " << i;
+            ASSERT_EQ(sorted[i].get().Distance, expected[i].Distance) << eye.x << " at " << i;
         }
     }
 }
@@ -433,7 +433,7 @@ TEST(View, ALoneCellIsNeverSorted)
     inspect.SetTrapezes({CellAt(Point3D(3, 4, 0))});
     inspect.Cells()[0].Distance = -1;
     TGraph3DInspector(graph).SortTrapezes();
-    EXPECT_EQ(graph.GetTrapezes()[0].Distance, -1);
+    EXPECT_EQ(graph.GetTrapezes()[0].get().Distance, -1);
     inspect.SetTrapezes({});
     TGraph3DInspector(graph).SortTrapezes();
     EXPECT_TRUE(graph.GetTrapezes().empty());
@@ -449,8 +449,8 @@ TEST(View, ADistanceBeyondSingleLeavesTheOrderAsItWas)
     for (TTrapeze& cell : inspect.Cells())
         cell.Distance = 9;
     EXPECT_THROW(TGraph3DInspector(graph).SortTrapezes(), EOverflow);
-    EXPECT_EQ(graph.GetTrapezes()[0].Centroid.x, 2.0f);
-    EXPECT_EQ(graph.GetTrapezes()[1].Centroid.x, 1.0f);
+    EXPECT_EQ(graph.GetTrapezes()[0].get().Centroid.x, 2.0f);
+    EXPECT_EQ(graph.GetTrapezes()[1].get().Centroid.x, 1.0f);
     for (const TTrapeze& cell : graph.GetTrapezes())
         EXPECT_EQ(cell.Distance, 9);
 }
@@ -508,7 +508,7 @@ TEST(View, AnUnknownWaterModeLeavesTheScreenPointsAsTheyWere)
     inspect.WaterMode() = static_cast<TWaterMode>(3);
     TGraph3DInspector(graph).ProjectTrapezes();
     for (int n = 0; n < 4; ++n)
-        EXPECT_EQ(graph.GetTrapezes()[0].Screen[n], Point(-7, n));
+        EXPECT_EQ(graph.GetTrapezes()[0].get().Screen[n], Point(-7, n));
     EXPECT_EQ(inspect.ClampToWater(99), 99.0f);
 }
 

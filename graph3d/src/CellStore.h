@@ -26,7 +26,16 @@ public:
 
     // Takes the cells in the order given, which becomes the depth order.
     void Assign(std::vector<TTrapeze>&& Cells);
+    // The same into room made beforehand: Order holds one key and Ground two floats per
+    // cell, so that nothing is allocated here.
+    void Assign(std::vector<TTrapeze>&& Cells, std::vector<TDepthKey>&& Order,
+                std::vector<float>&& Ground);
+    // Empties the store and gives its memory back.
     void Clear();
+    // The depth order changed: the view hosts see is made anew when next asked for.
+    void OrderChanged() { FDepthViewStale = true; }
+    // The cells in depth order for hosts, made only when a host asks for them.
+    TTrapezeRange DepthView() const;
 
     std::vector<TTrapeze> FCells;  // in the order the mesh built them
     std::vector<TDepthKey> FOrder;
@@ -39,6 +48,10 @@ public:
     std::vector<TPoint3D> FVertices;
     size_t FVertexRowLength = 0;  // samples per line when the mesh was built
     std::vector<TPoint> FVertexScreen;
+
+private:
+    mutable std::vector<std::reference_wrapper<const TTrapeze>> FDepthView;
+    mutable bool FDepthViewStale = true;
 };
 
 }  // namespace graph3d

@@ -65,11 +65,8 @@ void TGraph3D::DrawGraph(TCanvas& ACanvas, bool FireAfterDraw)
 
     if (FShowFrame)
         DrawFrame(ACanvas);
-    if (FireAfterDraw) {
-        if (AfterDraw)
-            AfterDraw(this);
-        NotifyHost(cnAfterDraw);
-    }
+    if (FireAfterDraw)
+        Fire(AfterDraw, cnAfterDraw);
 }
 
 void TGraph3D::ClearCanvas(TCanvas& ACanvas)

@@ -4,10 +4,10 @@
 #include <graph3d/Graph3D.h>
 
 #include "CellStore.h"
+#include "Memory.h"
 
 #include <cstdint>
-#include <new>
-#include <stdexcept>
+#include <string>
 
 namespace graph3d {
 
@@ -50,15 +50,6 @@ double ScaleFactor(const TRange& Range)
     return ToDouble(Divide(100, static_cast<Extended>(Range.Max) - Range.Min));
 }
 
-// Every sample of a line, normalised once and shared by the cells on both sides of it.
-std::vector<TPoint3D> NormalisedRow(const TGraphLine& Line, const TNormalisation& Normalise)
-{
-    std::vector<TPoint3D> Row(static_cast<size_t>(Line.GetCount()));
-    for (int32_t i = 0; i < Line.GetCount(); ++i)
-        Row[static_cast<size_t>(i)] = Normalise(Line.GetX(i), Line.GetY(i), Line.GetValue(i));
-    return Row;
-}
-
 // (corner 1 + corner 2 + corner 3 + corner 0) ÷ 4, summed in that order.
 TPoint3D CentroidOf(const TPoint3D (&c)[4])
 {
@@ -69,46 +60,53 @@ TPoint3D CentroidOf(const TPoint3D (&c)[4])
                    mean(c[0].z, c[1].z, c[2].z, c[3].z));
 }
 
-// Runs Allocate, turning a failure to get memory for Count cells into the control's error.
-template <class F> void WithCellMemory(size_t Count, F Allocate)
-{
-    bool Failed = Count > UINT32_MAX;  // the depth order numbers cells in 32 bits
-    if (!Failed) {
-        try {
-            Allocate();
-        } catch (const std::length_error&) {
-            Failed = true;
-        } catch (const std::bad_alloc&) {
-            Failed = true;
-        }
-    }
-    if (Failed)
-        throw Exception("Graph3D.BuildTrapezes: Not enough memory for " +
-                        IntToStr(static_cast<int64_t>(Count)) + " cells");
-}
-
 }  // namespace
 
 void TGraph3D::BuildTrapezes()
 {
     if (Designing())
         return;
+    // The stale mesh is let go first, so that the new one never shares the memory with it. A
+    // build that fails therefore leaves the mesh empty and unbuilt (the next drawing builds
+    // it again), with the lines, the view and everything else as they were.
     FreeTrapezes();
     if (LineCount() < 2)
         return;
 
+    const auto Lines = static_cast<size_t>(LineCount());
+    const auto Length = static_cast<size_t>(FLineLength);
+    const size_t CellCount = (Lines - 1) * (Length - 1);
+    const auto NoRoom = [CellCount] {
+        return "Graph3D.BuildTrapezes: Not enough memory for " +
+               IntToStr(static_cast<int64_t>(CellCount)) + " cells";
+    };
+    if (CellCount > UINT32_MAX)  // the depth order numbers cells in 32 bits
+        throw Exception(NoRoom());
+
+    // All the room the mesh and its drawing need is made before anything changes, so that
+    // running out of memory changes nothing; the later steps allocate nothing.
+    std::vector<TTrapeze> Cells;
+    std::vector<TCellStore::TDepthKey> Order;
+    std::vector<float> Ground;
+    std::vector<TPoint3D> Vertices;
+    std::vector<TPoint> VertexScreen;
+    graph3d::OrNotEnoughMemory(
+        [&] {
+            Cells.reserve(CellCount);
+            Order.resize(CellCount);
+            Ground.resize(2 * CellCount);
+            Vertices.reserve(Lines * Length);
+            VertexScreen.reserve(Lines * Length);
+        },
+        NoRoom);
+
     // Everything is built in locals and committed at the end, so a failure leaves the
-    // mesh empty and unbuilt and the centre as it was.
+    // centre, the range and the labels as they were.
     const TGraphLine& First = *FLines.front();
     TRange X{First.GetX(0), First.GetX(0)};
     TRange Y{First.GetY(0), First.GetY(0)};
     TRange Z{First.GetValue(0), First.GetValue(0)};
     float SumX = 0, SumY = 0, SumZ = 0;
-
-    std::vector<TTrapeze> Cells;
-    const size_t CellCount =
-        static_cast<size_t>(LineCount() - 1) * static_cast<size_t>(FLineLength - 1);
-    WithCellMemory(CellCount, [&Cells, CellCount] { Cells.reserve(CellCount); });
 
     for (const std::unique_ptr<TGraphLine>& Line : FLines)
         for (int32_t i = 0; i < FLineLength; ++i) {
@@ -127,16 +125,22 @@ void TGraph3D::BuildTrapezes()
     if (X.Empty() || Y.Empty() || Z.Empty())
         throw Exception("Graph3D.BuildTrapezes: Bad values: no range");
 
+    const TRange Data = Z;
     if (FFixedScale) {
         Z.Min = FFixedZMin;
         Z.Max = FFixedZMax;
-    } else {
-        FFixedZMin = Z.Min;
-        FFixedZMax = Z.Max;
     }
-
-    FLabelZ = FLabelZBase + " (" +
-              FormatGeneral(Divide(static_cast<Extended>(Z.Max) - Z.Min, Pi), 0) + " Pi)";
+    std::string LabelZ = graph3d::OrNotEnoughMemory(
+        [this, &Z] {
+            return FLabelZBase + " (" +
+                   FormatGeneral(Divide(static_cast<Extended>(Z.Max) - Z.Min, Pi), 0) + " Pi)";
+        },
+        NoRoom);
+    if (!FFixedScale) {
+        FFixedZMin = Data.Min;
+        FFixedZMax = Data.Max;
+    }
+    FLabelZ = std::move(LabelZ);
 
     const TNormalisation Normalise{X.Min,           Y.Min,           Z.Min,
                                    ScaleFactor(X), ScaleFactor(Y), ScaleFactor(Z)};
@@ -145,16 +149,20 @@ void TGraph3D::BuildTrapezes()
     const TPoint3D Centre =
         Normalise(ToSingle(SumX / N), ToSingle(SumY / N), ToSingle(SumZ / N));
 
-    std::vector<TPoint3D> Vertices;
-    Vertices.reserve(static_cast<size_t>(LineCount()) * static_cast<size_t>(FLineLength));
-    std::vector<TPoint3D> Row = NormalisedRow(First, Normalise);
-    Vertices.insert(Vertices.end(), Row.begin(), Row.end());
-    for (int32_t k = 0; k + 1 < LineCount(); ++k) {
-        std::vector<TPoint3D> Next = NormalisedRow(*FLines[static_cast<size_t>(k) + 1], Normalise);
-        Vertices.insert(Vertices.end(), Next.begin(), Next.end());
-        for (size_t i = 0; i + 1 < static_cast<size_t>(FLineLength); ++i) {
+    // Every sample is normalised once, line by line, and shared by the cells on both sides.
+    auto NormaliseLine = [this, &Vertices, &Normalise](size_t k) {
+        const TGraphLine& Line = *FLines[k];
+        for (int32_t i = 0; i < FLineLength; ++i)
+            Vertices.push_back(Normalise(Line.GetX(i), Line.GetY(i), Line.GetValue(i)));
+    };
+    NormaliseLine(0);
+    for (size_t k = 0; k + 1 < Lines; ++k) {
+        NormaliseLine(k + 1);
+        const TPoint3D* Row = &Vertices[k * Length];
+        const TPoint3D* Next = Row + Length;
+        for (size_t i = 0; i + 1 < Length; ++i) {
             TTrapeze Cell{};  // screen points, distance and colour are set by the recalculation
-            Cell.Line = k;
+            Cell.Line = static_cast<int32_t>(k);
             Cell.Sample = static_cast<int32_t>(i);
             Cell.Corners[0] = Row[i];
             Cell.Corners[1] = Row[i + 1];
@@ -163,13 +171,12 @@ void TGraph3D::BuildTrapezes()
             Cell.Centroid = CentroidOf(Cell.Corners);
             Cells.push_back(Cell);
         }
-        Row = std::move(Next);
     }
 
-    // Committed first: the depth order is the last allocation that can fail.
-    WithCellMemory(CellCount, [this, &Cells] { FTrapezes->Assign(std::move(Cells)); });
+    FTrapezes->Assign(std::move(Cells), std::move(Order), std::move(Ground));
     FTrapezes->FVertices = std::move(Vertices);
-    FTrapezes->FVertexRowLength = static_cast<size_t>(FLineLength);
+    FTrapezes->FVertexScreen = std::move(VertexScreen);
+    FTrapezes->FVertexRowLength = Length;
     FCentre = Centre;
     SetLastLine(LineCount() - 1);
     FMeshBuilt = true;
@@ -179,7 +186,13 @@ void TCellStore::Assign(std::vector<TTrapeze>&& Cells)
 {
     std::vector<TDepthKey> Order(Cells.size());
     std::vector<float> Ground(2 * Cells.size());
-    for (size_t c = 0; c < Order.size(); ++c) {
+    Assign(std::move(Cells), std::move(Order), std::move(Ground));
+}
+
+void TCellStore::Assign(std::vector<TTrapeze>&& Cells, std::vector<TDepthKey>&& Order,
+                          std::vector<float>&& Ground)
+{
+    for (size_t c = 0; c < Cells.size(); ++c) {
         Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};  // distances are found by each sort
         Ground[2 * c] = Cells[c].Centroid.x;
         Ground[2 * c + 1] = Cells[c].Centroid.y;
@@ -187,13 +200,31 @@ void TCellStore::Assign(std::vector<TTrapeze>&& Cells)
     FCells = std::move(Cells);
     FOrder = std::move(Order);
     FGround = std::move(Ground);
+    OrderChanged();
 }
 
 void TCellStore::Clear()
 {
-    FCells.clear();
-    FOrder.clear();
-    FGround.clear();
+    graph3d::Release(FCells);
+    graph3d::Release(FOrder);
+    graph3d::Release(FGround);
+    graph3d::Release(FVertices);
+    graph3d::Release(FVertexScreen);
+    FVertexRowLength = 0;
+    graph3d::Release(FDepthView);
+    OrderChanged();
+}
+
+TTrapezeRange TCellStore::DepthView() const
+{
+    if (FDepthViewStale) {
+        FDepthView.clear();
+        FDepthView.reserve(FOrder.size());
+        for (const TDepthKey& Key : FOrder)
+            FDepthView.emplace_back(FCells[Key.Cell]);
+        FDepthViewStale = false;
+    }
+    return FDepthView;
 }
 
 }  // namespace graph3d

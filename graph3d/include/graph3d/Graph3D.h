@@ -11,7 +11,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <ranges>
+#include <functional>
+#include <span>
 #include <memory>
 #include <string>
 #include <utility>
@@ -74,16 +75,9 @@ struct TTrapeze {
     TColor Color;
 };
 
-// The cell at a place in the depth order; what TTrapezeRange shows.
-struct TCellAt {
-    const TCellStore* Store;
-    const TTrapeze& operator()(size_t Index) const;
-};
-
-// The cells in depth order, nearest first once sorted: a read-only random-access range,
-// valid until the mesh is rebuilt or freed.
-using TTrapezeRange =
-    std::ranges::transform_view<std::ranges::iota_view<size_t, size_t>, TCellAt>;
+// The cells in depth order, nearest first once sorted: a read-only view, valid until the
+// cells are sorted again, rebuilt or freed.
+using TTrapezeRange = std::span<const std::reference_wrapper<const TTrapeze>>;
 
 struct TIsodose {
     float Percentage;
@@ -106,8 +100,10 @@ public:
     // wrong length raises "Given line does not match: wrong length" and stays with the caller.
     void AddLine(std::unique_ptr<TGraphLine>&& Line);
     int32_t LineCount() const { return static_cast<int32_t>(FLines.size()); }
-    const TGraphLine& GetLine(int32_t Index) const { return *FLines.at(static_cast<size_t>(Index)); }
+    // Raises "Index out of bounds: I" for an index outside 0..LineCount-1.
+    const TGraphLine& GetLine(int32_t Index) const;
     int32_t GetLineLength() const { return FLineLength; }
+    // Each gives the memory back, not only the contents.
     void FreeLines();
     void ClearAll();
 
@@ -149,7 +145,8 @@ public:
     // Raises "Isodose-index must be between 0 and 9" or
     // "Isodose-percentage must be betwenn 0 and 100"; Color clNone keeps the band's colour.
     void SetIsodose(uint8_t Index, TColor Color, float Percentage);
-    const TIsodose& GetIsodose(int32_t Index) const { return FIsodoses.at(static_cast<size_t>(Index)); }
+    // Raises "Index out of bounds: I" for an index outside 0..9.
+    const TIsodose& GetIsodose(int32_t Index) const;
     TWaterMode GetWaterMode() const { return FWaterMode; }
     float GetWaterLevel() const { return FWaterLevel; }
     // Always acts; raises "Waterlevel-percentage must be betwenn 0 and 100" and changes nothing
@@ -241,6 +238,14 @@ private:
     void DrawAxisLine(const TPoint3D& From, const TPoint3D& To, const std::string* Label,
                       int32_t LabelDx, bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
     float ClampToWater(float z) const;
+    // Calls a handler through a copy of it, since the handler may destroy the control and
+    // with it the event it is stored in, then tells the host (which may pass the event on
+    // as a Qt signal); answers whether the control is still there.
+    bool Fire(const TNotifyEvent& Event, TControlNotification Notification);
+
+    // True while the control exists. The loops and the handler calls keep a reference, so
+    // that after a handler or a message pump destroyed the control they return untouched.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 
     int32_t FLineLength;
     std::vector<std::unique_ptr<TGraphLine>> FLines;

@@ -315,14 +315,21 @@ QSize TControlHost::sizeHint() const
 }
 
 // Exceptions must not cross Qt's event loop: each call into the control reports its
-// own as the application would report an unhandled one.
-template <class Action> void TControlHost::Call(Action&& action)
+// own as the application would report an unhandled one, whatever its type. A handler of
+// the control's may destroy the host (and the control) during the call; the host then
+// touches nothing of its own afterwards.
+template <class Action> bool TControlHost::Call(Action&& action)
 {
+    const QPointer<TControlHost> self(this);
     try {
         action();
-    } catch (const std::exception&) {
-        Report(std::current_exception());
+    } catch (...) {
+        if (self)
+            Report(CurrentReportableException());
+        else
+            ShowCurrentException();
     }
+    return !self.isNull();
 }
 
 // An error box opened inside a paint event would run its event loop there, so the
@@ -360,7 +367,8 @@ void TControlHost::paintEvent(QPaintEvent* event)
     FUpdateScheduled = false;
     if (FControl && !FInPaint) {
         FInPaint = true;
-        Call([this] { FControl->PaintIfInvalid(); });
+        if (!Call([this] { FControl->PaintIfInvalid(); }))
+            return;
         FInPaint = false;
     }
     QPainter painter(this);
@@ -428,10 +436,11 @@ void TControlHost::enterEvent(QEnterEvent* event)
     QWidget::enterEvent(event);
 }
 
+// The control's handling comes last: it may destroy the host.
 void TControlHost::leaveEvent(QEvent* event)
 {
-    SendLeave();
     QWidget::leaveEvent(event);
+    SendLeave();
 }
 
 void TControlHost::changeEvent(QEvent* event)

@@ -68,7 +68,8 @@ class TControlHost : public QWidget, public IControlHost
     void changeEvent(QEvent* event) override;
 
   private:
-    template <class Action> void Call(Action&& action);
+    // Answers whether the host is still there.
+    template <class Action> bool Call(Action&& action);
     void Report(std::exception_ptr error);
     void SendMouse(uint32_t msg, QPoint position);
     void SendLeave();
