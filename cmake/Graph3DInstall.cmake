@@ -1,6 +1,6 @@
 # Installs the headers, the three libraries and a package configuration, so that other
 # projects can use find_package(Graph3D) and link Graph3D::graph3d, Graph3D::platform and
-# Graph3D::widgets.
+# Graph3D::widgets; and the graph3d-render program when it is built.
 
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -17,6 +17,10 @@ install(TARGETS graph3d graph3d_platform graph3d_widgets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+if(TARGET graph3d-render)
+  install(TARGETS graph3d-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 # The headers keep their directories, since they include each other as "platform/...".
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/
