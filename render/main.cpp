@@ -10,9 +10,19 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <malloc.h>
 #include <new>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GRAPH3D_RENDER_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GRAPH3D_RENDER_LEAK_CHECK 1
+#endif
+#endif
 
 namespace
 {
@@ -62,10 +72,30 @@ int Run(const TRenderOptions& Options)
     }
 }
 
+// Ends the program once everything is written. Taking down Qt's application and plugins
+// costs more than a small picture's whole drawing, and the system frees the memory anyway;
+// builds with the address sanitizer end normally, so that its leak check runs.
+[[noreturn]] void Exit(int Status, QGuiApplication* Application)
+{
+    const int Code = std::fflush(stdout) != 0 || std::ferror(stdout) ? 1 : Status;
+    std::fflush(stderr);
+#if defined(GRAPH3D_RENDER_LEAK_CHECK)
+    delete Application;
+    std::exit(Code);
+#else
+    (void)Application;
+    std::_Exit(Code);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // Large blocks straight from the system and back to it: otherwise freeing the input's
+    // bytes raises malloc's threshold, and memory freed before the mesh is built could stay
+    // with the process while the mesh needs the most.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     TRenderOptions Options;
     try {
         Options = ParseRenderOptions(argc, argv);
@@ -77,12 +107,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QtMessage);
-    int QtArgc = 1;
-    char* QtArgv[] = {argv[0], nullptr};
-    QGuiApplication Application(QtArgc, QtArgv);
+    static int QtArgc = 1;
+    static char* QtArgv[] = {argv[0], nullptr};
+    auto* Application = new QGuiApplication(QtArgc, QtArgv);
     if (Options.Help) {
         std::fputs(RenderHelp().c_str(), stdout);
-        return 0;
+        Exit(0, Application);
     }
-    return Run(Options);
+    Exit(Run(Options), Application);
 }
