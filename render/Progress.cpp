@@ -35,7 +35,7 @@ void TProgress::Advance(size_t Done, size_t Total)
 
 void TProgress::Show(const std::string& Text)
 {
-    if (!FEnabled || std::chrono::steady_clock::now() - FStart < Delay)
+    if (!FEnabled || (!FLong && std::chrono::steady_clock::now() - FStart < Delay))
         return;
     // Back to the line's start and erase it, so a shorter text leaves nothing behind.
     std::fprintf(stderr, "\r\033[Kgraph3d-render: %s", Text.c_str());

@@ -20,6 +20,9 @@ class TProgress : public TReadProgress
 
     // A new stage begins: "reading", "building", "drawing", "writing".
     void Stage(std::string_view What);
+    // The rest of the job will take longer than the delay: the line may show at once,
+    // since no stage reports until it ends.
+    void ExpectLongJob() { FLong = true; }
     void Advance(size_t Done, size_t Total) override;
     // Removes the line, before the program writes anything else or ends.
     void Clear();
@@ -29,6 +32,7 @@ class TProgress : public TReadProgress
 
     bool FEnabled;
     bool FShown = false;
+    bool FLong = false;
     std::string FStage;
     std::chrono::steady_clock::time_point FStart;
 };

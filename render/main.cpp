@@ -54,6 +54,9 @@ int Run(const TRenderOptions& Options)
             const std::string Data = ReadInputFile(Options.Input);
             Grid = ReadGrid(Data, Name, TTextGridOptions{Options.Header}, &Progress);
         }  // the file's bytes are released before the mesh is built
+        // A mesh of a million cells takes the control about half a second on one core.
+        if (static_cast<uint64_t>(Grid.Rows) * static_cast<uint64_t>(Grid.Columns) >= 1000000)
+            Progress.ExpectLongJob();
         const QImage Picture = RenderPicture(Options, std::move(Grid), Progress);
         Progress.Stage("writing");
         WritePicture(Picture, Options.Output, Format,
