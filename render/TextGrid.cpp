@@ -1,5 +1,6 @@
 #include "render/TextGrid.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -74,6 +75,7 @@ class TTextReader
 
     void ReadRow(const char* p, const char* LineEnd, const char* End)
     {
+        const char* const LineStart = p;
         const bool First = FRows == 0;
         uint64_t Count = 0;
         while (true) {
@@ -98,11 +100,15 @@ class TTextReader
             FColumns = Count;
             if (FColumns < 2)
                 CheckGridSize(FName, 2, FColumns);  // no need to read on
-            // Every further value takes at least two bytes, a digit and a separator, so this
-            // is room for all of them: the vector never moves, and the pages never written
-            // are never taken from the system.
+            // Room for the rest at half again the first row's bytes per value, so that the
+            // vector does not move on the way; pages never written are never taken from the
+            // system. Every value takes at least two bytes, a digit and a separator, which
+            // bounds the room by the file's size.
             const auto Rest = static_cast<size_t>(End - LineEnd);
-            FValues.reserve(FValues.size() + Rest / 2 + 1);
+            const size_t BytesPerValue =
+                std::max<size_t>(2, static_cast<size_t>(LineEnd - LineStart) / FColumns);
+            FValues.reserve(FValues.size() +
+                            std::min(Rest / 2 + 1, Rest / BytesPerValue * 3 / 2 + FColumns));
         } else if (Count != FColumns) {
             throw TInputError(Location() + ": " + std::to_string(Count) + " values, expected " +
                               std::to_string(FColumns));

@@ -107,6 +107,16 @@ TEST(TextGrid, ReadsLongLinesAndManyRows)
     const TGrid Rows = Text(Tall);
     ASSERT_EQ(Rows.Rows, 20000);
     EXPECT_EQ(Rows.At(19999, 1), -19999.0f);
+
+    // Room is set aside by the first row's length per value; denser rows need more.
+    std::string Dense = "1.00000000000000000000000000000 2.00000000000000000000000000000\n";
+    for (int r = 1; r < 5000; ++r)
+        Dense += std::to_string(r % 10) + " " + std::to_string(r % 7) + "\n";
+    const TGrid Denser = Text(Dense);
+    ASSERT_EQ(Denser.Rows, 5000);
+    EXPECT_EQ(Denser.At(0, 1), 2.0f);
+    EXPECT_EQ(Denser.At(4999, 0), 9.0f);
+    EXPECT_EQ(Denser.At(4999, 1), 1.0f);
 }
 
 TEST(TextGrid, NamesLineAndValueOfEveryFault)
