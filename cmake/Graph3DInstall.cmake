@@ -1,7 +1,8 @@
 # Installs the public headers (under include/graph3d/), the four libraries, a CMake package
 # configuration and pkg-config files, so that other projects can use find_package(Graph3D)
 # and link Graph3D::graph3d, Graph3D::platform, Graph3D::widgets and Graph3D::export, or ask
-# pkg-config for graph3d, graph3d-widgets and graph3d-export.
+# pkg-config for graph3d, graph3d-widgets and graph3d-export; and the graph3d-render program
+# when it is built.
 
 include(CMakePackageConfigHelpers)
 
@@ -18,6 +19,10 @@ install(TARGETS graph3d graph3d_platform graph3d_widgets graph3d_export
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+if(TARGET graph3d-render)
+  install(TARGETS graph3d-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 # Only the public headers: the private ones stay beside the sources.
 install(DIRECTORY

@@ -1,5 +1,6 @@
 # Installs a build tree into an empty prefix, so that a consumer sees exactly what
-# `cmake --install` provides. Arguments: BUILD_DIR, PREFIX, CONFIG.
+# `cmake --install` provides. Arguments: BUILD_DIR, PREFIX, CONFIG, and PROGRAMS, the
+# programs that must have been installed.
 
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(
@@ -8,3 +9,9 @@ execute_process(
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
+
+foreach(program IN LISTS PROGRAMS)
+  if(NOT EXISTS ${PREFIX}/bin/${program})
+    message(FATAL_ERROR "${program} was not installed into ${PREFIX}/bin")
+  endif()
+endforeach()

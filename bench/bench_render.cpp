@@ -1,0 +1,109 @@
+// graph3d-render's own work around the control: reading a 1000 × 1000 grid as text and as
+// .npy, and saving the demonstration's picture as a PNG.
+
+#include "BenchPictures.h"
+
+#include "render/NpyGrid.h"
+#include "render/PictureFile.h"
+#include "render/TextGrid.h"
+
+#include <graph3d/qt/QtBridge.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+
+#include <charconv>
+#include <cstring>
+#include <string>
+
+using namespace graph3d;
+using namespace graph3d::render;
+
+namespace
+{
+
+constexpr int32_t GridSize = 1000;
+
+float GridHeight(int32_t i, int32_t j)
+{
+    const double u = (j - GridSize / 2.0) / GridSize, v = (i - GridSize / 2.0) / GridSize;
+    return static_cast<float>(1000 * (1 - u * u - v * v) +
+                              50 * std::sin(40 * u) * std::cos(40 * v));
+}
+
+// Six significant digits, as a spreadsheet or numpy.savetxt would write them.
+const std::string& GridText()
+{
+    static const std::string Text = [] {
+        std::string Result;
+        char Number[32];
+        for (int32_t i = 0; i < GridSize; ++i) {
+            for (int32_t j = 0; j < GridSize; ++j) {
+                const auto End = std::to_chars(Number, Number + sizeof Number, GridHeight(i, j),
+                                               std::chars_format::general, 6)
+                                     .ptr;
+                Result.append(Number, End);
+                Result += j + 1 < GridSize ? ' ' : '\n';
+            }
+        }
+        return Result;
+    }();
+    return Text;
+}
+
+const std::string& GridNpy()
+{
+    static const std::string File = [] {
+        std::string Header = "{'descr': '<f8', 'fortran_order': False, 'shape': (" +
+                             std::to_string(GridSize) + ", " + std::to_string(GridSize) + "), }";
+        while ((10 + Header.size() + 1) % 64 != 0)
+            Header += ' ';
+        Header += '\n';
+        std::string Result("\x93NUMPY\x01\x00", 8);
+        Result += static_cast<char>(Header.size() & 0xFF);
+        Result += static_cast<char>(Header.size() >> 8);
+        Result += Header;
+        for (int32_t i = 0; i < GridSize; ++i)
+            for (int32_t j = 0; j < GridSize; ++j) {
+                const double Value = GridHeight(i, j);
+                char Bytes[8];
+                std::memcpy(Bytes, &Value, 8);
+                Result.append(Bytes, 8);
+            }
+        return Result;
+    }();
+    return File;
+}
+
+void BM_ReadTextGrid1000(benchmark::State& state)
+{
+    const std::string& Text = GridText();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadTextGrid(Text, "grid.txt", {}).Values.data());
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Text.size()));
+}
+BENCHMARK(BM_ReadTextGrid1000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadNpyGrid1000(benchmark::State& state)
+{
+    const std::string& File = GridNpy();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadNpyGrid(File, "grid.npy").Values.data());
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(File.size()));
+}
+BENCHMARK(BM_ReadNpyGrid1000)->Unit(benchmark::kMillisecond);
+
+// The demonstration's picture with colour bands, at the demonstration's size.
+void BM_WritePng(benchmark::State& state)
+{
+    TPicture& Picture = ::Picture(TSurface::Demo, true);
+    const QImage Image = BitmapImage(Picture.Target);
+    const std::string Path = QDir::temp().filePath("graph3d-bench.png").toStdString();
+    for (auto _ : state)
+        WritePicture(Image, Path, TPictureFormat::Png, TPictureSettings{});
+    QFile::remove(QString::fromStdString(Path));
+}
+BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// Everything graph3d-render asks of the control: its defaults and colour names for the
+// command line, and the picture of a grid drawn with the options given.
+
+#include "render/Grid.h"
+#include "render/PictureFile.h"
+#include "render/RenderOptions.h"
+
+#include <QImage>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace graph3d::render {
+
+class TProgress;
+
+struct TColorName {
+    std::string_view Name;  // as the control names it: "clRed"
+    uint32_t Color;
+};
+
+// The colours the control has names for, system colours included.
+std::span<const TColorName> ColorNames();
+
+// A fresh control's settings, for --help.
+struct TControlDefaults {
+    int32_t Theta, Phi;
+    float ZoomX, ZoomY;
+    int32_t ViewPercent;
+    uint32_t DataColor, AxesColor, Background;
+    std::array<std::pair<float, uint32_t>, 10> Bands;  // percentage and colour
+    std::string LabelX, LabelY, LabelZ;
+};
+TControlDefaults ControlDefaults();
+
+// Draws the grid with the options given and returns the picture. The grid's values are
+// handed to the control as data lines and released. The control's exceptions pass through.
+QImage RenderPicture(const TRenderOptions& Options, TGrid&& Grid, TProgress& Progress);
+
+// Draws the grid and writes the picture to Options.Output in the format given: PNG and JPEG
+// from the pixels, SVG and PDF as vector drawings by the control's own drawing. The file
+// appears only once it is complete.
+void RenderToFile(const TRenderOptions& Options, TGrid&& Grid, TProgress& Progress,
+                  TPictureFormat Format, const TPictureSettings& Settings);
+
+}  // namespace graph3d::render

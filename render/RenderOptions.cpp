@@ -1,0 +1,414 @@
+#include "render/RenderOptions.h"
+
+#include "render/RenderGraph.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string_view>
+
+namespace graph3d::render {
+
+namespace
+{
+
+[[noreturn]] void Bad(std::string_view Option, std::string_view Value, std::string_view What)
+{
+    throw TUsageError(std::string(Option) + ": '" + std::string(Value) + "' " + std::string(What));
+}
+
+// Splits "A<sep>B" at the first separator; "A" alone gives an empty second part.
+std::pair<std::string_view, std::optional<std::string_view>> Split(std::string_view Text,
+                                                                   char Separator)
+{
+    const size_t At = Text.find(Separator);
+    if (At == std::string_view::npos)
+        return {Text, std::nullopt};
+    return {Text.substr(0, At), Text.substr(At + 1)};
+}
+
+std::string_view WithoutPlus(std::string_view Text)
+{
+    if (Text.size() > 1 && Text[0] == '+' && Text[1] != '-' && Text[1] != '+')
+        Text.remove_prefix(1);
+    return Text;
+}
+
+int64_t Integer(std::string_view Option, std::string_view Text, int64_t Min, int64_t Max)
+{
+    const std::string_view Digits = WithoutPlus(Text);
+    int64_t Value = 0;
+    const auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Value);
+    if (Error == std::errc::result_out_of_range)
+        Bad(Option, Text, "is out of range");
+    if (Error != std::errc() || End != Digits.data() + Digits.size())
+        Bad(Option, Text, "is not a whole number");
+    if (Value < Min || Value > Max)
+        Bad(Option, Text,
+            "is out of range (" + std::to_string(Min) + " to " + std::to_string(Max) + ")");
+    return Value;
+}
+
+int32_t Int32(std::string_view Option, std::string_view Text)
+{
+    return static_cast<int32_t>(Integer(Option, Text, INT32_MIN, INT32_MAX));
+}
+
+// A whole number held within [Min, Max]: the control limits such values itself, so only
+// the type's range matters here.
+int64_t Saturated(std::string_view Option, std::string_view Text, int64_t Min, int64_t Max)
+{
+    return std::clamp(Integer(Option, Text, INT64_MIN, INT64_MAX), Min, Max);
+}
+
+float Number(std::string_view Option, std::string_view Text)
+{
+    const std::string_view Digits = WithoutPlus(Text);
+    float Value = 0;
+    const auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Value);
+    if (Error == std::errc::result_out_of_range)
+        Bad(Option, Text, "is out of range");
+    if (Error != std::errc() || End != Digits.data() + Digits.size())
+        Bad(Option, Text, "is not a number");
+    if (!std::isfinite(Value))
+        Bad(Option, Text, "is not a finite number");
+    return Value;
+}
+
+std::pair<std::string_view, std::string_view> Pair(std::string_view Option, std::string_view Text,
+                                                   char Separator, std::string_view Form)
+{
+    const auto [First, Second] = Split(Text, Separator);
+    if (!Second)
+        Bad(Option, Text, "is not of the form " + std::string(Form));
+    return {First, *Second};
+}
+
+std::pair<float, float> NumberPair(std::string_view Option, std::string_view Text, char Separator,
+                                   std::string_view Form)
+{
+    const auto [A, B] = Pair(Option, Text, Separator, Form);
+    return {Number(Option, A), Number(Option, B)};
+}
+
+std::pair<int32_t, int32_t> IntegerPair(std::string_view Option, std::string_view Text,
+                                        char Separator, std::string_view Form)
+{
+    const auto [A, B] = Pair(Option, Text, Separator, Form);
+    return {Int32(Option, A), Int32(Option, B)};
+}
+
+uint32_t Color(std::string_view Option, std::string_view Text)
+{
+    const auto Value = ParseColor(Text);
+    if (!Value)
+        Bad(Option, Text, "is not a colour (#rrggbb or a name such as clRed)");
+    return *Value;
+}
+
+TBandOption Band(std::string_view Option, std::string_view Text)
+{
+    const auto [Index, Rest] = Split(Text, ':');
+    if (!Rest)
+        Bad(Option, Text, "is not of the form K:PERCENT[:COLOR]");
+    const auto [Percentage, ColorText] = Split(*Rest, ':');
+    TBandOption Band{};
+    const int64_t K = Integer(Option, Index, INT64_MIN, INT64_MAX);
+    if (K < 0)
+        Bad(Option, Index, "is not a band number");
+    Band.Index = static_cast<uint8_t>(std::min<int64_t>(K, 255));
+    Band.Percentage = Number(Option, Percentage);
+    if (ColorText)
+        Band.Color = Color(Option, *ColorText);
+    return Band;
+}
+
+TWaterOption Water(std::string_view Option, std::string_view Text)
+{
+    const auto [Mode, Level] = Pair(Option, Text, ':', "above:LEVEL or below:LEVEL");
+    if (Mode != "above" && Mode != "below")
+        Bad(Option, Text, "is not of the form above:LEVEL or below:LEVEL");
+    return TWaterOption{Mode == "above", Number(Option, Level)};
+}
+
+std::array<std::string, 3> Labels(std::string_view Option, std::string_view Text)
+{
+    const auto [X, Rest] = Pair(Option, Text, ',', "X,Y,Z");
+    const auto [Y, Z] = Pair(Option, Rest, ',', "X,Y,Z");
+    return {std::string(X), std::string(Y), std::string(Z)};
+}
+
+void Size(TRenderOptions& Options, std::string_view Option, std::string_view Text)
+{
+    const auto [W, H] = Pair(Option, Text, 'x', "WIDTHxHEIGHT");
+    Options.Width = static_cast<int32_t>(Integer(Option, W, 1, 32767));
+    Options.Height = static_cast<int32_t>(Integer(Option, H, 1, 32767));
+}
+
+void Zoom(TRenderOptions& Options, std::string_view Option, std::string_view Text)
+{
+    const auto [X, Y] = Split(Text, ',');
+    Options.ZoomX = Number(Option, X);
+    Options.ZoomY = Y ? Number(Option, *Y) : *Options.ZoomX;
+}
+
+struct TOption {
+    std::string_view Name;
+    std::string_view Short;  // "" when there is none
+    std::string_view Value;  // the value's name in the help; "" for a flag
+    std::function<void(TRenderOptions&, std::string_view Option, std::string_view Value)> Apply;
+};
+
+const std::vector<TOption>& Table()
+{
+    using O = TRenderOptions&;
+    using S = std::string_view;
+    static const std::vector<TOption> Options = {
+        {"--output", "-o", "FILE", [](O o, S, S v) { o.Output = v; }},
+        {"--help", "-h", "", [](O o, S, S) { o.Help = true; }},
+        {"--quiet", "-q", "", [](O o, S, S) { o.Quiet = true; }},
+        {"--header", "", "", [](O o, S, S) { o.Header = true; }},
+        {"--x-range", "", "A:B", [](O o, S n, S v) { o.XRange = NumberPair(n, v, ':', "A:B"); }},
+        {"--y-range", "", "A:B", [](O o, S n, S v) { o.YRange = NumberPair(n, v, ':', "A:B"); }},
+        {"--size", "", "WxH", [](O o, S n, S v) { Size(o, n, v); }},
+        {"--white", "", "", [](O o, S, S) { o.White = true; }},
+        {"--png-compression", "", "N",
+         [](O o, S n, S v) { o.PngCompression = static_cast<int>(Integer(n, v, 0, 9)); }},
+        {"--jpeg-quality", "", "N",
+         [](O o, S n, S v) { o.JpegQuality = static_cast<int>(Integer(n, v, 0, 100)); }},
+        {"--theta", "", "DEGREES", [](O o, S n, S v) { o.Theta = Int32(n, v); }},
+        {"--phi", "", "DEGREES", [](O o, S n, S v) { o.Phi = Int32(n, v); }},
+        {"--zoom", "", "X[,Y]", [](O o, S n, S v) { Zoom(o, n, v); }},
+        {"--pan", "", "X,Y", [](O o, S n, S v) { o.Pan = IntegerPair(n, v, ',', "X,Y"); }},
+        {"--colors", "", "", [](O o, S, S) { o.Colors = true; }},
+        {"--band", "", "K:PERCENT[:COLOR]", [](O o, S n, S v) { o.Bands.push_back(Band(n, v)); }},
+        {"--data-color", "", "COLOR", [](O o, S n, S v) { o.DataColor = Color(n, v); }},
+        {"--axes-color", "", "COLOR", [](O o, S n, S v) { o.AxesColor = Color(n, v); }},
+        {"--background", "", "COLOR", [](O o, S n, S v) { o.Background = Color(n, v); }},
+        {"--no-axes", "", "", [](O o, S, S) { o.NoAxes = true; }},
+        {"--no-frame", "", "", [](O o, S, S) { o.NoFrame = true; }},
+        {"--wireframe", "", "", [](O o, S, S) { o.Wireframe = true; }},
+        {"--water", "", "above|below:LEVEL", [](O o, S n, S v) { o.Water = Water(n, v); }},
+        {"--range", "", "MIN:MAX",
+         [](O o, S n, S v) { o.ZRange = NumberPair(n, v, ':', "MIN:MAX"); }},
+        {"--caption", "", "TEXT", [](O o, S, S v) { o.Caption = std::string(v); }},
+        {"--labels", "", "X,Y,Z", [](O o, S n, S v) { o.Labels = Labels(n, v); }},
+        {"--view-percent", "", "N",
+         [](O o, S n, S v) { o.ViewPercent = static_cast<int8_t>(Saturated(n, v, -128, 127)); }},
+        {"--lines", "", "FIRST:LAST",
+         [](O o, S n, S v) { o.Lines = IntegerPair(n, v, ':', "FIRST:LAST"); }},
+    };
+    return Options;
+}
+
+const TOption* Find(std::string_view Name)
+{
+    for (const TOption& Option : Table())
+        if (Option.Name == Name || (!Option.Short.empty() && Option.Short == Name))
+            return &Option;
+    return nullptr;
+}
+
+std::string Lower(std::string_view Text)
+{
+    std::string Result(Text);
+    for (char& c : Result)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return Result;
+}
+
+std::string ColorText(uint32_t Color)
+{
+    for (const TColorName& Name : ColorNames())
+        if (Name.Color == Color)
+            return std::string(Name.Name);
+    constexpr char Hex[] = "0123456789abcdef";
+    std::string Text = "#";
+    for (const uint32_t Shift : {0u, 8u, 16u}) {  // red is the low byte
+        Text += Hex[(Color >> (Shift + 4)) & 0xF];
+        Text += Hex[(Color >> Shift) & 0xF];
+    }
+    return Text;
+}
+
+std::string NumberText(float Value)
+{
+    char Text[32];
+    const auto Result = std::to_chars(Text, Text + sizeof Text, Value);
+    return std::string(Text, Result.ptr);
+}
+
+// Items separated by commas, in lines indented by Indent and no longer than 80 columns.
+std::string Wrapped(const std::vector<std::string>& Items, size_t Indent)
+{
+    std::string Text;
+    std::string Line(Indent, ' ');
+    for (size_t i = 0; i < Items.size(); ++i) {
+        const std::string Item = Items[i] + (i + 1 < Items.size() ? "," : "");
+        if (Line.size() > Indent && Line.size() + 1 + Item.size() > 80) {
+            Text += Line + "\n";
+            Line = std::string(Indent, ' ');
+        }
+        Line += (Line.size() > Indent ? " " : "") + Item;
+    }
+    return Text + Line;
+}
+
+}  // namespace
+
+std::optional<uint32_t> ParseColor(std::string_view Text)
+{
+    if (Text.size() == 7 && Text[0] == '#') {
+        uint32_t Rgb = 0;
+        const auto [End, Error] = std::from_chars(Text.data() + 1, Text.data() + 7, Rgb, 16);
+        if (Error != std::errc() || End != Text.data() + 7)
+            return std::nullopt;
+        // #rrggbb reads red first; the control keeps red in the low byte.
+        return (Rgb >> 16 & 0xFF) | (Rgb & 0xFF00) | (Rgb & 0xFF) << 16;
+    }
+    const std::string Wanted = Lower(Text);
+    for (const TColorName& Name : ColorNames()) {
+        const std::string Known = Lower(Name.Name);
+        if (Wanted == Known || "cl" + Wanted == Known)
+            return Name.Color;
+    }
+    return std::nullopt;
+}
+
+TRenderOptions ParseRenderOptions(int argc, const char* const* argv)
+{
+    TRenderOptions Options;
+    std::vector<std::string_view> Inputs;
+    bool OptionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view Arg = argv[i];
+        if (OptionsEnded || Arg == "-" || !Arg.starts_with("-")) {
+            Inputs.push_back(Arg);
+            continue;
+        }
+        if (Arg == "--") {
+            OptionsEnded = true;
+            continue;
+        }
+        auto [Name, Inline] = Arg.starts_with("--")
+                                  ? Split(Arg, '=')
+                                  : std::pair{Arg, std::optional<std::string_view>{}};
+        const TOption* Option = Find(Name);
+        if (!Option)
+            throw TUsageError("unknown option " + std::string(Name));
+        std::string_view Value;
+        if (Option->Value.empty()) {
+            if (Inline)
+                throw TUsageError(std::string(Name) + " takes no value");
+        } else if (Inline) {
+            Value = *Inline;
+        } else {
+            if (i + 1 >= argc)
+                throw TUsageError(std::string(Name) + " needs a value (" +
+                                  std::string(Option->Value) + ")");
+            Value = argv[++i];
+        }
+        Option->Apply(Options, Option->Name, Value);
+    }
+    if (Options.Help)
+        return Options;
+    if (Inputs.size() > 1)
+        throw TUsageError("more than one input given: '" + std::string(Inputs[1]) + "'");
+    if (Inputs.empty())
+        throw TUsageError("no input file given");
+    Options.Input = Inputs[0];
+    if (Options.Output.empty())
+        throw TUsageError("no output file given (-o FILE)");
+    return Options;
+}
+
+std::string RenderHelp()
+{
+    const TControlDefaults D = ControlDefaults();
+    const TRenderOptions R;
+    std::vector<std::string> BandTexts;
+    for (size_t k = 0; k < D.Bands.size(); ++k)
+        BandTexts.push_back(std::to_string(k) + ":" + NumberText(D.Bands[k].first) + ":" +
+                            ColorText(D.Bands[k].second));
+    std::vector<std::string> NameTexts;
+    for (const TColorName& Name : ColorNames())
+        NameTexts.push_back(std::string(Name.Name));
+    const std::string Bands = Wrapped(BandTexts, 28);
+    const std::string Names = Wrapped(NameTexts, 2);
+    std::string Help;
+    Help += "usage: graph3d-render INPUT -o OUTPUT [options]\n"
+            "\n"
+            "Draws a surface plot of a grid of numbers. INPUT is a text matrix (one row per\n"
+            "line, values separated by blanks, tabs or commas; # comments) or a 2-D NumPy .npy\n"
+            "array; - reads standard input. OUTPUT's extension chooses the format: .png, .jpg.\n"
+            "Rows become the plot's data lines in file order.\n"
+            "\n"
+            "Input:\n"
+            "  --header                  skip the first data line (a row of column names)\n"
+            "  --x-range A:B             ground positions of the first and last column\n"
+            "                            (default 0:COLUMNS-1)\n"
+            "  --y-range A:B             ground positions of the first and last row\n"
+            "                            (default 0:ROWS-1)\n"
+            "\n"
+            "Picture:\n";
+    Help += "  -o, --output FILE         the picture to write (.png, .jpg, .jpeg)\n";
+    Help += "  --size WxH                picture size in pixels (default " +
+            std::to_string(R.Width) + "x" + std::to_string(R.Height) + ")\n";
+    Help += "  --white                   the background turned white in the picture\n";
+    Help += "  --png-compression N       zlib level 0-9 for PNG (default " +
+            std::to_string(R.PngCompression) + ")\n";
+    Help += "  --jpeg-quality N          JPEG quality 0-100 (default " +
+            std::to_string(R.JpegQuality) + ")\n";
+    Help += "\n"
+            "View and look (defaults are the control's own):\n";
+    Help += "  --theta DEGREES           turn about the vertical axis (default " +
+            std::to_string(D.Theta) + ")\n";
+    Help += "  --phi DEGREES             elevation (default " + std::to_string(D.Phi) + ")\n";
+    Help += "  --zoom X[,Y]              zoom, 0.1 to 3 (default " + NumberText(D.ZoomX) + "," +
+            NumberText(D.ZoomY) + ")\n";
+    Help += "  --pan X,Y                 move the picture by X,Y pixels from the centre\n"
+            "                            (default 0,0)\n";
+    Help += "  --colors                  colour the cells by height bands (default off)\n";
+    Help += "  --band K:PERCENT[:COLOR]  set band K (0-9) to PERCENT of the height range, and\n"
+            "                            its colour; repeatable. Defaults:\n" +
+            Bands + "\n";
+    Help += "  --data-color COLOR        cell colour without bands (default " +
+            ColorText(D.DataColor) + ")\n";
+    Help += "  --axes-color COLOR        axes colour (default " + ColorText(D.AxesColor) + ")\n";
+    Help +=
+        "  --background COLOR        background colour (default " + ColorText(D.Background) + ")\n";
+    Help += "  --no-axes                 no axes\n";
+    Help += "  --no-frame                no sunken frame around the picture\n";
+    Help += "  --wireframe               see-through cells (hidden lines are not filled over)\n";
+    Help += "  --water above|below:LEVEL flatten the surface below LEVEL percent (above) or cut\n"
+            "                            it off above it (below) (default none)\n";
+    Help += "  --range MIN:MAX           fixed height range instead of the data's\n";
+    Help += "  --caption TEXT            caption at the top left (default none)\n";
+    Help += "  --labels X,Y,Z            axis labels (default " + D.LabelX + "," + D.LabelY + "," +
+            D.LabelZ +
+            "; the height range is\n"
+            "                            appended to the z label)\n";
+    Help += "  --view-percent N          draw only the farthest N percent of the cells, 1-100\n"
+            "                            (default " +
+            std::to_string(D.ViewPercent) + ")\n";
+    Help += "  --lines FIRST:LAST        draw only the cells of data lines FIRST to LAST,\n"
+            "                            counted from 0 (default all)\n";
+    Help += "\n"
+            "Other:\n"
+            "  -q, --quiet               no progress line on standard error\n"
+            "  -h, --help                this text\n"
+            "\n"
+            "COLOR is #rrggbb or one of the control's names, with or without cl and in any\n"
+            "case:\n" +
+            Names +
+            "\n"
+            "\n"
+            "Exit status: 0 when the picture was written, 1 on an error in the input or while\n"
+            "drawing or writing (nothing is written then), 2 on a usage error.\n";
+    return Help;
+}
+
+}  // namespace graph3d::render

@@ -1,0 +1,78 @@
+#pragma once
+// The command line of graph3d-render: INPUT -o OUTPUT [options], parsed into plain values.
+// Settings of the control are kept as given; the control applies its own limits to them.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace graph3d::render {
+
+// A command line that cannot be used; the program exits with status 2.
+class TUsageError : public std::runtime_error
+{
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TBandOption {
+    uint8_t Index;  // numbers above 255 are kept as 255, which the control refuses as it does 10
+    float Percentage;
+    std::optional<uint32_t> Color;  // none: the band keeps its colour
+};
+
+struct TWaterOption {
+    bool Above;  // above: the water covers what lies below the level; below: cuts off above it
+    float Level;
+};
+
+struct TRenderOptions {
+    std::string Input;  // "-" is standard input
+    std::string Output;
+    bool Help = false;
+    bool Quiet = false;
+
+    // Reading.
+    bool Header = false;
+    std::optional<std::pair<float, float>> XRange, YRange;
+
+    // The picture.
+    int32_t Width = 500;
+    int32_t Height = 480;
+    bool White = false;
+    int PngCompression = 1;  // zlib's level, 0 to 9
+    int JpegQuality = 90;
+
+    // The control's settings; unset ones keep the control's defaults.
+    std::optional<int32_t> Theta, Phi;
+    std::optional<float> ZoomX, ZoomY;
+    std::optional<std::pair<int32_t, int32_t>> Pan;
+    bool Colors = false;
+    std::vector<TBandOption> Bands;
+    std::optional<uint32_t> DataColor, AxesColor, Background;
+    bool NoAxes = false;
+    bool NoFrame = false;
+    bool Wireframe = false;
+    std::optional<TWaterOption> Water;
+    std::optional<std::pair<float, float>> ZRange;
+    std::optional<std::string> Caption;
+    std::optional<std::array<std::string, 3>> Labels;
+    std::optional<int8_t> ViewPercent;  // numbers beyond -128..127 are kept at those ends
+    std::optional<std::pair<int32_t, int32_t>> Lines;
+};
+
+// Raises TUsageError with a message naming the option at fault. With --help, the input
+// and output may be left out.
+TRenderOptions ParseRenderOptions(int argc, const char* const* argv);
+
+// The text of --help: every option with its default.
+std::string RenderHelp();
+
+// "#rrggbb" or a colour name the control knows (clRed or red, in any case).
+std::optional<uint32_t> ParseColor(std::string_view Text);
+
+}  // namespace graph3d::render

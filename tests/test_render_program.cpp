@@ -1,0 +1,543 @@
+// graph3d-render run as a user runs it: the built program on small files written here, its
+// pictures compared pixel by pixel with the control's own copy for the same settings, every
+// input format, and every error with its exit status and message, leaving no file behind.
+
+#include "support/DemoGraph.h"
+#include "support/NpyFile.h"
+
+#include <graph3d/Graph3D.h>
+#include <graph3d/qt/QtBridge.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QXmlStreamReader>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace graph3d;
+
+namespace
+{
+
+struct TResult {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// An uneven surface of 12 samples by 9 lines, whole numbers so that every .npy type holds
+// them exactly.
+constexpr int Rows = 9;
+constexpr int Columns = 12;
+double Height(int Row, int Column)
+{
+    return 20 + 3 * Column - 2 * Row + (Row * 7 + Column * 3) % 5;
+}
+
+std::vector<double> RowMajor()
+{
+    std::vector<double> Values;
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Columns; ++c)
+            Values.push_back(Height(r, c));
+    return Values;
+}
+
+std::vector<double> ColumnMajor()
+{
+    std::vector<double> Values;
+    for (int c = 0; c < Columns; ++c)
+        for (int r = 0; r < Rows; ++r)
+            Values.push_back(Height(r, c));
+    return Values;
+}
+
+std::string TextGrid(const std::string& Separator = " ", const std::string& LineEnd = "\n")
+{
+    std::string Text;
+    for (int r = 0; r < Rows; ++r) {
+        for (int c = 0; c < Columns; ++c)
+            Text += (c ? Separator : "") + std::to_string(static_cast<int>(Height(r, c)));
+        Text += LineEnd;
+    }
+    return Text;
+}
+
+const std::string Shape = "(" + std::to_string(Rows) + ", " + std::to_string(Columns) + ")";
+
+class RenderProgram : public testing::Test
+{
+  protected:
+    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+
+    std::string Path(const std::string& Name) const
+    {
+        return FDir.filePath(QString::fromStdString(Name)).toStdString();
+    }
+
+    void Write(const std::string& Name, const std::string& Data) const
+    {
+        QFile File(QString::fromStdString(Path(Name)));
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        ASSERT_EQ(File.write(Data.data(), static_cast<qint64>(Data.size())),
+                  static_cast<qint64>(Data.size()));
+    }
+
+    // Runs the program in the test's directory, so that messages name files as given.
+    TResult Run(const std::vector<std::string>& Args, const std::string& Input = "") const
+    {
+        QProcess Process;
+        Process.setWorkingDirectory(FDir.path());
+        QStringList List;
+        for (const std::string& Arg : Args)
+            List << QString::fromStdString(Arg);
+        Process.start(GRAPH3D_RENDER_PROGRAM, List);
+        EXPECT_TRUE(Process.waitForStarted());
+        if (!Input.empty())
+            Process.write(Input.data(), static_cast<qint64>(Input.size()));
+        Process.closeWriteChannel();
+        EXPECT_TRUE(Process.waitForFinished(120000));
+        TResult Result;
+        Result.Status = Process.exitStatus() == QProcess::NormalExit ? Process.exitCode() : -1;
+        Result.Out = Process.readAllStandardOutput().toStdString();
+        Result.Err = Process.readAllStandardError().toStdString();
+        return Result;
+    }
+
+    // Runs the program and returns its picture; it must succeed silently.
+    QImage Picture(const std::vector<std::string>& Args, const std::string& Input = "") const
+    {
+        const TResult Result = Run(Args, Input);
+        EXPECT_EQ(Result.Status, 0) << Result.Err;
+        EXPECT_EQ(Result.Err, "");
+        std::string Output;
+        for (size_t i = 0; i + 1 < Args.size(); ++i)
+            if (Args[i] == "-o")
+                Output = Args[i + 1];
+        QImage Image(QString::fromStdString(Path(Output)));
+        EXPECT_FALSE(Image.isNull()) << Output;
+        return Image.convertToFormat(QImage::Format_RGB32);
+    }
+
+    std::set<std::string> Files() const
+    {
+        std::set<std::string> Names;
+        for (const QString& Name :
+             QDir(FDir.path())
+                 .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+            Names.insert(Name.toStdString());
+        return Names;
+    }
+
+    QTemporaryDir FDir;
+};
+
+// The first differing pixel, or "" when the two pictures are the same.
+std::string Difference(const QImage& A, const QImage& B)
+{
+    if (A.size() != B.size())
+        return "sizes " + std::to_string(A.width()) + "x" + std::to_string(A.height()) + " and " +
+               std::to_string(B.width()) + "x" + std::to_string(B.height());
+    int Count = 0;
+    std::string First;
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x)
+            if ((A.pixel(x, y) & 0xFFFFFF) != (B.pixel(x, y) & 0xFFFFFF) && Count++ == 0)
+                First = "first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return Count ? std::to_string(Count) + " pixels differ, " + First : "";
+}
+
+struct TGround {
+    float X0 = 0, X1 = Columns - 1, Y0 = 0, Y1 = Rows - 1;
+};
+
+// The control's own copy: settings first, then the data, a first drawing, the settings a
+// drawing must precede, and the copy.
+QImage ControlPicture(const std::function<void(TGraph3D&)>& Settings,
+                      const std::function<void(TGraph3D&)>& AfterDrawing, bool White,
+                      const TGround& Ground = {})
+{
+    TGraph3D Graph(nullptr);
+    Graph.SetSize(500, 480);
+    if (Settings)
+        Settings(Graph);
+    for (int r = 0; r < Rows; ++r) {
+        auto Line = std::make_unique<TGraphLine>(Columns);
+        const float Y = static_cast<float>(
+            Ground.Y0 + (static_cast<long double>(Ground.Y1) - Ground.Y0) * r / (Rows - 1));
+        Line->StartPoint = Point3D(Ground.X0, Y, 0);
+        Line->EndPoint = Point3D(Ground.X1, Y, 0);
+        for (int c = 0; c < Columns; ++c)
+            Line->SetValue(c, static_cast<float>(Height(r, c)));
+        Graph.AddLine(std::move(Line));
+    }
+    Graph.CopyToBitmap(false);
+    if (AfterDrawing)
+        AfterDrawing(Graph);
+    return BitmapImage(*Graph.CopyToBitmap(White)).convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+TEST_F(RenderProgram, DrawsWhatTheControlDrawsWithTheSameSettings)
+{
+    Write("grid.txt", TextGrid());
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Options;
+        std::function<void(TGraph3D&)> Settings;
+        std::function<void(TGraph3D&)> AfterDrawing;
+        bool White = false;
+        TGround Ground = {};
+    };
+    const TCase Cases[] = {
+        {"defaults", {}, nullptr, nullptr},
+        {"size, angles, zoom and pan",
+         {"--size", "320x240", "--theta", "-30", "--phi", "300", "--zoom", "0.8,0.6", "--pan",
+          "12,-7"},
+         [](TGraph3D& G) {
+             G.SetSize(320, 240);
+             G.SetTheta(-30);
+             G.SetPhi(300);
+             G.SetZoomX(0.8f);
+             G.SetZoomY(0.6f);
+         },
+         [](TGraph3D& G) { G.SetPan(Point(12, -7)); }},
+        {"bands, water, background and white",
+         {"--colors", "--band", "0:10:#00ff00", "--band", "9:60:clBlue", "--band", "3:40",
+          "--water", "above:30", "--white", "--background", "clBtnFace"},
+         [](TGraph3D& G) {
+             G.SetColor(clBtnFace);
+             G.SetUseColors(true);
+             G.SetIsodose(0, RGB(0, 255, 0), 10);
+             G.SetIsodose(9, clBlue, 60);
+             G.SetIsodose(3, clNone, 40);
+             G.SetWaterLevel(wmAbove, 30);
+         },
+         nullptr,
+         true},
+        {"colours, frame, wire frame, caption, labels, range and view",
+         {"--data-color", "red", "--axes-color", "#123456", "--no-frame", "--wireframe",
+          "--caption", " Title ", "--labels", "A,B,C", "--view-percent", "60", "--range", "-5:50",
+          "--water", "below:70", "--background", "#fafad2"},
+         [](TGraph3D& G) {
+             G.SetColor(RGB(0xfa, 0xfa, 0xd2));
+             G.SetDataColor(clRed);
+             G.SetAxesColor(RGB(0x12, 0x34, 0x56));
+             G.SetShowFrame(false);
+             G.SetDrawHiddenLines(false);
+             G.SetCaption(" Title ");
+             G.SetLabelX("A");
+             G.SetLabelY("B");
+             G.SetLabelZ("C");
+             G.SetViewPercentage(60);
+             G.SetFixedScale(true);
+             G.SetFixedZMin(-5);
+             G.SetFixedZMax(50);
+             G.SetWaterLevel(wmBelow, 70);
+         },
+         nullptr},
+        {"no axes, a range of lines, a view percentage beyond the limit",
+         {"--no-axes", "--lines", "2:5", "--view-percent", "300", "--theta", "400"},
+         [](TGraph3D& G) {
+             G.SetDrawAxes(false);
+             G.SetViewPercentage(127);
+             G.SetTheta(400);
+         },
+         [](TGraph3D& G) {
+             G.SetFirstLine(2);
+             G.SetLastLine(5);
+         }},
+        {"ground ranges, one reversed",
+         {"--x-range", "10:0", "--y-range", "-3:3", "--phi", "320"},
+         [](TGraph3D& G) { G.SetPhi(320); },
+         nullptr,
+         false,
+         TGround{10, 0, -3, 3}},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        std::vector<std::string> Args{"grid.txt", "-o", "out.png"};
+        Args.insert(Args.end(), Case.Options.begin(), Case.Options.end());
+        const QImage Drawn = Picture(Args);
+        EXPECT_EQ(Difference(Drawn, ControlPicture(Case.Settings, Case.AfterDrawing, Case.White,
+                                                   Case.Ground)),
+                  "");
+    }
+}
+
+TEST_F(RenderProgram, ReadsEveryInputFormatAndStandardInputAlike)
+{
+    Write("plain.txt", TextGrid());
+    const QImage Expected = Picture({"plain.txt", "-o", "plain.png"});
+    ASSERT_EQ(Difference(Expected, ControlPicture(nullptr, nullptr, false)), "");
+
+    struct TInput {
+        const char* Name;
+        std::string Data;
+        std::vector<std::string> Options;
+    };
+    const TInput Inputs[] = {
+        {"grid.csv", "# exported\r\n" + TextGrid(",", ",\r\n"), {}},
+        {"header.csv", "a,b,c,d,e,f,g,h,i,j,k,l\n" + TextGrid(", "), {"--header"}},
+        {"matrix.dat", "\n# gnuplot matrix\n\n" + TextGrid("\t"), {}},
+        {"f8.npy", NpyFile(NpyHeader("<f8", false, Shape), NpyData<double>(RowMajor())), {}},
+        {"f4-big-fortran.npy",
+         NpyFile(NpyHeader(">f4", true, Shape), NpyData<float>(ColumnMajor(), true)),
+         {}},
+        {"i2.npy", NpyFile(NpyHeader("<i2", false, Shape), NpyData<int16_t>(RowMajor())), {}},
+        {"u1.npy", NpyFile(NpyHeader("|u1", false, Shape), NpyData<uint8_t>(RowMajor())), {}},
+        {"i8-big.npy",
+         NpyFile(NpyHeader(">i8", false, Shape), NpyData<int64_t>(RowMajor(), true)),
+         {}},
+        {"npy-named-txt.txt",
+         NpyFile(NpyHeader("<u4", false, Shape), NpyData<uint32_t>(RowMajor())),
+         {}},
+    };
+    for (const TInput& Input : Inputs) {
+        SCOPED_TRACE(Input.Name);
+        Write(Input.Name, Input.Data);
+        std::vector<std::string> Args{Input.Name, "-o", "out.png"};
+        Args.insert(Args.end(), Input.Options.begin(), Input.Options.end());
+        EXPECT_EQ(Difference(Picture(Args), Expected), "");
+        Args[0] = "-";
+        EXPECT_EQ(Difference(Picture(Args, Input.Data), Expected), "") << "from standard input";
+    }
+}
+
+TEST_F(RenderProgram, WritesJpegAndHonoursThePngCompression)
+{
+    Write("grid.txt", TextGrid());
+    const QImage Jpeg =
+        Picture({"grid.txt", "-o", "out.JPG", "--size", "300x200", "--jpeg-quality", "95"});
+    EXPECT_EQ(Jpeg.size(), QSize(300, 200));
+    QFile Start(QString::fromStdString(Path("out.JPG")));
+    ASSERT_TRUE(Start.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Start.read(3), QByteArray("\xFF\xD8\xFF"));
+
+    const QImage Stored = Picture({"grid.txt", "-o", "stored.png", "--png-compression", "0"});
+    const QImage Best = Picture({"grid.txt", "-o", "best.png", "--png-compression", "9"});
+    EXPECT_EQ(Difference(Stored, Best), "");
+    EXPECT_GT(QFileInfo(QString::fromStdString(Path("stored.png"))).size(),
+              4 * QFileInfo(QString::fromStdString(Path("best.png"))).size());
+}
+
+// SVG and PDF hold the control's drawing as vectors: one polygon (a path) per cell of the 12 x 9 grid
+// in the SVG, and a PDF that starts as one. A folder that does not exist is an output error.
+TEST_F(RenderProgram, WritesVectorPicturesAndReportsAnUnwritableOne)
+{
+    Write("grid.txt", TextGrid());
+    for (const char* Name : {"out.svg", "out.pdf"}) {
+        const TResult Result = Run({"grid.txt", "-o", Name, "--white", "--caption", "vector"});
+        EXPECT_EQ(Result.Status, 0) << Result.Err;
+        EXPECT_EQ(Result.Err, "");
+    }
+    QFile Svg(QString::fromStdString(Path("out.svg")));
+    ASSERT_TRUE(Svg.open(QIODevice::ReadOnly));
+    QXmlStreamReader Xml(&Svg);
+    int Polygons = 0;
+    bool Caption = false;
+    while (!Xml.atEnd()) {
+        if (Xml.readNext() == QXmlStreamReader::StartElement && Xml.name() == u"path")
+            ++Polygons;
+        if (Xml.isCharacters() && Xml.text().contains(u"vector"))
+            Caption = true;
+    }
+    EXPECT_FALSE(Xml.hasError()) << Xml.errorString().toStdString();
+    EXPECT_EQ(Polygons, (Rows - 1) * (Columns - 1));
+    EXPECT_TRUE(Caption);
+    QFile Pdf(QString::fromStdString(Path("out.pdf")));
+    ASSERT_TRUE(Pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Pdf.read(5), QByteArray("%PDF-"));
+
+    const std::set<std::string> Before = Files();
+    const TResult Result = Run({"grid.txt", "-o", "missing/out.svg"});
+    EXPECT_EQ(Result.Status, 1);
+    EXPECT_NE(Result.Err.find("missing/out.svg"), std::string::npos) << Result.Err;
+    EXPECT_EQ(Files(), Before);
+}
+
+TEST_F(RenderProgram, ReportsEveryErrorAndWritesNothing)
+{
+    Write("grid.txt", TextGrid());
+    Write("word.csv",
+          "1 2 3\n4 5 6\n7 8 9\n1 2 3\n2 3 4\n3 4 5\n4 5 6\n5 6 7\n6 7 8\n7 8 9\n8 9 1\n"
+          "9 1 2\n1 2 3 4 abc\n");
+    Write("short.csv", "1,2,3\n4,5,6\n7,8\n");
+    Write("row.csv", "1 2 3\n");
+    Write("column.csv", "1\n2\n3\n");
+    Write("nan.csv", "1 2 3\n4 NaN 6\n");
+    Write("inf.csv", "1 2 3\n4 5 -inf\n");
+    Write("flat.csv", "7 7\n7 7\n");
+    Write("complex.npy", NpyFile(NpyHeader("<c8", false, "(2, 2)"), std::string(32, '\0')));
+    Write("cube.npy", NpyFile(NpyHeader("<f8", false, "(2, 2, 2)"), std::string(64, '\0')));
+    Write("huge.npy",
+          NpyFile(NpyHeader("<f8", false, "(2147483647, 2147483647)"), std::string(64, '\0')));
+    Write("short.npy", NpyFile(NpyHeader("<f8", false, "(2, 2)"), std::string(31, '\0')));
+    Write("broken.npy", NpyFile("{'descr': '<f8', 'fortran_order': False, 'shape': (2, 2)",
+                                std::string(32, '\0')));
+    Write("nan.npy", NpyFile(NpyHeader("<f4", false, "(2, 2)"), NpyData<float>({1, 2, 3, NAN})));
+    Write("text.npy", "1 2\n3 4\n");
+    QDir(FDir.path()).mkdir("folder");
+    QDir(FDir.path()).mkdir("taken.png");
+    const std::set<std::string> Before = Files();
+
+    struct TCase {
+        std::vector<std::string> Args;
+        int Status;
+        std::string Message;
+        std::string Input = "";
+    };
+    const TCase Cases[] = {
+        {{"missing.csv"}, 1, "graph3d-render: cannot read missing.csv: No such file or directory"},
+        {{"folder"}, 1, "graph3d-render: cannot read folder: Is a directory"},
+        {{"word.csv"}, 1, "word.csv:13:5: 'abc' is not a number"},
+        {{"short.csv"}, 1, "short.csv:3: 2 values, expected 3"},
+        {{"row.csv"}, 1, "row.csv: 1 row of data, at least 2 are needed"},
+        {{"column.csv"}, 1, "column.csv: 1 value per row, at least 2 are needed"},
+        {{"nan.csv"}, 1, "nan.csv:2:2: 'NaN' is not a finite number"},
+        {{"inf.csv"}, 1, "inf.csv:2:3: '-inf' is not a finite number"},
+        {{"-"}, 1, "<stdin>:2: 1 values, expected 2", "1 2\n3\n"},
+        {{"-"}, 1, "<stdin>: no data", ""},
+        {{"complex.npy"},
+         1,
+         "complex.npy: unsupported dtype '<c8' (need float32, float64 or an integer type)"},
+        {{"cube.npy"},
+         1,
+         "cube.npy: a 3-dimensional array; only 2-dimensional arrays can be drawn"},
+        {{"huge.npy"},
+         1,
+         "huge.npy: the header promises 2147483647 x 2147483647 values of 8 bytes, the file holds "
+         "64 bytes of data"},
+        {{"short.npy"},
+         1,
+         "short.npy: the header promises 2 x 2 values of 8 bytes, the file holds 31 bytes of data"},
+        {{"broken.npy"}, 1, "broken.npy: malformed .npy header: '}' expected"},
+        {{"nan.npy"}, 1, "nan.npy: row 2, column 2: nan is not a finite number"},
+        {{"text.npy"}, 1, "text.npy: not a .npy file (no \\x93NUMPY signature)"},
+        {{"flat.csv"}, 1, "graph3d-render: Graph3D.BuildTrapezes: Bad values: no range"},
+        {{"grid.txt", "--band", "10:50"},
+         1,
+         "graph3d-render: Isodose-index must be between 0 and 9"},
+        {{"grid.txt", "--band", "1:101"},
+         1,
+         "graph3d-render: Isodose-percentage must be betwenn 0 and 100"},
+        {{"grid.txt", "--water", "above:-1"},
+         1,
+         "graph3d-render: Waterlevel-percentage must be betwenn 0 and 100"},
+        {{"grid.txt", "--range", "3:3"}, 1, "graph3d-render: Floating point division by zero"},
+        {{"grid.txt", "--size", "32767x32767"},
+         1,
+         "graph3d-render: Bitmap too large: 32767 x 32767"},
+        {{"grid.txt", "--x-range", "5:5"},
+         1,
+         "graph3d-render: Graph3D.BuildTrapezes: Bad values: no range"},
+    };
+    for (const TCase& Case : Cases) {
+        std::vector<std::string> Args = Case.Args;
+        Args.insert(Args.end(), {"-o", "out.png"});
+        const TResult Result = Run(Args, Case.Input);
+        EXPECT_EQ(Result.Status, Case.Status) << Case.Message;
+        EXPECT_EQ(Result.Err, Case.Message + "\n");
+        EXPECT_EQ(Files(), Before) << Case.Message;
+    }
+
+    const TCase Unwritable[] = {
+        {{"-o", "grid.txt/out.png"},
+         1,
+         "graph3d-render: cannot write grid.txt/out.png: Not a directory"},
+        {{"-o", "nowhere/out.png"},
+         1,
+         "graph3d-render: cannot write nowhere/out.png: No such file or directory"},
+        {{"-o", "taken.png"}, 1, "graph3d-render: cannot write taken.png: Is a directory"},
+    };
+    for (const TCase& Case : Unwritable) {
+        std::vector<std::string> Args{"grid.txt"};
+        Args.insert(Args.end(), Case.Args.begin(), Case.Args.end());
+        const TResult Result = Run(Args);
+        EXPECT_EQ(Result.Status, Case.Status) << Case.Message;
+        EXPECT_EQ(Result.Err, Case.Message + "\n");
+        EXPECT_EQ(Files(), Before) << Case.Message;
+    }
+}
+
+TEST_F(RenderProgram, UsageErrorsExitWithTwo)
+{
+    Write("grid.txt", TextGrid());
+    const std::set<std::string> Before = Files();
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Message;
+    };
+    const TCase Cases[] = {
+        {{}, "graph3d-render: no input file given\nTry 'graph3d-render --help'.\n"},
+        {{"grid.txt"},
+         "graph3d-render: no output file given (-o FILE)\nTry 'graph3d-render --help'.\n"},
+        {{"grid.txt", "-o", "out.png", "--spin"},
+         "graph3d-render: unknown option --spin\nTry 'graph3d-render --help'.\n"},
+        {{"grid.txt", "-o", "out.png", "--theta", "north"},
+         "graph3d-render: --theta: 'north' is not a whole number\nTry 'graph3d-render --help'.\n"},
+        {{"grid.txt", "-o", "out.gif"},
+         "graph3d-render: cannot tell the picture format of 'out.gif': use .png, .jpg, .svg or "
+         ".pdf\n"},
+        {{"missing.csv", "-o", "out"},
+         "graph3d-render: cannot tell the picture format of 'out': use .png, .jpg, .svg or .pdf\n"},
+    };
+    for (const TCase& Case : Cases) {
+        const TResult Result = Run(Case.Args);
+        EXPECT_EQ(Result.Status, 2) << Case.Message;
+        EXPECT_EQ(Result.Err, Case.Message);
+        EXPECT_EQ(Files(), Before) << Case.Message;
+    }
+}
+
+TEST_F(RenderProgram, AFailedRunLeavesAnEarlierPictureAlone)
+{
+    Write("grid.txt", TextGrid());
+    Write("bad.csv", "1 2\nx 4\n");
+    const QImage First = Picture({"grid.txt", "-o", "out.png"});
+    const std::set<std::string> Before = Files();
+    EXPECT_EQ(Run({"bad.csv", "-o", "out.png"}).Status, 1);
+    EXPECT_EQ(Run({"grid.txt", "-o", "out.png", "--band", "12:5"}).Status, 1);
+    EXPECT_EQ(Files(), Before);
+    EXPECT_EQ(
+        Difference(
+            QImage(QString::fromStdString(Path("out.png"))).convertToFormat(QImage::Format_RGB32),
+            First),
+        "");
+}
+
+TEST_F(RenderProgram, HelpListsEveryOptionWithTheControlsDefaults)
+{
+    const TResult Result = Run({"--help"});
+    EXPECT_EQ(Result.Status, 0);
+    EXPECT_EQ(Result.Err, "");
+    for (const char* Line :
+         {"  --theta DEGREES           turn about the vertical axis (default 60)",
+          "  --phi DEGREES             elevation (default 330)",
+          "  --zoom X[,Y]              zoom, 0.1 to 3 (default 0.55,0.55)",
+          "  --data-color COLOR        cell colour without bands (default clBlack)",
+          "  --axes-color COLOR        axes colour (default clBlue)",
+          "  --background COLOR        background colour (default clWindow)",
+          "                            (default 100)",
+          "                            0:70:#190000, 1:73:#320000, 2:76:#4b0000,",
+          "                            9:97:clYellow",
+          "  --labels X,Y,Z            axis labels (default X,Y,Val; the height range is"})
+        EXPECT_NE(Result.Out.find(std::string(Line) + "\n"), std::string::npos) << Line;
+    for (const char* Option : {"--size",       "--theta",        "--phi",     "--zoom",
+                               "--pan",        "--colors",       "--band",    "--data-color",
+                               "--axes-color", "--background",   "--no-axes", "--wireframe",
+                               "--water",      "--range",        "--caption", "--labels",
+                               "--white",      "--view-percent", "--lines",   "--quiet",
+                               "--header",     "--x-range",      "--y-range", "--png-compression",
+                               "--output",     "--no-frame"})
+        EXPECT_NE(Result.Out.find(std::string(" ") + Option + " "), std::string::npos) << Option;
+}
