@@ -6,6 +6,8 @@
 
 #include <graph3d/Graph3D.h>
 
+#include "DepthSort.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,10 +16,7 @@ namespace graph3d {
 
 class TCellStore {
 public:
-    struct TDepthKey {
-        int32_t Distance;  // the cell's single distance, as an integer ordered as the floats are
-        uint32_t Cell;     // its place in the cell store
-    };
+    using TDepthKey = graph3d::TDepthKey;
 
     size_t size() const { return FOrder.size(); }
     bool empty() const { return FOrder.empty(); }

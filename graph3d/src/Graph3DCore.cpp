@@ -4,11 +4,15 @@
 #include <graph3d/Graph3D.h>
 
 #include "CellStore.h"
+#include "Workers.h"
+
+#include <algorithm>
 
 namespace graph3d {
 
 TGraph3D::TGraph3D(TComponent* AOwner)
     : TCustomControl(AOwner, 100, 100), FTrapezes(std::make_unique<TCellStore>()),
+      FWorkers(std::make_unique<TWorkers>(DefaultThreadCount())),
       // The labels are constructed here rather than assigned in the body: g++ 12 reports a
       // false -Wrestrict for assigning short literals to strings in optimised builds.
       FLabelX("X"), FLabelY("Y"), FLabelZ("Val"), FLabelZBase("Val")
@@ -78,6 +82,15 @@ void TGraph3D::AddLine(std::unique_ptr<TGraphLine>&& Line)
     FLines.push_back(std::move(Line));  // may throw; the line then stays with the caller
     FLineLength = length;
     FMeshBuilt = false;
+}
+
+int32_t TGraph3D::GetThreadCount() const { return FWorkers->Count(); }
+
+void TGraph3D::SetThreadCount(int32_t Value)
+{
+    Value = std::max(Value, 1);
+    if (Value != FWorkers->Count())
+        FWorkers = std::make_unique<TWorkers>(Value);
 }
 
 void TGraph3D::FreeLines() { FLines.clear(); }
