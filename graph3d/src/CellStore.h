@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace graph3d::platform {
+class TWorkers;
+}  // namespace graph3d::platform
+
 namespace graph3d {
 
 class TCellStore {
@@ -24,7 +28,8 @@ public:
     const TTrapeze& operator[](size_t I) const { return FCells[FOrder[I].Cell]; }
 
     // Takes the cells in the order given, which becomes the depth order.
-    void Assign(std::vector<TTrapeze>&& Cells);
+    void Assign(std::vector<TTrapeze>&& Cells, const platform::TWorkers& Workers);
+    void Assign(std::vector<TTrapeze>&& Cells);  // on the calling thread
     void Clear();
     // The depth order changed: the view hosts see is made anew when next asked for.
     void OrderChanged() { FDepthViewStale = true; }

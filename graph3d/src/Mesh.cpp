@@ -4,10 +4,14 @@
 #include <graph3d/Graph3D.h>
 
 #include "CellStore.h"
+#include "Workers.h"
+
+#include <algorithm>
 
 #include <cstdint>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 namespace graph3d {
 
@@ -50,15 +54,6 @@ double ScaleFactor(const TRange& Range)
     return ToDouble(Divide(100, static_cast<Extended>(Range.Max) - Range.Min));
 }
 
-// Every sample of a line, normalised once and shared by the cells on both sides of it.
-std::vector<TPoint3D> NormalisedRow(const TGraphLine& Line, const TNormalisation& Normalise)
-{
-    std::vector<TPoint3D> Row(static_cast<size_t>(Line.GetCount()));
-    for (int32_t i = 0; i < Line.GetCount(); ++i)
-        Row[static_cast<size_t>(i)] = Normalise(Line.GetX(i), Line.GetY(i), Line.GetValue(i));
-    return Row;
-}
-
 // (corner 1 + corner 2 + corner 3 + corner 0) ÷ 4, summed in that order.
 TPoint3D CentroidOf(const TPoint3D (&c)[4])
 {
@@ -87,6 +82,84 @@ template <class F> void WithCellMemory(size_t Count, F Allocate)
                         IntToStr(static_cast<int64_t>(Count)) + " cells");
 }
 
+// The data's range on each axis and the single-precision running sums of the samples, in
+// the order of the lines and samples: the sums' rounding depends on that order.
+struct TDataMeasure {
+    TRange X, Y, Z;
+    float SumX = 0, SumY = 0, SumZ = 0;
+};
+
+TDataMeasure MeasureData(const std::vector<std::unique_ptr<TGraphLine>>& Lines, int32_t Length)
+{
+    const TGraphLine& First = *Lines.front();
+    TDataMeasure m{{First.GetX(0), First.GetX(0)},
+                   {First.GetY(0), First.GetY(0)},
+                   {First.GetValue(0), First.GetValue(0)}};
+    for (const std::unique_ptr<TGraphLine>& Line : Lines)
+        for (int32_t i = 0; i < Length; ++i) {
+            const float x = Line->GetX(i);
+            const float y = Line->GetY(i);
+            const float v = Line->GetValue(i);
+            Accumulate(m.SumX, x);
+            Accumulate(m.SumY, y);
+            Accumulate(m.SumZ, v);
+            m.X.Take(x);
+            m.Y.Take(y);
+            m.Z.Take(v);
+        }
+    return m;
+}
+
+std::string ZLabel(const std::string& Base, const TRange& Z)
+{
+    return Base + " (" + FormatGeneral(Divide(static_cast<Extended>(Z.Max) - Z.Min, Pi), 0) +
+           " Pi)";
+}
+
+// The lines handed to one piece of a pass over lines: at least a pass grain of samples.
+size_t LineGrain(int32_t Length)
+{
+    return std::max<size_t>(1, PassGrain / static_cast<size_t>(Length));
+}
+
+// Every sample, normalised once, line by line: the cells on both sides of a line share it.
+void NormaliseSamples(const std::vector<std::unique_ptr<TGraphLine>>& Lines, int32_t Length,
+                      const TNormalisation& Normalise, const TWorkers& Workers,
+                      std::vector<TPoint3D>& Vertices)
+{
+    const auto Row = static_cast<size_t>(Length);
+    Workers.For(Lines.size(), LineGrain(Length), [&](size_t FirstLine, size_t EndLine) {
+        for (size_t k = FirstLine; k < EndLine; ++k) {
+            const TGraphLine& Line = *Lines[k];
+            for (int32_t i = 0; i < Length; ++i)
+                Vertices[k * Row + static_cast<size_t>(i)] =
+                    Normalise(Line.GetX(i), Line.GetY(i), Line.GetValue(i));
+        }
+    });
+}
+
+// One cell per pair of neighbouring samples on each pair of neighbouring lines, line by line
+// and sample by sample.
+void MakeCells(const std::vector<TPoint3D>& Vertices, size_t Lines, int32_t Length,
+               const TWorkers& Workers, std::vector<TTrapeze>& Cells)
+{
+    const auto Row = static_cast<size_t>(Length);
+    Workers.For(Lines - 1, LineGrain(Length), [&](size_t FirstLine, size_t EndLine) {
+        for (size_t k = FirstLine; k < EndLine; ++k)
+            for (size_t i = 0; i + 1 < Row; ++i) {
+                // Screen points, distance and colour are set by the recalculation.
+                TTrapeze& Cell = Cells[k * (Row - 1) + i];
+                Cell.Line = static_cast<int32_t>(k);
+                Cell.Sample = static_cast<int32_t>(i);
+                Cell.Corners[0] = Vertices[k * Row + i];
+                Cell.Corners[1] = Vertices[k * Row + i + 1];
+                Cell.Corners[2] = Vertices[(k + 1) * Row + i + 1];
+                Cell.Corners[3] = Vertices[(k + 1) * Row + i];
+                Cell.Centroid = CentroidOf(Cell.Corners);
+            }
+    });
+}
+
 }  // namespace
 
 void TGraph3D::BuildTrapezes()
@@ -99,34 +172,21 @@ void TGraph3D::BuildTrapezes()
 
     // Everything is built in locals and committed at the end, so a failure leaves the
     // mesh empty and unbuilt and the centre as it was.
-    const TGraphLine& First = *FLines.front();
-    TRange X{First.GetX(0), First.GetX(0)};
-    TRange Y{First.GetY(0), First.GetY(0)};
-    TRange Z{First.GetValue(0), First.GetValue(0)};
-    float SumX = 0, SumY = 0, SumZ = 0;
-
-    std::vector<TTrapeze> Cells;
     const size_t CellCount =
         static_cast<size_t>(LineCount() - 1) * static_cast<size_t>(FLineLength - 1);
-    WithCellMemory(CellCount, [&Cells, CellCount] { Cells.reserve(CellCount); });
+    const size_t SampleCount = static_cast<size_t>(LineCount()) * static_cast<size_t>(FLineLength);
+    std::vector<TTrapeze> Cells;
+    std::vector<TPoint3D> Vertices;
+    WithCellMemory(CellCount, [&] {
+        Cells.resize(CellCount);
+        Vertices.resize(SampleCount);
+    });
 
-    for (const std::unique_ptr<TGraphLine>& Line : FLines)
-        for (int32_t i = 0; i < FLineLength; ++i) {
-            const float x = Line->GetX(i);
-            const float y = Line->GetY(i);
-            const float v = Line->GetValue(i);
-            Accumulate(SumX, x);
-            Accumulate(SumY, y);
-            Accumulate(SumZ, v);
-            X.Take(x);
-            Y.Take(y);
-            Z.Take(v);
-        }
-
+    TDataMeasure Data = MeasureData(FLines, FLineLength);
+    TRange& Z = Data.Z;
     // Checked on the data, before a fixed range takes the place of the heights' range.
-    if (X.Empty() || Y.Empty() || Z.Empty())
+    if (Data.X.Empty() || Data.Y.Empty() || Z.Empty())
         throw Exception("Graph3D.BuildTrapezes: Bad values: no range");
-
     if (FFixedScale) {
         Z.Min = FFixedZMin;
         Z.Max = FFixedZMax;
@@ -135,39 +195,19 @@ void TGraph3D::BuildTrapezes()
         FFixedZMax = Z.Max;
     }
 
-    FLabelZ = FLabelZBase + " (" +
-              FormatGeneral(Divide(static_cast<Extended>(Z.Max) - Z.Min, Pi), 0) + " Pi)";
+    FLabelZ = ZLabel(FLabelZBase, Z);
 
-    const TNormalisation Normalise{X.Min,           Y.Min,           Z.Min,
-                                   ScaleFactor(X), ScaleFactor(Y), ScaleFactor(Z)};
-
+    const TNormalisation Normalise{Data.X.Min,          Data.Y.Min,          Z.Min,
+                                   ScaleFactor(Data.X), ScaleFactor(Data.Y), ScaleFactor(Z)};
     const Extended N = static_cast<Extended>(LineCount()) * FLineLength;
-    const TPoint3D Centre =
-        Normalise(ToSingle(SumX / N), ToSingle(SumY / N), ToSingle(SumZ / N));
+    const TPoint3D Centre = Normalise(ToSingle(Data.SumX / N), ToSingle(Data.SumY / N),
+                                      ToSingle(Data.SumZ / N));
 
-    std::vector<TPoint3D> Vertices;
-    Vertices.reserve(static_cast<size_t>(LineCount()) * static_cast<size_t>(FLineLength));
-    std::vector<TPoint3D> Row = NormalisedRow(First, Normalise);
-    Vertices.insert(Vertices.end(), Row.begin(), Row.end());
-    for (int32_t k = 0; k + 1 < LineCount(); ++k) {
-        std::vector<TPoint3D> Next = NormalisedRow(*FLines[static_cast<size_t>(k) + 1], Normalise);
-        Vertices.insert(Vertices.end(), Next.begin(), Next.end());
-        for (size_t i = 0; i + 1 < static_cast<size_t>(FLineLength); ++i) {
-            TTrapeze Cell{};  // screen points, distance and colour are set by the recalculation
-            Cell.Line = k;
-            Cell.Sample = static_cast<int32_t>(i);
-            Cell.Corners[0] = Row[i];
-            Cell.Corners[1] = Row[i + 1];
-            Cell.Corners[2] = Next[i + 1];
-            Cell.Corners[3] = Next[i];
-            Cell.Centroid = CentroidOf(Cell.Corners);
-            Cells.push_back(Cell);
-        }
-        Row = std::move(Next);
-    }
+    NormaliseSamples(FLines, FLineLength, Normalise, *FWorkers, Vertices);
+    MakeCells(Vertices, FLines.size(), FLineLength, *FWorkers, Cells);
 
     // Committed first: the depth order is the last allocation that can fail.
-    WithCellMemory(CellCount, [this, &Cells] { FTrapezes->Assign(std::move(Cells)); });
+    WithCellMemory(CellCount, [this, &Cells] { FTrapezes->Assign(std::move(Cells), *FWorkers); });
     FTrapezes->FVertices = std::move(Vertices);
     FTrapezes->FVertexRowLength = static_cast<size_t>(FLineLength);
     FCentre = Centre;
@@ -175,19 +215,26 @@ void TGraph3D::BuildTrapezes()
     FMeshBuilt = true;
 }
 
-void TCellStore::Assign(std::vector<TTrapeze>&& Cells)
+void TCellStore::Assign(std::vector<TTrapeze>&& Cells, const TWorkers& Workers)
 {
     std::vector<TDepthKey> Order(Cells.size());
     std::vector<float> Ground(2 * Cells.size());
-    for (size_t c = 0; c < Order.size(); ++c) {
-        Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};  // distances are found by each sort
-        Ground[2 * c] = Cells[c].Centroid.x;
-        Ground[2 * c + 1] = Cells[c].Centroid.y;
-    }
+    Workers.For(Order.size(), PassGrain, [&](size_t Begin, size_t End) {
+        for (size_t c = Begin; c < End; ++c) {
+            Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};  // distances come with each sort
+            Ground[2 * c] = Cells[c].Centroid.x;
+            Ground[2 * c + 1] = Cells[c].Centroid.y;
+        }
+    });
     FCells = std::move(Cells);
     FOrder = std::move(Order);
     FGround = std::move(Ground);
     OrderChanged();
+}
+
+void TCellStore::Assign(std::vector<TTrapeze>&& Cells)
+{
+    Assign(std::move(Cells), TWorkers(1));
 }
 
 void TCellStore::Clear()

@@ -3,6 +3,9 @@
 
 #include <graph3d/platform/Graphics.h>
 
+// Before any Qt header: Qt's emit macro would break the task library's headers.
+#include "Workers.h"
+
 #include <graph3d/platform/SysUtils.h>
 #include <graph3d/qt/QtBridge.h>
 #include "qt/RasterCanvas.h"
@@ -67,7 +70,28 @@ constexpr int64_t MaxBitmapBytes = int64_t{256} << 20;
 
 }  // namespace
 
+void TCanvas::Polygons(const TPolygonList& List, int32_t /*Threads*/)
+{
+    std::span<const TPoint> points;
+    TColor color;
+    for (size_t i = 0; i < List.Count(); ++i)
+        if (List.Item(i, points, color)) {
+            if (Pen.Color != color)
+                Pen.Color = color;
+            Polygon(points);
+        }
+}
+
 // --- the raster canvas ---------------------------------------------------------------
+
+TRasterCanvas::TRasterCanvas(TBitmap::Impl& owner) : FOwner(owner)
+{
+}
+
+TRasterCanvas::~TRasterCanvas()
+{
+    End();
+}
 
 QPainter* TRasterCanvas::Painter()
 {
@@ -196,6 +220,21 @@ void TRasterCanvas::Polygon(std::span<const TPoint> points)
         painter->drawPolygon(corners.data(), static_cast<int>(corners.size()), Qt::OddEvenFill);
     }
     Changed();
+}
+
+// Large lists on the fast path are drawn in horizontal bands, one band per task.
+void TRasterCanvas::Polygons(const TPolygonList& List, int32_t Threads)
+{
+    if (Threads < 2 || List.Count() < 2 * PassGrain || !FFast.Takes(Pen) || !Pixels().Bits) {
+        TCanvas::Polygons(List, Threads);
+        return;
+    }
+    if (!FWorkers || FWorkers->Count() != Threads)
+        FWorkers = std::make_unique<TWorkers>(Threads);
+    if (const std::optional<TColor> last = FFast.Polygons(Pixels(), Brush, List, *FWorkers)) {
+        Pen.Color = *last;
+        Changed();
+    }
 }
 
 // The pen position moves to the end of the text, as the desktop platform's TextOut does.

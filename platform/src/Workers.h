@@ -32,10 +32,12 @@ constexpr size_t PassGrain = 16384;
 class TWorkers
 {
   public:
+    // More threads than cores share the cores: the arena gets no more than there are.
     explicit TWorkers(int32_t Count) : FCount(std::max(Count, 1))
     {
         if (FCount > 1)
-            FArena = std::make_unique<oneapi::tbb::task_arena>(FCount);
+            FArena = std::make_unique<oneapi::tbb::task_arena>(
+                std::min(FCount, std::max(DefaultThreadCount(), 2)));
     }
 
     int32_t Count() const { return FCount; }
