@@ -37,6 +37,15 @@ class TCellsToDraw final : public TPolygonList
         return true;
     }
 
+    void Prefetch(size_t I) const override
+    {
+        if (I < FCount) {
+            const TTrapeze& Cell = FStore[FStore.size() - 1 - I];
+            __builtin_prefetch(&Cell.Screen);
+            __builtin_prefetch(&Cell.Color);
+        }
+    }
+
   private:
     const TCellStore& FStore;
     size_t FCount;

@@ -397,6 +397,9 @@ class TPenPixels
 
 // Polygons per piece of the list when it is sorted into bands.
 constexpr size_t BinPiece = 16384;
+// How far ahead of the polygon in hand the next ones are fetched: the list's order jumps
+// across memory.
+constexpr size_t Ahead = 16;
 
 }  // namespace
 
@@ -432,6 +435,7 @@ std::optional<TColor> TFastCanvasPath::Polygons(const TPixelBuffer& target, cons
             std::vector<uint32_t>* pieceBins = &bins[piece * bandCount];
             const size_t end = std::min(count, (piece + 1) * BinPiece);
             for (size_t i = piece * BinPiece; i < end; ++i) {
+                list.Prefetch(i + Ahead);
                 if (!list.Item(i, points, color) || points.empty())
                     continue;
                 const TBox box = BoxOf(target, points);
@@ -460,11 +464,15 @@ std::optional<TColor> TFastCanvasPath::Polygons(const TPixelBuffer& target, cons
             rows.Top = static_cast<int32_t>(target.Top + static_cast<int64_t>(band) * rowsPerBand);
             rows.Height = static_cast<int32_t>(
                 std::min<int64_t>(target.Height, rows.Top + rowsPerBand));
-            for (size_t piece = 0; piece < pieces; ++piece)
-                for (const uint32_t i : bins[piece * bandCount + band]) {
-                    list.Item(i, points, color);
+            for (size_t piece = 0; piece < pieces; ++piece) {
+                const std::vector<uint32_t>& bin = bins[piece * bandCount + band];
+                for (size_t n = 0; n < bin.size(); ++n) {
+                    if (n + Ahead < bin.size())
+                        list.Prefetch(bin[n + Ahead]);
+                    list.Item(bin[n], points, color);
                     raster.Polygon(rows, points, fill, penPixels(color));
                 }
+            }
         }
     });
     return last;

@@ -14,8 +14,38 @@
 #include <cstdint>
 #include <memory>
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+#endif
+
 namespace graph3d::platform
 {
+
+namespace workers_detail
+{
+// The task library is not built with ThreadSanitizer, which therefore cannot see that a task
+// starts after it was handed over and that a call's tasks end before the call returns. These
+// tell it: what a thread did before HandOver happens before what another does after TakeOver.
+#if defined(__SANITIZE_THREAD__)
+inline char Sync;
+inline void HandOver()
+{
+    __tsan_release(&Sync);
+}
+inline void TakeOver()
+{
+    __tsan_acquire(&Sync);
+}
+#else
+inline void HandOver()
+{
+}
+inline void TakeOver()
+{
+}
+#endif
+}  // namespace workers_detail
 
 // The cores this process may run on, as the task library counts them (a CPU affinity mask,
 // as taskset sets it, included).
@@ -57,12 +87,18 @@ class TWorkers
             return;
         }
         try {
+            workers_detail::HandOver();
             FArena->execute([&] {
-                oneapi::tbb::parallel_for(
-                    oneapi::tbb::blocked_range<size_t>(0, N, Grain),
-                    [&](const oneapi::tbb::blocked_range<size_t>& r) { Body(r.begin(), r.end()); });
+                oneapi::tbb::parallel_for(oneapi::tbb::blocked_range<size_t>(0, N, Grain),
+                                          [&](const oneapi::tbb::blocked_range<size_t>& r) {
+                                              workers_detail::TakeOver();
+                                              Body(r.begin(), r.end());
+                                              workers_detail::HandOver();
+                                          });
             });
+            workers_detail::TakeOver();
         } catch (...) {
+            workers_detail::TakeOver();
             Body(size_t{0}, N);
             throw;  // reached only if the caller's run succeeds, which a repeatable body rules out
         }
@@ -80,7 +116,19 @@ class TWorkers
     // Runs A and B, at the same time when inside Run of an arena of several threads.
     template <class A, class B> static void Both(const A& First, const B& Second)
     {
-        oneapi::tbb::parallel_invoke(First, Second);
+        workers_detail::HandOver();
+        oneapi::tbb::parallel_invoke(
+            [&] {
+                workers_detail::TakeOver();
+                First();
+                workers_detail::HandOver();
+            },
+            [&] {
+                workers_detail::TakeOver();
+                Second();
+                workers_detail::HandOver();
+            });
+        workers_detail::TakeOver();
     }
 
   private:

@@ -51,6 +51,8 @@ public:
     virtual size_t Count() const = 0;
     // Whether the I-th polygon is drawn at all; if it is, its points and its pen colour.
     virtual bool Item(size_t I, std::span<const TPoint>& Points, TColor& PenColor) const = 0;
+    // A hint that Item(I) is asked for soon, so that its memory can be fetched early.
+    virtual void Prefetch(size_t /*I*/) const {}
 };
 
 // Draws with whatever pen, brush and font it holds: callers set state, then call primitives.
