@@ -1,7 +1,7 @@
-# Installs the public headers (under include/graph3d/), the three libraries, a CMake package
+# Installs the public headers (under include/graph3d/), the four libraries, a CMake package
 # configuration and pkg-config files, so that other projects can use find_package(Graph3D)
-# and link Graph3D::graph3d, Graph3D::platform and Graph3D::widgets, or ask pkg-config for
-# graph3d and graph3d-widgets.
+# and link Graph3D::graph3d, Graph3D::platform, Graph3D::widgets and Graph3D::export, or ask
+# pkg-config for graph3d, graph3d-widgets and graph3d-export.
 
 include(CMakePackageConfigHelpers)
 
@@ -10,8 +10,9 @@ set(GRAPH3D_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Graph3D)
 # The exported names match the aliases an add_subdirectory build sees.
 set_target_properties(graph3d_platform PROPERTIES EXPORT_NAME platform)
 set_target_properties(graph3d_widgets PROPERTIES EXPORT_NAME widgets)
+set_target_properties(graph3d_export PROPERTIES EXPORT_NAME export)
 
-install(TARGETS graph3d graph3d_platform graph3d_widgets
+install(TARGETS graph3d graph3d_platform graph3d_widgets graph3d_export
   EXPORT Graph3DTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -22,6 +23,7 @@ install(TARGETS graph3d graph3d_platform graph3d_widgets
 install(DIRECTORY
     ${PROJECT_SOURCE_DIR}/platform/include/graph3d
     ${PROJECT_SOURCE_DIR}/graph3d/include/graph3d
+    ${PROJECT_SOURCE_DIR}/export/include/graph3d
     ${PROJECT_BINARY_DIR}/include/graph3d
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.h")
@@ -49,7 +51,7 @@ endif()
 # The files find the prefix from where they are, so the package can be installed anywhere.
 file(RELATIVE_PATH GRAPH3D_PC_PREFIX_FROM_PCDIR /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 string(REGEX REPLACE "/$" "" GRAPH3D_PC_PREFIX_FROM_PCDIR "${GRAPH3D_PC_PREFIX_FROM_PCDIR}")
-foreach(pc graph3d graph3d-widgets)
+foreach(pc graph3d graph3d-widgets graph3d-export)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endforeach()

@@ -52,11 +52,66 @@ void TSpinEdit::TextMayHaveChanged()
     emit changed();
 }
 
+// The spin box rewrites its text on its own when it leaves editing or is shown again, with
+// every signal held back; seen after each event, such a rewrite is reported as well.
+bool TSpinEdit::event(QEvent* Event)
+{
+    const bool handled = QSpinBox::event(Event);
+    TextMayHaveChanged();
+    return handled;
+}
+
+// A text that is no number, left with Tab or Enter, becomes the number it counted as while
+// it was typed, where the spin box would put back the last number it held: the field then
+// shows the value its readers were given.
+void TSpinEdit::fixup(QString& Input) const
+{
+    Input = textFromValue(CountedValue(Input));
+}
+
 int32_t TSpinEdit::Value() const
 {
+    return CountedValue(cleanText());
+}
+
+int32_t TSpinEdit::CountedValue(const QString& Text) const
+{
     bool isNumber = false;
-    const int typed = cleanText().trimmed().toInt(&isNumber);
+    const int typed = Text.trimmed().toInt(&isNumber);
     return std::clamp(isNumber ? typed : 0, minimum(), maximum());
+}
+
+TMemo::TMemo(QWidget* Parent) : QPlainTextEdit(Parent) {}
+
+void TMemo::AppendLine(const QString& Line)
+{
+    HoldRepaint();
+    appendPlainText(Line);
+    moveCursor(QTextCursor::End);
+}
+
+void TMemo::Clear()
+{
+    HoldRepaint();
+    clear();
+}
+
+// With its updates off the box only takes note of where it is scrolled to; turning them on
+// again from the event loop repaints all of it, whatever window painting was under way when
+// it changed.
+void TMemo::HoldRepaint()
+{
+    if (FRepaintHeld)
+        return;
+    FRepaintHeld = true;
+    setUpdatesEnabled(false);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FRepaintHeld = false;
+            setUpdatesEnabled(true);
+        },
+        Qt::QueuedConnection);
 }
 
 TColorPanel::TColorPanel(const QString& Caption, TColor Color, QWidget* Parent)

@@ -1,7 +1,8 @@
 #pragma once
 // The standard controls the demonstration's windows are designed with, where Qt has no
 // widget of that behaviour: a panel that acts as a button and shows its colour, a framed
-// group of radio buttons arranged in columns, and a picture holder for a bitmap.
+// group of radio buttons arranged in columns, a picture holder for a bitmap and a text box
+// for a log.
 
 #include <graph3d/platform/Graphics.h>
 #include <graph3d/platform/Types.h>
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -26,7 +28,7 @@ QFont DesignFont();
 void PlaceDesignedWindow(QWidget& Window, int OuterWidth, int OuterHeight);
 
 // A spin edit that reports every change of its text, also while the user types, when the
-// text may be no number at all.
+// text may be no number at all, and also when it tidies the text up itself.
 class TSpinEdit : public QSpinBox {
     Q_OBJECT
 public:
@@ -39,10 +41,34 @@ public:
 signals:
     void changed();
 
+protected:
+    bool event(QEvent* Event) override;
+    void fixup(QString& Input) const override;
+
 private:
+    int32_t CountedValue(const QString& Text) const;
     void TextMayHaveChanged();
 
     QString FText;
+};
+
+// A multi-line text box for a log. Its text changes at once, wherever the change comes
+// from, but the box repaints and scrolls only from the event loop: a line added from inside
+// another widget's paint event (a plot reporting its drawing) would otherwise scroll the box
+// while the window is being painted, and the strip that scrolling uncovers can be lost.
+class TMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TMemo(QWidget* Parent);
+
+    // Adds a line at the end and keeps the end in view.
+    void AppendLine(const QString& Line);
+    void Clear();
+
+private:
+    void HoldRepaint();
+
+    bool FRepaintHeld = false;
 };
 
 // A raised panel with a centred caption, filled with its colour; a left click on it emits

@@ -28,9 +28,8 @@ int TForm1::MessLineCount() const
 void TForm1::Log(const std::string& Entry)
 {
     if (MessLineCount() > 100)
-        Mess->clear();
-    Mess->appendPlainText(QString::number(MessLineCount()) + QString::fromStdString(Entry));
-    Mess->moveCursor(QTextCursor::End);
+        Mess->Clear();
+    Mess->AppendLine(QString::number(MessLineCount()) + QString::fromStdString(Entry));
 }
 
 }  // namespace graph3d

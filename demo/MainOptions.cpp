@@ -147,4 +147,10 @@ void TForm1::edPercentChange()
     FGraph->Invalidate();
 }
 
+void TForm1::edPercentExit()
+{
+    // The plot keeps its percentage within 1..100, so a field left at 0 shows the 1 it took.
+    edPercent->setValue(FGraph->GetViewPercentage());
+}
+
 }  // namespace graph3d

@@ -6,11 +6,13 @@
 
 #include <QCloseEvent>
 
-namespace graph3d {
+namespace graph3d
+{
 
 TForm1* Form1 = nullptr;
 
-namespace {
+namespace
+{
 
 constexpr int OuterWidth = 658;
 constexpr int OuterHeight = 543;
@@ -78,6 +80,10 @@ TForm1::TForm1() : QWidget(nullptr), TComponent(nullptr), ColorDialog1(this)
 
 TForm1::~TForm1()
 {
+    // The designed controls go only with the window's base class, after the plot; a change
+    // of focus or text they see on the way must no longer reach a handler.
+    for (QObject* control : findChildren<QObject*>())
+        disconnect(control, nullptr, this, nullptr);
     FormDestroy();
     if (Form1 == this)
         Form1 = nullptr;
@@ -85,8 +91,12 @@ TForm1::~TForm1()
 
 void TForm1::CreateControls()
 {
+    // Panel1 along the top, GroupBox1 down the left and the plot (alClient) filling the
+    // rest, placed by the platform's alignment whenever the window changes size.
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setGeometry(0, 0, OuterWidth, Panel1Height);
+    SetAlign(*Panel1, alTop);
     btnCopy = MakeButton("copy plot", Panel1, 476, 8, 75, 25);
     cmdClear = MakeButton("Clear plot", Panel1, 8, 8, 75, 25);
     cmdCentre = MakeButton("Centre", Panel1, 88, 8, 81, 25);
@@ -96,11 +106,12 @@ void TForm1::CreateControls()
     rgMouse->SetItemIndex(0);
 
     GroupBox1 = new QGroupBox("Options", this);
+    GroupBox1->setGeometry(0, Panel1Height, GroupBox1Width, OuterHeight - Panel1Height);
+    SetAlign(*GroupBox1, alLeft);
     CreateOptionsColumn();
 
     PopupMenu1 = new QMenu(this);
     Stop1 = PopupMenu1->addAction("Start/Stop");
-    AlignControls();
 }
 
 void TForm1::CreateOptionsColumn()
@@ -132,7 +143,7 @@ void TForm1::CreateOptionsColumn()
     cbAxes = MakeCheckBox("cbAxes", true, box, 4, 248, 61, 17);
     edPercent = MakeSpinEdit(95, box, 104, 256, 41, 22);
     cbIncScroll = MakeCheckBox("cbIncScroll", true, box, 4, 264, 77, 17);
-    Mess = new QPlainTextEdit(box);
+    Mess = new TMemo(box);
     Mess->setReadOnly(true);
     Mess->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Mess->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -184,6 +195,8 @@ void TForm1::ConnectHandlers()
     onToggle(cbAxes, &TForm1::cbAxesClick);
     onToggle(cbIncScroll, &TForm1::cbIncScrollClick);
     connect(edPercent, &TSpinEdit::changed, this, [this] { Run(&TForm1::edPercentChange); });
+    connect(edPercent, &QAbstractSpinBox::editingFinished, this,
+            [this] { Run(&TForm1::edPercentExit); });
     // Queued, so that the scrolling loop runs from the event loop and not inside the
     // menu's own event handling.
     connect(
@@ -200,31 +213,14 @@ void TForm1::Run(void (TForm1::*Handler)())
     }
 }
 
-void TForm1::resizeEvent(QResizeEvent* Event)
-{
-    QWidget::resizeEvent(Event);
-    AlignControls();
-}
-
-void TForm1::AlignControls()
-{
-    // Panel1 along the top, GroupBox1 down the left, the plot filling the rest.
-    Panel1->setGeometry(0, 0, width(), Panel1Height);
-    GroupBox1->setGeometry(0, Panel1Height, GroupBox1Width, height() - Panel1Height);
-    if (FPlotHost)
-        FPlotHost->setGeometry(GroupBox1Width, Panel1Height, width() - GroupBox1Width,
-                               height() - Panel1Height);
-}
-
 void TForm1::FormCreate()
 {
     FGraph = std::make_unique<TGraph3D>(this);
-    FGraph->Align = alClient;
+    FGraph->SetAlign(alClient);
     FPlotHost = new TControlHost(FGraph.get(), this);
     FPlotHost->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FPlotHost, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(FPlotHost->mapToGlobal(at)); });
-    AlignControls();
 
     FGraph->AfterDraw = [this](TObject* Sender) { PlotAfterDraw(Sender); };
     FGraph->OnScroll = [this](TObject* Sender) { PlotScroll(Sender); };

@@ -22,15 +22,18 @@
 #include <string>
 #include <vector>
 
-namespace graph3d {
+namespace graph3d
+{
 
-namespace platform {
+namespace platform
+{
 class TControlHost;
 }
 
-class TForm1 : public QWidget, public TComponent {
+class TForm1 : public QWidget, public TComponent
+{
     Q_OBJECT
-public:
+  public:
     // Sets the global Form1 to the new window before FormCreate runs.
     TForm1();
     ~TForm1() override;
@@ -66,7 +69,7 @@ public:
     QCheckBox* cbAxes;
     TSpinEdit* edPercent;
     QCheckBox* cbIncScroll;
-    QPlainTextEdit* Mess;
+    TMemo* Mess;
     TColorDialog ColorDialog1;
     QMenu* PopupMenu1;
     QAction* Stop1;
@@ -113,15 +116,15 @@ public:
     void cbAxesClick();
     void cbIncScrollClick();
     void edPercentChange();
+    void edPercentExit();
 
     // Runs FormShow on every show, before the window becomes visible.
     void setVisible(bool Visible) override;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* Event) override;
-    void resizeEvent(QResizeEvent* Event) override;
 
-private:
+  private:
     friend void BuildDemoSurface();
 
     void CreateControls();
@@ -130,7 +133,6 @@ private:
     // Runs a handler as the event loop would: an exception it raises is shown in the
     // standard error box and goes no further.
     void Run(void (TForm1::*Handler)());
-    void AlignControls();
     std::array<TColorPanel*, 10> BandPanels() const;
     void BandPanelClick(int N);
     void PickColor(TColorPanel& Panel, void (TGraph3D::*Setter)(TColor));

@@ -55,16 +55,19 @@ int main(int argc, char** argv)
     UseBlueToRedBands(graph);
     graph.SetMouseControl(mcRotate);
 
+    // The window and the control share one size: setting it on the control sizes the window.
+    TControlHost host(&graph);
+    host.setWindowTitle("Graph3D embedding example");
+    graph.SetSize(480, 400);
+    graph.SetHint("drag with the left button to turn the surface");
+    graph.SetShowHint(true);
+
     int draws = 0;
-    graph.AfterDraw = [&](TObject*) {
+    QObject::connect(&host, &TControlHost::afterDraw, &app, [&] {
         ++draws;
         if (smoke)
             app.quit();
-    };
-
-    TControlHost host(&graph);
-    host.setWindowTitle("Graph3D embedding example");
-    host.resize(480, 400);
+    });
     host.show();
     if (smoke)
         QTimer::singleShot(10000, &app, [&app] { app.exit(1); });

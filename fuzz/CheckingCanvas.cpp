@@ -8,8 +8,8 @@ namespace graph3d {
 
 TCanvas& TCheckingCanvas::Target()
 {
-    if (FTarget.Width() != FControl.Width() || FTarget.Height() != FControl.Height())
-        FTarget.SetSize(FControl.Width(), FControl.Height());
+    if (FTarget.Width() != FControl->Width() || FTarget.Height() != FControl->Height())
+        FTarget.SetSize(FControl->Width(), FControl->Height());
     TCanvas& target = FTarget.Canvas();
     target.Pen = Pen;
     target.Brush = Brush;
@@ -28,7 +28,7 @@ constexpr int32_t Indefinite = std::numeric_limits<int32_t>::min();
 
 void TCheckingCanvas::NoteOrigin()
 {
-    const TPoint origin = FControl.GetOrigin();
+    const TPoint origin = FControl->GetOrigin();
     FFarX = FFarX || origin.x < Indefinite / 2;
     FFarY = FFarY || origin.y < Indefinite / 2;
 }
@@ -52,7 +52,7 @@ void TCheckingCanvas::CheckState() const
 void TCheckingCanvas::FillRect(const TRect& r)
 {
     CheckState();
-    FuzzCheck(r == FControl.ClientRect(), "a fill that is not the client area");
+    FuzzCheck(r == FControl->ClientRect(), "a fill that is not the client area");
     ++FClears;
     Target().FillRect(r);
 }
@@ -92,7 +92,7 @@ void TCheckingCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
 
 TRect TCheckingCanvas::ClipRect() const
 {
-    return FControl.ClientRect();
+    return FControl->ClientRect();
 }
 
 void TCheckingCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,

@@ -11,7 +11,10 @@ namespace graph3d {
 class TCheckingCanvas final : public TCanvas
 {
   public:
-    explicit TCheckingCanvas(const TGraph3D& control) : FControl(control) {}
+    explicit TCheckingCanvas(const TGraph3D& control) : FControl(&control) {}
+
+    // Checks the drawing of another control from now on (the last one was destroyed).
+    void SetControl(const TGraph3D& control) { FControl = &control; }
 
     void FillRect(const TRect& r) override;
     void MoveTo(int32_t x, int32_t y) override;
@@ -35,7 +38,7 @@ class TCheckingCanvas final : public TCanvas
     void CheckPoint(TPoint p);
     void CheckState() const;
 
-    const TGraph3D& FControl;
+    const TGraph3D* FControl;
     TBitmap FTarget;
     int32_t FClears = 0;
     bool FFarX = false;

@@ -7,6 +7,11 @@
 #include "ControlInvariants.h"
 #include "FuzzCheck.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QResizeEvent>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -118,7 +123,7 @@ void TGraphFuzzer::AddLine()
     case 0:  // left where the constructor put it
         break;
     case 1: {
-        const auto y = static_cast<float>(FGraph.LineCount());
+        const auto y = static_cast<float>(FGraph->LineCount());
         line->StartPoint = Point3D(0, y, 0);
         line->EndPoint = Point3D(static_cast<float>(count - 1), y, 0);
         break;
@@ -128,13 +133,13 @@ void TGraphFuzzer::AddLine()
         line->EndPoint = ReadPoint3D(FIn);
     }
     PokeLine(FIn, *line);
-    if (FGraph.LineCount() >= MaxLines)
+    if (FGraph->LineCount() >= MaxLines)
         return;
 
-    const int32_t before = FGraph.LineCount();
-    const bool mismatch = before > 0 && count != FGraph.GetLineLength();
+    const int32_t before = FGraph->LineCount();
+    const bool mismatch = before > 0 && count != FGraph->GetLineLength();
     try {
-        FGraph.AddLine(std::move(line));
+        FGraph->AddLine(std::move(line));
     } catch (const Exception& e) {
         FuzzCheck(line != nullptr, "a rejected line was taken from its owner");
         FuzzCheck(mismatch && e.Message() == "Given line does not match: wrong length",
@@ -142,8 +147,8 @@ void TGraphFuzzer::AddLine()
         throw;
     }
     FuzzCheck(!mismatch, "a line of the wrong length was accepted");
-    FuzzCheck(line == nullptr && FGraph.LineCount() == before + 1 &&
-                  FGraph.GetLineLength() == count,
+    FuzzCheck(line == nullptr && FGraph->LineCount() == before + 1 &&
+                  FGraph->GetLineLength() == count,
               "an accepted line was not stored");
 }
 
@@ -155,9 +160,9 @@ void TGraphFuzzer::AddGrid()
     const float a = FIn.Float();
     const float b = FIn.Float();
     const bool flat = FIn.Choice(8) == 0;  // every line at y = 0: no y range
-    for (int32_t i = 0; i < rows && FGraph.LineCount() < MaxLines; ++i) {
+    for (int32_t i = 0; i < rows && FGraph->LineCount() < MaxLines; ++i) {
         auto line = std::make_unique<TGraphLine>(columns);
-        const float y = flat ? 0.0f : static_cast<float>(FGraph.LineCount());
+        const float y = flat ? 0.0f : static_cast<float>(FGraph->LineCount());
         line->StartPoint = Point3D(0, y, 0);
         line->EndPoint = Point3D(static_cast<float>(columns - 1), y, 0);
         for (int32_t j = 0; j < columns; ++j) {
@@ -178,33 +183,33 @@ void TGraphFuzzer::AddGrid()
                 break;
             }
         }
-        FGraph.AddLine(std::move(line));
+        FGraph->AddLine(std::move(line));
     }
 }
 
 void TGraphFuzzer::SetTheta()
 {
     const int32_t value = FIn.Int32();
-    FGraph.SetTheta(value);
-    FuzzCheck(FGraph.GetTheta() == NormalisedAngle(value), "Theta does not read as set");
+    FGraph->SetTheta(value);
+    FuzzCheck(FGraph->GetTheta() == NormalisedAngle(value), "Theta does not read as set");
 }
 
 void TGraphFuzzer::SetPhi()
 {
     const int32_t value = FIn.Int32();
-    FGraph.SetPhi(value);
-    FuzzCheck(FGraph.GetPhi() == NormalisedAngle(value), "Phi does not read as set");
+    FGraph->SetPhi(value);
+    FuzzCheck(FGraph->GetPhi() == NormalisedAngle(value), "Phi does not read as set");
 }
 
 void TGraphFuzzer::SetZoom()
 {
     const bool x = FIn.Bool();
     const float value = FIn.Float();
-    x ? FGraph.SetZoomX(value) : FGraph.SetZoomY(value);
+    x ? FGraph->SetZoomX(value) : FGraph->SetZoomY(value);
     if (std::isnan(value))
         return;
     const float expected = value < 0.1L ? 0.1f : value > 3.0L ? 3.0f : value;
-    FuzzCheck((x ? FGraph.GetZoomX() : FGraph.GetZoomY()) == expected,
+    FuzzCheck((x ? FGraph->GetZoomX() : FGraph->GetZoomY()) == expected,
               "a zoom factor does not read as set");
 }
 
@@ -212,8 +217,8 @@ void TGraphFuzzer::SetPan()
 {
     const int32_t x = FIn.Int32();
     const TPoint pan = Point(x, FIn.Int32());
-    FGraph.SetPan(pan);
-    FuzzCheck(FGraph.GetPan() == pan, "the pan does not read as set");
+    FGraph->SetPan(pan);
+    FuzzCheck(FGraph->GetPan() == pan, "the pan does not read as set");
 }
 
 void TGraphFuzzer::SetIsodose()
@@ -223,14 +228,14 @@ void TGraphFuzzer::SetIsodose()
     const TColor color = FIn.Color();
     const float percentage = FIn.Float();
     if (index >= 10)
-        ExpectError([&] { FGraph.SetIsodose(index, color, percentage); },
+        ExpectError([&] { FGraph->SetIsodose(index, color, percentage); },
                     "Isodose-index must be between 0 and 9");
     if (percentage < 0 || percentage > 100)
-        ExpectError([&] { FGraph.SetIsodose(index, color, percentage); },
+        ExpectError([&] { FGraph->SetIsodose(index, color, percentage); },
                     "Isodose-percentage must be betwenn 0 and 100");
-    const TColor kept = FGraph.GetIsodose(index).Color;
-    FGraph.SetIsodose(index, color, percentage);
-    const TIsodose& band = FGraph.GetIsodose(index);
+    const TColor kept = FGraph->GetIsodose(index).Color;
+    FGraph->SetIsodose(index, color, percentage);
+    const TIsodose& band = FGraph->GetIsodose(index);
     FuzzCheck(band.Percentage == percentage && band.Color == (color == clNone ? kept : color),
               "a band does not read as set");
 }
@@ -241,16 +246,16 @@ void TGraphFuzzer::SetWaterLevel()
     const auto mode = static_cast<TWaterMode>(kind < 200 ? kind % 3 : kind);
     const float level = FIn.Float();
     if (level < 0 || level > 100) {
-        const TControlSnapshot before = Snapshot(FGraph);
+        const TControlSnapshot before = Snapshot(*FGraph);
         try {
-            ExpectError([&] { FGraph.SetWaterLevel(mode, level); },
+            ExpectError([&] { FGraph->SetWaterLevel(mode, level); },
                         "Waterlevel-percentage must be betwenn 0 and 100");
         } catch (const Exception&) {
-            FuzzCheck(Snapshot(FGraph) == before, "a rejected water level changed the control");
+            FuzzCheck(Snapshot(*FGraph) == before, "a rejected water level changed the control");
             throw;
         }
     }
-    FGraph.SetWaterLevel(mode, level);
+    FGraph->SetWaterLevel(mode, level);
 }
 
 void TGraphFuzzer::SetColour()
@@ -258,16 +263,16 @@ void TGraphFuzzer::SetColour()
     const TColor color = FIn.Color();
     switch (FIn.Choice(4)) {
     case 0:
-        FGraph.SetDataColor(color);
+        FGraph->SetDataColor(color);
         break;
     case 1:
-        FGraph.SetAxesColor(color);
+        FGraph->SetAxesColor(color);
         break;
     case 2:
-        FGraph.SetColor(color);
+        FGraph->SetColor(color);
         break;
     default:
-        FGraph.SetParentColor(FIn.Bool());
+        FGraph->SetParentColor(FIn.Bool());
         break;
     }
 }
@@ -278,25 +283,25 @@ void TGraphFuzzer::SetSwitch()
     const bool on = FIn.Bool();
     switch (which) {
     case 0:
-        FGraph.SetUseColors(on);
+        FGraph->SetUseColors(on);
         break;
     case 1:
-        FGraph.SetShowFrame(on);
+        FGraph->SetShowFrame(on);
         break;
     case 2:
-        FGraph.SetDrawAxes(on);
+        FGraph->SetDrawAxes(on);
         break;
     case 3:
-        FGraph.SetDrawHiddenLines(on);
+        FGraph->SetDrawHiddenLines(on);
         break;
     case 4:
-        FGraph.SetIncrementalScroll(on);
+        FGraph->SetIncrementalScroll(on);
         break;
     case 5:
-        FGraph.SetFixedScale(on);
+        FGraph->SetFixedScale(on);
         break;
     default:
-        FGraph.SetDesigning(on);
+        FGraph->SetDesigning(on);
         break;
     }
 }
@@ -307,18 +312,18 @@ void TGraphFuzzer::SetText()
     const std::string text = FIn.Text();
     switch (which) {
     case 0:
-        FGraph.SetCaption(text);
-        FuzzCheck(FGraph.GetCaption() == Trim(text), "the caption is not the trimmed text");
+        FGraph->SetCaption(text);
+        FuzzCheck(FGraph->GetCaption() == Trim(text), "the caption is not the trimmed text");
         break;
     case 1:
-        FGraph.SetLabelX(text);
+        FGraph->SetLabelX(text);
         break;
     case 2:
-        FGraph.SetLabelY(text);
+        FGraph->SetLabelY(text);
         break;
     default:
-        FGraph.SetLabelZ(text);
-        FuzzCheck(FGraph.GetLabelZ() == text, "the z label does not read as set");
+        FGraph->SetLabelZ(text);
+        FuzzCheck(FGraph->GetLabelZ() == text, "the z label does not read as set");
         break;
     }
 }
@@ -326,8 +331,8 @@ void TGraphFuzzer::SetText()
 void TGraphFuzzer::SetViewPercentage()
 {
     const auto value = static_cast<int8_t>(FIn.Byte());
-    FGraph.SetViewPercentage(value);
-    FuzzCheck(FGraph.GetViewPercentage() == std::clamp<int8_t>(value, 1, 100),
+    FGraph->SetViewPercentage(value);
+    FuzzCheck(FGraph->GetViewPercentage() == std::clamp<int8_t>(value, 1, 100),
               "the view percentage is not the value held within 1..100");
 }
 
@@ -335,27 +340,27 @@ void TGraphFuzzer::SetLineRange()
 {
     const bool first = FIn.Bool();
     const int32_t value = FIn.Int32();
-    first ? FGraph.SetFirstLine(value) : FGraph.SetLastLine(value);
-    FuzzCheck((first ? FGraph.GetFirstLine() : FGraph.GetLastLine()) ==
-                  ClampedLine(value, FGraph.LineCount()),
+    first ? FGraph->SetFirstLine(value) : FGraph->SetLastLine(value);
+    FuzzCheck((first ? FGraph->GetFirstLine() : FGraph->GetLastLine()) ==
+                  ClampedLine(value, FGraph->LineCount()),
               "a line range bound is not the value held within the lines");
 }
 
 void TGraphFuzzer::SetFixedRange()
 {
     const float value = FIn.Float();
-    FIn.Bool() ? FGraph.SetFixedZMin(value) : FGraph.SetFixedZMax(value);
+    FIn.Bool() ? FGraph->SetFixedZMin(value) : FGraph->SetFixedZMax(value);
 }
 
 void TGraphFuzzer::SetScrollSpeed()
 {
-    FGraph.SetScrollSpeed(FIn.Byte());
+    FGraph->SetScrollSpeed(FIn.Byte());
 }
 
 void TGraphFuzzer::SetMouseControl()
 {
     const uint8_t kind = FIn.Byte();
-    FGraph.SetMouseControl(static_cast<TMouseControl>(kind < 200 ? kind % 4 : kind));
+    FGraph->SetMouseControl(static_cast<TMouseControl>(kind < 200 ? kind % 4 : kind));
 }
 
 void TGraphFuzzer::Resize()
@@ -364,8 +369,8 @@ void TGraphFuzzer::Resize()
     int32_t height = FIn.Extent();
     if (int64_t{width} * height > MaxArea)
         height = static_cast<int32_t>(MaxArea / width);
-    FGraph.SetSize(width, height);
-    FuzzCheck(FGraph.Width() == width && FGraph.Height() == height, "the size is not as set");
+    FGraph->SetSize(width, height);
+    FuzzCheck(FGraph->Width() == width && FGraph->Height() == height, "the size is not as set");
 }
 
 void TGraphFuzzer::SendMessage()
@@ -375,20 +380,20 @@ void TGraphFuzzer::SendMessage()
     const uint32_t kind = FIn.Choice(std::size(Messages) + 1);
     const uint32_t message =
         kind < std::size(Messages) ? Messages[kind] : static_cast<uint32_t>(FIn.Int32());
-    FGraph.Perform(message, 0, ReadMousePosition(FIn));
+    FGraph->Perform(message, 0, ReadMousePosition(FIn));
 }
 
 void TGraphFuzzer::Drag()
 {
-    FGraph.Perform(WM_LBUTTONDOWN, 0, ReadMousePosition(FIn));
+    FGraph->Perform(WM_LBUTTONDOWN, 0, ReadMousePosition(FIn));
     for (uint32_t n = FIn.Choice(6); n > 0; --n)
-        FGraph.Perform(WM_MOUSEMOVE, 0, ReadMousePosition(FIn));
+        FGraph->Perform(WM_MOUSEMOVE, 0, ReadMousePosition(FIn));
     switch (FIn.Choice(3)) {
     case 0:
-        FGraph.Perform(WM_LBUTTONUP, 0, 0);
+        FGraph->Perform(WM_LBUTTONUP, 0, 0);
         break;
     case 1:
-        FGraph.Perform(CM_MOUSELEAVE, 0, 0);
+        FGraph->Perform(CM_MOUSELEAVE, 0, 0);
         break;
     default:
         break;  // the button stays down
@@ -400,8 +405,8 @@ void TGraphFuzzer::DrawGraph()
     const bool fire = FIn.Bool();
     int32_t& afterDraws = FAfterDraws[static_cast<size_t>(FPumpDepth)];
     const int32_t before = afterDraws;
-    const bool designing = FGraph.Designing();
-    TGraph3DInspector(FGraph).DrawGraph(FCanvas, fire);
+    const bool designing = FGraph->Designing();
+    TGraph3DInspector(*FGraph).DrawGraph(FCanvas, fire);
     const int32_t expected = before + (fire && !designing ? 1 : 0);
     FuzzCheck(afterDraws == expected, "AfterDraw fired when not asked, or not when asked");
 }
@@ -409,27 +414,27 @@ void TGraphFuzzer::DrawGraph()
 void TGraphFuzzer::Paint()
 {
     if (FIn.Bool()) {
-        FGraph.Paint();
+        FGraph->Paint();
         return;
     }
-    FGraph.Invalidate();
-    FGraph.PaintIfInvalid();
+    FGraph->Invalidate();
+    FGraph->PaintIfInvalid();
 }
 
 void TGraphFuzzer::Recalculate()
 {
-    TGraph3DInspector(FGraph).Recalculate();
+    TGraph3DInspector(*FGraph).Recalculate();
     if (!FSingleSteps)
-        CheckCellsUpToDate(FGraph);
+        CheckCellsUpToDate(*FGraph);
 }
 
 void TGraphFuzzer::CopyToBitmap()
 {
     const int32_t& afterDraws = FAfterDraws[static_cast<size_t>(FPumpDepth)];
     const int32_t before = afterDraws;
-    const std::unique_ptr<TBitmap> copy = FGraph.CopyToBitmap(FIn.Bool());
-    FuzzCheck(copy != nullptr && copy->Width() == FGraph.Width() &&
-                  copy->Height() == FGraph.Height(),
+    const std::unique_ptr<TBitmap> copy = FGraph->CopyToBitmap(FIn.Bool());
+    FuzzCheck(copy != nullptr && copy->Width() == FGraph->Width() &&
+                  copy->Height() == FGraph->Height(),
               "the copy is missing or not of the control's visible size");
     FuzzCheck(afterDraws == before, "the copy fired AfterDraw");
 }
@@ -440,17 +445,17 @@ void TGraphFuzzer::CopyToBitmap()
 void TGraphFuzzer::CompareCopy()
 {
     const bool inWhite = FIn.Bool();
-    if (&FGraph.Canvas() == &FCanvas || !(FGraph.GetFont() == TFont{}) || FGraph.Designing())
+    if (&FGraph->Canvas() == &FCanvas || !(FGraph->GetFont() == TFont{}) || FGraph->Designing())
         return;
-    TGraph3DInspector(FGraph).DrawGraph(FGraph.Canvas(), false);
-    const std::unique_ptr<TBitmap> copy = FGraph.CopyToBitmap(inWhite);
-    const TBitmap& surface = FGraph.Surface();
+    TGraph3DInspector(*FGraph).DrawGraph(FGraph->Canvas(), false);
+    const std::unique_ptr<TBitmap> copy = FGraph->CopyToBitmap(inWhite);
+    const TBitmap& surface = FGraph->Surface();
     const int64_t pixels = int64_t{surface.Width()} * surface.Height();
     if (pixels == 0)
         return;
     TBitmap probe;  // the background colour as the raster canvas paints it
     probe.SetSize(1, 1);
-    probe.Canvas().Brush.Color = FGraph.Color();
+    probe.Canvas().Brush.Color = FGraph->Color();
     probe.Canvas().FillRect(Rect(0, 0, 1, 1));
     const TColor background = probe.Pixel(0, 0);
     const int64_t stride = 1 + pixels / 4096;
@@ -467,40 +472,40 @@ void TGraphFuzzer::CompareCopy()
 void TGraphFuzzer::Centre()
 {
     FSingleSteps = true;
-    FGraph.Centre();
+    FGraph->Centre();
 }
 
 void TGraphFuzzer::StartScrolling()
 {
     FServices.InsideMask = FIn.Byte();
-    FGraph.StartScrolling();
+    FGraph->StartScrolling();
 }
 
 void TGraphFuzzer::StopScrolling()
 {
-    FGraph.StopScrolling();
-    FuzzCheck(!FGraph.GetScrolling(), "still scrolling after StopScrolling");
+    FGraph->StopScrolling();
+    FuzzCheck(!FGraph->GetScrolling(), "still scrolling after StopScrolling");
 }
 
 void TGraphFuzzer::ClearPlot()
 {
-    FGraph.ClearPlot();
+    FGraph->ClearPlot();
 }
 
 void TGraphFuzzer::SetFont()
 {
     if (FIn.Choice(4) == 0) {
-        FGraph.SetFont(FGraph.GetFont());
+        FGraph->SetFont(FGraph->GetFont());
         return;
     }
     constexpr int32_t Heights[] = {-11, -1, 0, 1, 8, -40, 40, -200, 200};
-    TFont font = FGraph.GetFont();
+    TFont font = FGraph->GetFont();
     font.Name = FIn.Bool() ? std::string() : FIn.Text();
     font.Height = Heights[FIn.Choice(std::size(Heights))];
     font.Color = FIn.Color();
     font.Bold = FIn.Bool();
     font.Italic = FIn.Bool();
-    FGraph.SetFont(font);
+    FGraph->SetFont(font);
 }
 
 void TGraphFuzzer::SetParent()
@@ -510,15 +515,15 @@ void TGraphFuzzer::SetParent()
         const int16_t x = FIn.Int16();
         FHost.Origin = Point(x, FIn.Int16());
         FHost.Background = FIn.Color();
-        FGraph.SetParent(&FHost);
+        FGraph->SetParent(&FHost);
         break;
     }
     case 1:
-        FGraph.SetParent(nullptr);
+        FGraph->SetParent(nullptr);
         break;
     default:
         FHost.Background = FIn.Color();
-        FGraph.Perform(CM_PARENTCOLORCHANGED, 0, 0);
+        FGraph->Perform(CM_PARENTCOLORCHANGED, 0, 0);
         break;
     }
 }
@@ -526,7 +531,7 @@ void TGraphFuzzer::SetParent()
 // Draws on the control's own surface for a while, or through the checking canvas again.
 void TGraphFuzzer::Redirect()
 {
-    FGraph.RedirectCanvas(FIn.Bool() ? &FCanvas : nullptr);
+    FGraph->RedirectCanvas(FIn.Bool() ? &FCanvas : nullptr);
 }
 
 void TGraphFuzzer::CallStep()
@@ -537,67 +542,67 @@ void TGraphFuzzer::CallStep()
     const TPenStyle style = PenStyle(FIn);
     switch (step) {
     case 0:
-        TGraph3DInspector(FGraph).BuildTrapezes();
+        TGraph3DInspector(*FGraph).BuildTrapezes();
         break;
     case 1:
-        TGraph3DInspector(FGraph).AssignColors();
+        TGraph3DInspector(*FGraph).AssignColors();
         break;
     case 2:
-        TGraph3DInspector(FGraph).CalcScale();
+        TGraph3DInspector(*FGraph).CalcScale();
         break;
     case 3:
-        TGraph3DInspector(FGraph).CalcEyePoint();
+        TGraph3DInspector(*FGraph).CalcEyePoint();
         break;
     case 4:
-        TGraph3DInspector(FGraph).SortTrapezes();
+        TGraph3DInspector(*FGraph).SortTrapezes();
         break;
     case 5:
-        TGraph3DInspector(FGraph).ProjectTrapezes();
+        TGraph3DInspector(*FGraph).ProjectTrapezes();
         break;
     case 6:
-        TGraph3DInspector(FGraph).DrawTrapezes(FCanvas);
+        TGraph3DInspector(*FGraph).DrawTrapezes(FCanvas);
         break;
     case 7:
-        TGraph3DInspector(FGraph).DrawAllAxes(inAxesColor);
+        TGraph3DInspector(*FGraph).DrawAllAxes(inAxesColor);
         break;
     case 8:
-        TGraph3DInspector(FGraph).DrawAxisX(inAxesColor, style, FCanvas);
+        TGraph3DInspector(*FGraph).DrawAxisX(inAxesColor, style, FCanvas);
         break;
     case 9:
-        TGraph3DInspector(FGraph).DrawAxisY(inAxesColor, style, FCanvas);
+        TGraph3DInspector(*FGraph).DrawAxisY(inAxesColor, style, FCanvas);
         break;
     case 10:
-        TGraph3DInspector(FGraph).DrawAxisZ(inAxesColor, style, FCanvas);
+        TGraph3DInspector(*FGraph).DrawAxisZ(inAxesColor, style, FCanvas);
         break;
     case 11:
-        TGraph3DInspector(FGraph).DrawEdgeX(inAxesColor, style, FCanvas);
+        TGraph3DInspector(*FGraph).DrawEdgeX(inAxesColor, style, FCanvas);
         break;
     case 12:
-        TGraph3DInspector(FGraph).DrawEdgeY(inAxesColor, style, FCanvas);
+        TGraph3DInspector(*FGraph).DrawEdgeY(inAxesColor, style, FCanvas);
         break;
     case 13:
-        TGraph3DInspector(FGraph).DrawFrame(FCanvas);
+        TGraph3DInspector(*FGraph).DrawFrame(FCanvas);
         break;
     case 14:
-        TGraph3DInspector(FGraph).EraseFrame(FCanvas);
+        TGraph3DInspector(*FGraph).EraseFrame(FCanvas);
         break;
     case 15:
-        TGraph3DInspector(FGraph).DrawCaption(FCanvas);
+        TGraph3DInspector(*FGraph).DrawCaption(FCanvas);
         break;
     case 16:
-        TGraph3DInspector(FGraph).ClearCanvas(FCanvas);
+        TGraph3DInspector(*FGraph).ClearCanvas(FCanvas);
         break;
     case 17:
-        FGraph.FreeLines();
+        FGraph->FreeLines();
         break;
     case 18:
-        TGraph3DInspector(FGraph).FreeTrapezes();
+        TGraph3DInspector(*FGraph).FreeTrapezes();
         break;
     case 19:
-        FGraph.ClearAll();
+        FGraph->ClearAll();
         break;
     case 20:
-        TGraph3DInspector(FGraph).Project(ReadPoint3D(FIn));
+        TGraph3DInspector(*FGraph).Project(ReadPoint3D(FIn));
         break;
     default: {
         const TPoint3D a = ReadPoint3D(FIn);
@@ -605,6 +610,106 @@ void TGraphFuzzer::CallStep()
         break;
     }
     }
+}
+
+void TGraphFuzzer::DestroyControl()
+{
+    // The host widget may go first, as when a window destroys its children first.
+    if (FIn.Bool())
+        DestroyWidgetNow();
+    ReplaceControl();
+}
+
+namespace
+{
+
+void SendMouseEvent(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                    Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+}  // namespace
+
+// The Qt host widget: shows the control (or none), receives events as Qt delivers them,
+// and is destroyed. Whatever the control raises must stop in the widget.
+void TGraphFuzzer::Widget()
+{
+    const uint32_t what = FIn.Choice(10);
+    if (what == 0) {
+        if (!FWidget)
+            FWidget = new TControlHost(FGraph.get());
+        else
+            FWidget->SetControl(FIn.Bool() ? FGraph.get() : nullptr);
+        return;
+    }
+    if (what == 9) {
+        // Queued error reports, and deletions deferred out of a paint event once no paint
+        // event is under way.
+        QCoreApplication::processEvents();
+        if (FWidgetPaints == 0)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return;
+    }
+    if (!FWidget)
+        return;
+    // Mostly points inside the widget, some anywhere.
+    QPoint at;
+    if (FIn.Bool()) {
+        const int32_t x = FIn.Byte() * (FWidget->width() + 1) / 256;
+        at = QPoint(x, FIn.Byte() * (FWidget->height() + 1) / 256);
+    } else {
+        const int16_t x = FIn.Int16();
+        at = QPoint(x, FIn.Int16());
+    }
+    switch (what) {
+    case 1:
+        DestroyWidgetNow();
+        break;
+    case 2:
+        SendMouseEvent(FWidget, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        break;
+    case 3:
+        SendMouseEvent(FWidget, QEvent::MouseMove, at, Qt::NoButton,
+                       FIn.Bool() ? Qt::LeftButton : Qt::NoButton);
+        break;
+    case 4:
+        SendMouseEvent(FWidget, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        break;
+    case 5: {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(FWidget, &leave);
+        break;
+    }
+    case 6: {
+        // The widget stays hidden, so Qt does not deliver the resize by itself.
+        const int32_t width = FIn.Extent();
+        int32_t height = FIn.Extent();
+        if (int64_t{width} * height > MaxArea)
+            height = static_cast<int32_t>(MaxArea / width);
+        const QSize old = FWidget->size();
+        FWidget->resize(width, height);
+        QResizeEvent resize(FWidget->size(), old);
+        QCoreApplication::sendEvent(FWidget, &resize);
+        break;
+    }
+    case 7:
+        ++FWidgetPaints;
+        FWidget->grab();
+        --FWidgetPaints;
+        break;
+    default:
+        SendMouseEvent(FWidget, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+        break;
+    }
+}
+
+void TGraphFuzzer::ArmHandler()
+{
+    const auto handler = static_cast<THandler>(FIn.Choice(hdCount));
+    FArmed[handler] = static_cast<THandlerAction>(FIn.Choice(haCount));
 }
 
 }  // namespace graph3d

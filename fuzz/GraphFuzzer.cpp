@@ -5,6 +5,7 @@
 #include "FuzzCheck.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace graph3d {
 
@@ -44,34 +45,112 @@ const TGraphFuzzer::TOperation TGraphFuzzer::Operations[] = {
     {"SetParent", &TGraphFuzzer::SetParent, false},
     {"Redirect", &TGraphFuzzer::Redirect, true},
     {"CompareCopy", &TGraphFuzzer::CompareCopy, false},
+    {"DestroyControl", &TGraphFuzzer::DestroyControl, false},
+    {"Widget", &TGraphFuzzer::Widget, false},
+    {"ArmHandler", &TGraphFuzzer::ArmHandler, true},
 };
 
 TGraphFuzzer::TGraphFuzzer(const uint8_t* data, size_t size)
-    : FIn(data, size), FGraph(nullptr), FCanvas(FGraph), FServices(FGraph, FHost)
+    : FIn(data, size), FGraph(MakeControl()), FCanvas(*FGraph), FServices(FGraph, FHost)
 {
     FPreviousServices = SetApplicationServices(&FServices);
-    FGraph.RedirectCanvas(&FCanvas);
-    // Handlers of the drawing and scrolling events run operations too, as a host's
-    // handlers may; those of the stop event only check, since it fires on destruction.
-    FGraph.AfterDraw = [this](TObject* sender) {
-        FuzzCheck(sender == &FGraph, "AfterDraw with another sender");
-        ++FAfterDraws[static_cast<size_t>(FPumpDepth)];
-        Pump();
-    };
-    FGraph.OnScroll = [this](TObject* sender) {
-        FuzzCheck(sender == &FGraph, "OnScroll with another sender");
-        Pump();
-    };
-    FGraph.OnStopScrolling = [this](TObject*) {
-        FuzzCheck(!FGraph.GetScrolling(), "OnStopScrolling while still scrolling");
-    };
     FServices.OnPump = [this] { Pump(); };
 }
 
 TGraphFuzzer::~TGraphFuzzer()
 {
-    FGraph.RedirectCanvas(nullptr);
+    // Destroyed while the services are still in place: the control's destructor reports
+    // what a stop handler throws through them.
+    FTearingDown = true;
+    delete FWidget.data();
+    for (const QPointer<TControlHost>& widget : FDoomed)
+        delete widget.data();
+    FGraph.reset();
     SetApplicationServices(FPreviousServices);
+}
+
+// Handlers of the drawing and scrolling events run operations too, as a host's handlers
+// may; those of the stop event do not, since it fires on destruction. Each may also do
+// what an operation armed it for.
+std::unique_ptr<TGraph3D> TGraphFuzzer::MakeControl()
+{
+    auto graph = std::make_unique<TGraph3D>(nullptr);
+    TGraph3D* const g = graph.get();
+    g->RedirectCanvas(&FCanvas);
+    g->AfterDraw = [this, g](TObject* sender) {
+        FuzzCheck(sender == g, "AfterDraw with another sender");
+        ++FAfterDraws[static_cast<size_t>(FPumpDepth)];
+        Pump();
+        Act(hdAfterDraw);
+    };
+    g->OnScroll = [this, g](TObject* sender) {
+        FuzzCheck(sender == g, "OnScroll with another sender");
+        Pump();
+        Act(hdOnScroll);
+    };
+    g->OnStopScrolling = [this, g](TObject* sender) {
+        FuzzCheck(sender == g, "OnStopScrolling with another sender");
+        FuzzCheck(!g->GetScrolling(), "OnStopScrolling while still scrolling");
+        Act(hdOnStopScrolling);
+    };
+    return graph;
+}
+
+void TGraphFuzzer::ReplaceControl()
+{
+    if (FControlsMade >= MaxControls || FTearingDown)
+        return;
+    ++FGeneration;
+    ++FControlsMade;
+    FSingleSteps = false;
+    std::unique_ptr<TGraph3D> old = std::exchange(FGraph, MakeControl());
+    FCanvas.SetControl(*FGraph);
+    old.reset();
+}
+
+void TGraphFuzzer::DestroyWidgetNow()
+{
+    if (!FWidget || FTearingDown)
+        return;
+    if (FWidgetPaints == 0) {
+        delete FWidget.data();
+        return;
+    }
+    FWidget->SetControl(nullptr);
+    FWidget->deleteLater();
+    FDoomed.push_back(FWidget);
+    FWidget = nullptr;
+}
+
+void TGraphFuzzer::Act(THandler handler)
+{
+    const THandlerAction action = std::exchange(FArmed[handler], haNone);
+    if (Tracing && action != haNone)
+        std::fprintf(stderr, "%*s  handler %d: action %d\n", 2 * FPumpDepth, "", handler, action);
+    switch (action) {
+    case haThrowException:
+        throw Exception("A handler failed");
+    case haThrowStdError:
+        throw THandlerError("handler error");
+    case haThrowForeign:
+        throw TForeignError{++ForeignErrorsThrown};
+    case haDestroyControl:
+        ReplaceControl();
+        break;
+    case haDestroyWidget:
+        DestroyWidgetNow();
+        break;
+    case haDestroyControlThenWidget:
+        ReplaceControl();
+        DestroyWidgetNow();
+        break;
+    case haDestroyWidgetThenControl:
+        DestroyWidgetNow();
+        ReplaceControl();
+        break;
+    default:
+        break;
+    }
 }
 
 void TGraphFuzzer::Run()
@@ -81,7 +160,7 @@ void TGraphFuzzer::Run()
     // Whatever happened, the control ends able to draw and to copy its picture.
     CheckStillDraws();
     try {
-        FGraph.CopyToBitmap(true);
+        FGraph->CopyToBitmap(true);
     } catch (const Exception&) {
     }
 }
@@ -92,21 +171,23 @@ void TGraphFuzzer::Step()
     const TOperation& operation = Operations[FIn.Byte() % std::size(Operations)];
     if (Tracing)
         std::fprintf(stderr, "%*s%s\n", 2 * FPumpDepth, "", operation.Name);
-    const TControlSnapshot before = Snapshot(FGraph);
+    const int32_t generation = FGeneration;
+    const TControlSnapshot before = Snapshot(*FGraph);
     bool failed = false;
     try {
         (this->*operation.Perform)();
-    } catch (const Exception& e) {
+    } catch (...) {
+        CheckAllowedException();
         failed = true;
         if (Tracing)
-            std::fprintf(stderr, "%*s  failed: %s\n", 2 * FPumpDepth, "", e.what());
+            std::fprintf(stderr, "%*s  failed\n", 2 * FPumpDepth, "");
     }
     FCanvas.NoteOrigin();
-    CheckSoundState(FGraph);
+    CheckSoundState(*FGraph);
     if (!failed)
         return;
-    if (operation.KeepsStateOnFailure)
-        FuzzCheck(Snapshot(FGraph) == before, "a failed setter changed the control");
+    if (operation.KeepsStateOnFailure && generation == FGeneration)
+        FuzzCheck(Snapshot(*FGraph) == before, "a failed setter changed the control");
     CheckStillDraws();
 }
 
@@ -125,11 +206,11 @@ void TGraphFuzzer::CheckStillDraws()
 {
     const int32_t clears = FCanvas.Clears();
     try {
-        TGraph3DInspector(FGraph).DrawGraph(FCanvas, false);
+        TGraph3DInspector(*FGraph).DrawGraph(FCanvas, false);
     } catch (const Exception&) {
     }
     FuzzCheck(FCanvas.Clears() == clears + 1, "the control no longer draws its background");
-    CheckSoundState(FGraph);
+    CheckSoundState(*FGraph);
 }
 
 }  // namespace graph3d

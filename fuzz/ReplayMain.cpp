@@ -2,9 +2,8 @@
 // each argument is a file, or a directory whose files are all replayed; --trace lists
 // the operations each input performs.
 
+#include "CheckingApplication.h"
 #include "GraphFuzzer.h"
-
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdint>
@@ -38,7 +37,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    TCheckingApplication app(argc, argv);
     int replayed = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--trace") {

@@ -1,26 +1,29 @@
 #include "ScriptedServices.h"
 
+#include "FuzzCheck.h"
+
 namespace graph3d {
 
 void TScriptedServices::ProcessMessages()
 {
     ++FPumps;
     try {
-        FHost.Repaint(FGraph);
+        FHost.Repaint(*FGraph);
         if (!BudgetLeft())
-            FGraph.StopScrolling();
+            FGraph->StopScrolling();
         else if (OnPump)
             OnPump();
-    } catch (const Exception& e) {
-        ShowException(e);
+    } catch (...) {
+        CheckAllowedException();
+        ++FReported;
     }
 }
 
 TPoint TScriptedServices::GetCursorPos()
 {
     const bool inside = BudgetLeft() && (InsideMask >> (FCursorQueries++ % 8) & 1) != 0;
-    const TPoint client = inside ? Point(FGraph.Width() / 2, FGraph.Height() / 2) : Point(-1, -1);
-    return FGraph.ClientToScreen(client);
+    const TPoint client = inside ? Point(FGraph->Width() / 2, FGraph->Height() / 2) : Point(-1, -1);
+    return FGraph->ClientToScreen(client);
 }
 
 }  // namespace graph3d

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace graph3d {
 
@@ -20,10 +21,14 @@ class TScriptedServices final : public TApplicationServices
   public:
     static constexpr int32_t PumpBudget = 24;
 
-    TScriptedServices(TGraph3D& graph, TScriptedHost& host) : FGraph(graph), FHost(host) {}
+    // Serves whichever control `graph` holds at the time: operations may replace it.
+    TScriptedServices(const std::unique_ptr<TGraph3D>& graph, TScriptedHost& host)
+        : FGraph(graph), FHost(host)
+    {
+    }
 
     // What a pump runs while the budget lasts; exceptions it raises are reported, as the
-    // application object reports those of event handlers.
+    // application object reports those of event handlers, whatever their type.
     std::function<void()> OnPump;
     // Bit n tells whether the n-th cursor query (modulo 8) finds the cursor inside.
     uint8_t InsideMask = 0xFF;
@@ -38,7 +43,7 @@ class TScriptedServices final : public TApplicationServices
   private:
     bool BudgetLeft() const { return FPumps <= PumpBudget; }
 
-    TGraph3D& FGraph;
+    const std::unique_ptr<TGraph3D>& FGraph;
     TScriptedHost& FHost;
     int32_t FPumps = 0;
     int32_t FCursorQueries = 0;

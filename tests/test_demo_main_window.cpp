@@ -140,6 +140,77 @@ TEST_F(MainWindow, LogEmptiesAfter101LinesAndCountsFromZero)
     EXPECT_EQ(LogLines(), QStringList({"0: AfterDraw", "1: AfterScroll"}));
 }
 
+// What the screen shows of a widget: the offscreen screen hands out the window's backing
+// store, which keeps what the window's paintings left there.
+QImage ShownOnScreen(QWidget& widget)
+{
+    const QPoint at = widget.mapTo(widget.window(), QPoint(0, 0));
+    const QPixmap window = QGuiApplication::primaryScreen()->grabWindow(widget.window()->winId());
+    return window.copy(QRect(at, widget.size())).toImage();
+}
+
+TEST_F(MainWindow, LogShowsEveryEntryAlsoWhenThePlotLogsWhileTheWindowPaints)
+{
+    ShowAndPaint();
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    };
+    auto clickCentre = [this, &settle](int times) {
+        for (int i = 0; i < times; ++i) {
+            Click(form->cmdCentre);
+            settle();
+        }
+    };
+    auto resize = [this, &settle](int width, int height) {
+        form->resize(width, height);
+        settle();
+    };
+    // The plot's repaint is pending when the log needs one too, here for a selection dragged
+    // over it, or for a switch that draws at once and logs: the next window painting paints
+    // the plot, which logs again, while the log's own repaint is still due.
+    auto centreThenSelect = [this, &settle] {
+        Click(form->cmdCentre);
+        QWidget& text = *form->Mess->viewport();
+        SendMouse(text, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(text, QEvent::MouseMove, QPoint(60, 40), Qt::NoButton, Qt::LeftButton);
+        SendMouse(text, QEvent::MouseButtonRelease, QPoint(60, 40), Qt::LeftButton, Qt::NoButton);
+        settle();
+    };
+    auto centreThenAxes = [this, &settle] {
+        Click(form->cmdCentre);
+        Click(form->cbAxes);
+        settle();
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> action;
+    };
+    const Step steps[] = {
+        {"14 Centre clicks, the log full", [&] { clickCentre(14); }},
+        {"a resize and back, two clicks",
+         [&] {
+             resize(400, 300);
+             resize(650, 516);
+             clickCentre(2);
+         }},
+        {"Centre, then a selection in the log", centreThenSelect},
+        {"Centre, then axes off", centreThenAxes},
+    };
+    for (const Step& step : steps) {
+        step.action();
+        const QStringList lines = LogLines();
+        for (int i = 1; i < lines.size(); ++i)
+            ASSERT_TRUE(lines[i].startsWith(QString::number(i) + ": ")) << step.name;
+        const QImage shown = ShownOnScreen(*form->Mess);
+        const QImage painted = form->Mess->grab().toImage().convertToFormat(shown.format());
+        EXPECT_TRUE(shown == painted)
+            << step.name << ": the screen does not show the log as it is, last entry "
+            << LastLogLine().toStdString();
+    }
+    EXPECT_EQ(LastLogLine(), "22: AfterDraw");
+}
+
 TEST_F(MainWindow, CloseWhileIdleStillLogsTheStop)
 {
     ShowAndPaint();

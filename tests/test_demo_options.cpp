@@ -231,6 +231,73 @@ TEST_F(MainWindowOptions, ViewPercentageFollowsTheTextAlsoWhileTyping)
     EXPECT_EQ(Graph().GetViewPercentage(), 39);
 }
 
+class MainWindowFields : public MainWindowOptions {
+protected:
+    // Puts the keyboard focus into `field` and replaces its text by `typed`, key by key.
+    void Type(TSpinEdit* field, const QString& typed)
+    {
+        form->activateWindow();
+        ASSERT_TRUE(ProcessEventsUntil([this] { return form->isActiveWindow(); }));
+        field->setFocus();
+        ASSERT_TRUE(field->hasFocus());
+        QLineEdit* text = field->Editor();
+        text->selectAll();
+        QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(text, &erase);
+        for (const QChar c : typed) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + c.digitValue(), Qt::NoModifier, c);
+            QApplication::sendEvent(text, &key);
+        }
+        ASSERT_EQ(text->text(), typed);
+    }
+
+    static void LeaveByTab()
+    {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &tab);
+    }
+};
+
+TEST_F(MainWindowFields, LeftFieldShowsWhatThePlotHas)
+{
+    struct Case {
+        const char* typed;
+        bool water;  // the water field, else the view percentage
+    };
+    for (const Case& c : {Case{"", false}, Case{"0", false}, Case{"", true}}) {
+        SCOPED_TRACE(std::string(c.water ? "water" : "view") + " field, typed \"" + c.typed + '"');
+        TSpinEdit* field = c.water ? form->edWater : form->edPercent;
+        auto plotValue = [this, &c] {
+            return c.water ? RoundToInt32(Graph().GetWaterLevel()) : Graph().GetViewPercentage();
+        };
+        form->edPercent->setValue(60);
+        form->rgWaterlevel->SetItemIndex(0);
+        form->edWater->setValue(60);
+        Type(field, c.typed);
+        if (c.water) {
+            // Chosen while the field keeps the focus, as a script or a shortcut would.
+            form->rgWaterlevel->SetItemIndex(1);
+            EXPECT_EQ(Graph().GetWaterLevel(), 0.0f);  // no number counts as 0
+        } else {
+            EXPECT_EQ(Graph().GetViewPercentage(), 1);  // counted as 0, which the plot makes 1
+        }
+
+        LeaveByTab();
+        ASSERT_FALSE(field->hasFocus());
+        EXPECT_EQ(field->text(), QString::number(plotValue()));
+        EXPECT_EQ(field->value(), plotValue());
+        // Reading the plot's settings back changes nothing.
+        Click(form->cmdRead);
+        EXPECT_EQ(field->text(), QString::number(plotValue()));
+    }
+}
+
+TEST_F(MainWindowFields, DestroyingTheWindowWhileAFieldIsEditedRunsNoHandler)
+{
+    Type(form->edPercent, "");
+    form.reset();  // the field loses the focus while the window goes, after the plot
+}
+
 TEST_F(MainWindowOptions, ClearPlotBlanksUntilCentreRepaints)
 {
     Click(form->cmdClear);

@@ -8,7 +8,12 @@
 #include "support/ScriptedApplication.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace graph3d;
 
@@ -50,4 +55,65 @@ TEST(HostMouse, PressMoveAndReleaseRotateTheViewAndDrawInFull)
     EXPECT_TRUE(app.Exceptions().empty()) << app.Exceptions().front();
 }
 
+// A window that owns a control and the host showing it, and destroys them in either order.
+class TPlotWindow : public QWidget
+{
+  public:
+    explicit TPlotWindow(bool hostFirst) : FHostFirst(hostFirst)
+    {
+        Graph->SetSize(400, 300);
+        AddDemoSurface(*Graph);
+        Graph->SetMouseControl(mcRotate);
+        Host = new TControlHost(Graph.get(), this);
+    }
+    ~TPlotWindow() override
+    {
+        if (FHostFirst)
+            delete Host;
+        Graph.reset();
+    }
+
+    std::unique_ptr<TGraph3D> Graph = std::make_unique<TGraph3D>(nullptr);
+    TControlHost* Host;
+
+  private:
+    bool FHostFirst;
+};
+
+// The release of a drag that suspended the scrolling resumes the loop inside the host's
+// mouse event; a queued event of that loop closes the window. The loop, the control's
+// handling and the host's all return without touching what is gone, and an error raised
+// on the way is reported, not lost and not let into Qt.
+TEST(HostMouse, AWindowClosedInsideTheScrollingLoopOfAReleaseLeavesNothingBehind)
+{
+    for (const bool hostFirst : {false, true})
+        for (const bool raise : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "host first " << hostFirst << ", raise " << raise);
+            TScriptedApplication app;
+            TServicesGuard guard(app);
+            auto window = std::make_unique<TPlotWindow>(hostFirst);
+            TControlHost& host = *window->Host;
+            app.Cursor = window->Graph->ClientToScreen(Point(200, 150));
+            app.Queue([&] {
+                SendMouse(host, QEvent::MouseButtonPress, QPoint(200, 150), Qt::LeftButton,
+                          Qt::LeftButton);
+                SendMouse(host, QEvent::MouseMove, QPoint(210, 150), Qt::NoButton, Qt::LeftButton);
+            });
+            window->Graph->StartScrolling();
+            ASSERT_TRUE(window->Graph->GetScrolling()) << "the drag suspended the scrolling";
+
+            app.Queue([&] {
+                window.reset();
+                if (raise)
+                    throw Exception("Window closed");
+            });
+            SendMouse(host, QEvent::MouseButtonRelease, QPoint(210, 150), Qt::LeftButton,
+                      Qt::NoButton);
+
+            EXPECT_EQ(window, nullptr);
+            EXPECT_EQ(app.ProcessMessagesCalls(), 2);
+            EXPECT_EQ(app.Exceptions(), raise ? std::vector<std::string>{"Window closed"}
+                                              : std::vector<std::string>{});
+        }
+}
 }  // namespace

@@ -53,8 +53,8 @@ TEST(CustomControl, SizeChangesSendWmSizeOnlyWhenTheSizeReallyChanges)
     control.SetSize(100, 100);
     control.SetBounds(7, 9, 100, 100);
     EXPECT_TRUE(control.Messages.empty());
-    EXPECT_EQ(control.Left, 7);
-    EXPECT_EQ(control.Top, 9);
+    EXPECT_EQ(control.Left(), 7);
+    EXPECT_EQ(control.Top(), 9);
 
     control.SetWidth(320);
     control.SetHeight(240);

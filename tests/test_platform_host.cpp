@@ -44,6 +44,7 @@ class TProbeControl : public TCustomControl
     int Paints = 0;
     std::optional<std::string> PaintError;
     std::optional<std::string> MouseError;
+    bool ForeignMouseError = false;  // a press raises something that is no std::exception
 
     void Paint() override
     {
@@ -60,6 +61,8 @@ class TProbeControl : public TCustomControl
             Received.push_back({m.Msg, LParamX(m.LParam), LParamY(m.LParam)});
         if (MouseError && m.Msg == WM_LBUTTONDOWN)
             throw Exception(*MouseError);
+        if (ForeignMouseError && m.Msg == WM_LBUTTONDOWN)
+            throw 42;
         TCustomControl::WndProc(m);
     }
 };
@@ -207,6 +210,13 @@ TEST_F(HostTest, AnExceptionFromAMessageIsReportedAndGoesNoFurther)
     Press(QPoint(1, 1));
     ASSERT_EQ(App.Exceptions().size(), 1u);
     EXPECT_EQ(App.Exceptions()[0], "Index out of bounds: 88");
+
+    // Whatever a handler throws stops here too, so nothing crosses Qt's event loop.
+    Control.MouseError.reset();
+    Control.ForeignMouseError = true;
+    Press(QPoint(1, 1));
+    ASSERT_EQ(App.Exceptions().size(), 2u);
+    EXPECT_EQ(App.Exceptions()[1], "Unknown exception");
 }
 
 TEST_F(HostTest, ThePalettesFaceColourReachesTheControlAsAPlainColourOnceChanged)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -363,4 +365,147 @@ TEST_F(ScrollingTest, FailingScrollHandlerStopsTheScrollingAndTheErrorPropagates
     EXPECT_EQ((TLineRange{graph.GetFirstLine(), graph.GetLastLine()}), (TLineRange{0, 87}));
 }
 
+// A control destroyed while it scrolls, by a queued event of the message pump, by a handler,
+// or by an inner loop's pump: every loop on the stack returns at once without touching it
+// again (the sanitizer build sees any access), and nothing pumps or draws any more.
+class ScrollingDestroyedTest : public ScrollingTest
+{
+  protected:
+    // A second control on the heap, watched like the fixture's, so that it can go.
+    TGraph3D& Owned()
+    {
+        owned = std::make_unique<TGraph3D>(nullptr);
+        WatchSteps(*owned);
+        AddDemoSurface(*owned);
+        TGraph3DInspector(*owned).Recalculate();
+        rec.Clear();
+        return *owned;
+    }
+
+    // Ends the control at the given call of ProcessMessages.
+    void DestroyAtCall(int64_t call)
+    {
+        app.EveryCall = [this, call] {
+            if (app.ProcessMessagesCalls() == call)
+                owned.reset();
+        };
+    }
+
+    std::unique_ptr<TGraph3D> owned;
+};
+
+TEST_F(ScrollingDestroyedTest, ByAnEventOfTheMessagePump)
+{
+    TGraph3D& g = Owned();
+    DestroyAtCall(3);
+    g.StartScrolling();
+
+    ASSERT_EQ(owned, nullptr);
+    EXPECT_EQ(app.ProcessMessagesCalls(), 3);
+    EXPECT_EQ(steps.size(), 2u);
+    EXPECT_EQ(stops, 1) << "the destructor stops the scrolling";
+    EXPECT_TRUE(rec.Empty()) << "drawn after the control was gone";
+}
+
+TEST_F(ScrollingDestroyedTest, ByTheScrollHandler)
+{
+    TGraph3D& g = Owned();
+    const TNotifyEvent record = g.OnScroll;
+    g.OnScroll = [&](TObject* sender) {
+        record(sender);
+        if (steps.size() == 3)
+            owned.reset();
+    };
+    g.StartScrolling();
+
+    ASSERT_EQ(owned, nullptr);
+    EXPECT_EQ(app.ProcessMessagesCalls(), 3);
+    EXPECT_EQ(steps.size(), 3u);
+    EXPECT_EQ(stops, 1);
+}
+
+TEST_F(ScrollingDestroyedTest, ByTheStopHandlerWhenTheMouseLeaves)
+{
+    TGraph3D& g = Owned();
+    g.OnStopScrolling = [&](TObject*) {
+        ++stops;
+        owned.reset();
+    };
+    app.EveryCall = [this] {
+        if (app.ProcessMessagesCalls() == 2)
+            app.Cursor = Point(-5, 10);
+    };
+    g.StartScrolling();
+
+    ASSERT_EQ(owned, nullptr);
+    EXPECT_EQ(app.ProcessMessagesCalls(), 2);
+    EXPECT_EQ(steps.size(), 2u);
+    EXPECT_EQ(stops, 1);
+}
+
+TEST_F(ScrollingDestroyedTest, InsideLoopsNestedByDragReleases)
+{
+    // Each press and release without a move starts one more loop inside the pump of the last.
+    TGraph3D& g = Owned();
+    g.SetMouseControl(mcRotate);
+    const auto click = [&g] {
+        g.Perform(WM_LBUTTONDOWN, 0, MakeLParam(W / 2, H / 2));
+        g.Perform(WM_LBUTTONUP, 0, MakeLParam(W / 2, H / 2));
+    };
+    app.Queue(click);
+    app.Queue(click);
+    app.Queue(click);
+    DestroyAtCall(5);
+    g.StartScrolling();
+
+    ASSERT_EQ(owned, nullptr);
+    EXPECT_EQ(app.ProcessMessagesCalls(), 5);
+    EXPECT_EQ(steps.size(), 1u) << "only the innermost loop got as far as a step";
+    EXPECT_EQ(stops, 1);
+}
+
+// The destructor stops a scrolling that a drag suspended. A stop handler that fails then
+// cannot pass its exception on: it is reported as the application reports one, and the
+// control is destroyed all the same.
+TEST_F(ScrollingDestroyedTest, AFailingStopHandlerInTheDestructorIsReported)
+{
+    struct TDetachCount final : IControlHost {
+        void SurfaceChanged() override {}
+        void PaintRequested() override {}
+        TPoint ClientOrigin() const override { return {}; }
+        TColor ParentBackground() const override { return clBtnFace; }
+        void ControlDetached() override { ++Detached; }
+        int Detached = 0;
+    };
+    struct Case {
+        const char* Name;
+        std::function<void()> Raise;
+        std::string Reported;
+    };
+    const Case cases[] = {
+        {"Exception", [] { throw Exception("Cannot stop now"); }, "Cannot stop now"},
+        {"std::exception", [] { throw std::runtime_error("log is full"); }, "log is full"},
+        {"another type", [] { throw 7; }, "Unknown exception"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDetachCount host;
+        TGraph3D& g = Owned();
+        g.SetParent(&host);
+        g.SetMouseControl(mcRotate);
+        app.Queue([&g] {
+            g.Perform(WM_LBUTTONDOWN, 0, MakeLParam(W / 2, H / 2));
+            g.Perform(WM_MOUSEMOVE, 0, MakeLParam(W / 2 + 4, H / 2));
+        });
+        g.StartScrolling();
+        ASSERT_TRUE(g.GetScrolling());
+        g.OnStopScrolling = [&c](TObject*) { c.Raise(); };
+        const size_t reported = app.Exceptions().size();
+
+        owned.reset();
+        ASSERT_EQ(app.Exceptions().size(), reported + 1);
+        EXPECT_EQ(app.Exceptions().back(), c.Reported);
+        EXPECT_EQ(host.Detached, 1) << "the control let go of its host";
+    }
+}
 }  // namespace

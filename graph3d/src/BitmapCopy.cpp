@@ -2,22 +2,38 @@
 
 #include <graph3d/Graph3D.h>
 
+#include "Memory.h"
+
 namespace graph3d {
 
 std::unique_ptr<TBitmap> TGraph3D::CopyToBitmap(bool InWhite)
 {
-    auto Bitmap = std::make_unique<TBitmap>();
     const TRect R = Canvas().ClipRect();
-    Bitmap->SetSize(R.Width(), R.Height());
+    // The drawing's own errors pass through as they are; memory the bitmap needs and cannot
+    // get is reported as the copy's.
+    return graph3d::OrNotEnoughMemory(
+        [this, &R, InWhite] {
+            auto Bitmap = std::make_unique<TBitmap>();
+            Bitmap->SetSize(R.Width(), R.Height());
 
-    // The copy's text uses the bitmap canvas's own default font, not the control's.
-    DrawGraph(Bitmap->Canvas(), false);
+            // The copy's text uses the bitmap canvas's own default font, not the control's.
+            DrawGraph(Bitmap->Canvas(), false);
 
-    if (InWhite && Color() != clWhite) {
-        Bitmap->Canvas().Brush.Color = clWhite;
-        Bitmap->Canvas().BrushCopy(R, *Bitmap, R, Color());
-    }
-    return Bitmap;
+            if (InWhite && Color() != clWhite) {
+                Bitmap->Canvas().Brush.Color = clWhite;
+                Bitmap->Canvas().BrushCopy(R, *Bitmap, R, Color());
+            }
+            return Bitmap;
+        },
+        [&R] {
+            return "Graph3D.CopyToBitmap: Not enough memory for a bitmap of " +
+                   IntToStr(R.Width()) + " x " + IntToStr(R.Height());
+        });
+}
+
+void TGraph3D::DrawPicture(TCanvas& ACanvas)
+{
+    DrawGraph(ACanvas, false);
 }
 
 }  // namespace graph3d

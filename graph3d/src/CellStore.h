@@ -28,8 +28,12 @@ public:
     const TTrapeze& operator[](size_t I) const { return FCells[FOrder[I].Cell]; }
 
     // Takes the cells in the order given, which becomes the depth order.
-    void Assign(std::vector<TTrapeze>&& Cells, const platform::TWorkers& Workers);
-    void Assign(std::vector<TTrapeze>&& Cells);  // on the calling thread
+    void Assign(std::vector<TTrapeze>&& Cells);
+    // The same into room made beforehand: Order holds one key and Ground two floats per
+    // cell, so that nothing is allocated here.
+    void Assign(std::vector<TTrapeze>&& Cells, std::vector<TDepthKey>&& Order,
+                std::vector<float>&& Ground, const platform::TWorkers& Workers);
+    // Empties the store and gives its memory back.
     void Clear();
     // The depth order changed: the view hosts see is made anew when next asked for.
     void OrderChanged() { FDepthViewStale = true; }

@@ -26,6 +26,13 @@ void TGraph3D::SetIsodose(uint8_t Index, TColor Color, float Percentage)
     FColorsChanged = true;
 }
 
+const TIsodose& TGraph3D::GetIsodose(int32_t Index) const
+{
+    if (Index < 0 || Index > LastIsodose)
+        throw Exception("Index out of bounds: " + IntToStr(Index));
+    return FIsodoses[static_cast<size_t>(Index)];
+}
+
 void TGraph3D::SetDataColor(TColor Value)
 {
     if (Value == FDataColor)

@@ -8,7 +8,8 @@
 
 #include <array>
 
-namespace graph3d {
+namespace graph3d
+{
 
 namespace
 {
@@ -103,8 +104,8 @@ void TGraph3D::DrawGraph(TCanvas& ACanvas, bool FireAfterDraw)
 
     if (FShowFrame)
         DrawFrame(ACanvas);
-    if (FireAfterDraw && AfterDraw)
-        AfterDraw(this);
+    if (FireAfterDraw)
+        Fire(AfterDraw, cnAfterDraw);
 }
 
 void TGraph3D::ClearCanvas(TCanvas& ACanvas)

@@ -2,8 +2,10 @@
 // message dispatch.
 
 #include <graph3d/Graph3D.h>
+#include <graph3d/platform/Application.h>
 
 #include "CellStore.h"
+#include "Memory.h"
 #include "Workers.h"
 
 #include <algorithm>
@@ -67,8 +69,18 @@ TGraph3D::TGraph3D(TComponent* AOwner)
 
 TGraph3D::~TGraph3D()
 {
-    if (FScrolling)
-        StopScrolling();
+    *FAlive = false;
+    if (FScrolling) {
+        try {
+            StopScrolling();
+        } catch (...) {
+            // No exception leaves a destructor: a failing stop handler is reported as the
+            // application reports one, after the host has let go of the control, so that no
+            // event of the error box's reaches it half destroyed.
+            SetParent(nullptr);
+            ShowCurrentException();
+        }
+    }
     ClearAll();
 }
 
@@ -79,7 +91,15 @@ void TGraph3D::AddLine(std::unique_ptr<TGraphLine>&& Line)
     if (Line->GetCount() != FLineLength && !FLines.empty())
         throw Exception("Given line does not match: wrong length");
     const int32_t length = Line->GetCount();
-    FLines.push_back(std::move(Line));  // may throw; the line then stays with the caller
+    // The room is made first, so that the line stays with the caller when there is none.
+    if (FLines.size() == FLines.capacity())
+        graph3d::OrNotEnoughMemory(
+            [this] { FLines.reserve(std::max<size_t>(2 * FLines.size(), 4)); },
+            [this] {
+                return "Graph3D.AddLine: Not enough memory for " +
+                       IntToStr(static_cast<int64_t>(FLines.size()) + 1) + " lines";
+            });
+    FLines.push_back(std::move(Line));
     FLineLength = length;
     FMeshBuilt = false;
 }
@@ -93,12 +113,18 @@ void TGraph3D::SetThreadCount(int32_t Value)
         FWorkers = std::make_unique<TWorkers>(Value);
 }
 
-void TGraph3D::FreeLines() { FLines.clear(); }
+const TGraphLine& TGraph3D::GetLine(int32_t Index) const
+{
+    if (Index < 0 || Index >= LineCount())
+        throw Exception("Index out of bounds: " + IntToStr(Index));
+    return *FLines[static_cast<size_t>(Index)];
+}
+
+void TGraph3D::FreeLines() { graph3d::Release(FLines); }
 
 void TGraph3D::FreeTrapezes()
 {
     FTrapezes->Clear();
-    FTrapezes->FVertices.clear();
 }
 
 TTrapezeRange TGraph3D::GetTrapezes() const { return FTrapezes->DepthView(); }
@@ -128,6 +154,19 @@ void TGraph3D::WndProc(TMessage& Message)
     default:
         TCustomControl::WndProc(Message);
     }
+}
+
+bool TGraph3D::Fire(const TNotifyEvent& Event, TControlNotification Notification)
+{
+    const std::shared_ptr<const bool> Alive = FAlive;
+    if (Event) {
+        const TNotifyEvent Handler = Event;
+        Handler(this);
+        if (!*Alive)
+            return false;
+    }
+    NotifyHost(Notification);
+    return *Alive;
 }
 
 }  // namespace graph3d

@@ -2,6 +2,8 @@
 
 #include <graph3d/Graph3D.h>
 
+#include "Memory.h"
+
 namespace graph3d {
 
 TGraphLine::TGraphLine(int32_t N) : Count(N)
@@ -9,7 +11,12 @@ TGraphLine::TGraphLine(int32_t N) : Count(N)
     if (N < 2)
         throw Exception("Cannot create a TGraphLine with " + IntToStr(N) + " value(s)");
     // Zeroed, so that a sample never written reads as 0 rather than garbage.
-    FValues = std::make_unique<float[]>(static_cast<size_t>(N));
+    FValues = graph3d::OrNotEnoughMemory(
+        [N] { return std::make_unique<float[]>(static_cast<size_t>(N)); },
+        [N] {
+            return "Cannot create a TGraphLine with " + IntToStr(N) +
+                   " value(s): not enough memory";
+        });
     StartPoint = Point3D(0, 0, 0);
     EndPoint = Point3D(static_cast<float>(N - 1), 0, 0);
 }

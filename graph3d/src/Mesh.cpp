@@ -4,13 +4,11 @@
 #include <graph3d/Graph3D.h>
 
 #include "CellStore.h"
+#include "Memory.h"
 #include "Workers.h"
 
 #include <algorithm>
-
 #include <cstdint>
-#include <new>
-#include <stdexcept>
 #include <string>
 
 namespace graph3d {
@@ -64,24 +62,6 @@ TPoint3D CentroidOf(const TPoint3D (&c)[4])
                    mean(c[0].z, c[1].z, c[2].z, c[3].z));
 }
 
-// Runs Allocate, turning a failure to get memory for Count cells into the control's error.
-template <class F> void WithCellMemory(size_t Count, F Allocate)
-{
-    bool Failed = Count > UINT32_MAX;  // the depth order numbers cells in 32 bits
-    if (!Failed) {
-        try {
-            Allocate();
-        } catch (const std::length_error&) {
-            Failed = true;
-        } catch (const std::bad_alloc&) {
-            Failed = true;
-        }
-    }
-    if (Failed)
-        throw Exception("Graph3D.BuildTrapezes: Not enough memory for " +
-                        IntToStr(static_cast<int64_t>(Count)) + " cells");
-}
-
 // The data's range on each axis and the single-precision running sums of the samples, in
 // the order of the lines and samples: the sums' rounding depends on that order.
 struct TDataMeasure {
@@ -117,46 +97,48 @@ std::string ZLabel(const std::string& Base, const TRange& Z)
 }
 
 // The lines handed to one piece of a pass over lines: at least a pass grain of samples.
-size_t LineGrain(int32_t Length)
+size_t LineGrain(size_t Length)
 {
-    return std::max<size_t>(1, PassGrain / static_cast<size_t>(Length));
+    return std::max<size_t>(1, PassGrain / Length);
 }
 
 // Every sample, normalised once, line by line: the cells on both sides of a line share it.
-void NormaliseSamples(const std::vector<std::unique_ptr<TGraphLine>>& Lines, int32_t Length,
+void NormaliseSamples(const std::vector<std::unique_ptr<TGraphLine>>& Lines, size_t Length,
                       const TNormalisation& Normalise, const TWorkers& Workers,
                       std::vector<TPoint3D>& Vertices)
 {
-    const auto Row = static_cast<size_t>(Length);
     Workers.For(Lines.size(), LineGrain(Length), [&](size_t FirstLine, size_t EndLine) {
         for (size_t k = FirstLine; k < EndLine; ++k) {
             const TGraphLine& Line = *Lines[k];
-            for (int32_t i = 0; i < Length; ++i)
-                Vertices[k * Row + static_cast<size_t>(i)] =
-                    Normalise(Line.GetX(i), Line.GetY(i), Line.GetValue(i));
+            for (size_t i = 0; i < Length; ++i) {
+                const auto s = static_cast<int32_t>(i);
+                Vertices[k * Length + i] = Normalise(Line.GetX(s), Line.GetY(s), Line.GetValue(s));
+            }
         }
     });
 }
 
 // One cell per pair of neighbouring samples on each pair of neighbouring lines, line by line
 // and sample by sample.
-void MakeCells(const std::vector<TPoint3D>& Vertices, size_t Lines, int32_t Length,
+void MakeCells(const std::vector<TPoint3D>& Vertices, size_t Lines, size_t Length,
                const TWorkers& Workers, std::vector<TTrapeze>& Cells)
 {
-    const auto Row = static_cast<size_t>(Length);
     Workers.For(Lines - 1, LineGrain(Length), [&](size_t FirstLine, size_t EndLine) {
-        for (size_t k = FirstLine; k < EndLine; ++k)
-            for (size_t i = 0; i + 1 < Row; ++i) {
+        for (size_t k = FirstLine; k < EndLine; ++k) {
+            const TPoint3D* Row = &Vertices[k * Length];
+            const TPoint3D* Next = Row + Length;
+            for (size_t i = 0; i + 1 < Length; ++i) {
                 // Screen points, distance and colour are set by the recalculation.
-                TTrapeze& Cell = Cells[k * (Row - 1) + i];
+                TTrapeze& Cell = Cells[k * (Length - 1) + i];
                 Cell.Line = static_cast<int32_t>(k);
                 Cell.Sample = static_cast<int32_t>(i);
-                Cell.Corners[0] = Vertices[k * Row + i];
-                Cell.Corners[1] = Vertices[k * Row + i + 1];
-                Cell.Corners[2] = Vertices[(k + 1) * Row + i + 1];
-                Cell.Corners[3] = Vertices[(k + 1) * Row + i];
+                Cell.Corners[0] = Row[i];
+                Cell.Corners[1] = Row[i + 1];
+                Cell.Corners[2] = Next[i + 1];
+                Cell.Corners[3] = Next[i];
                 Cell.Centroid = CentroidOf(Cell.Corners);
             }
+        }
     });
 }
 
@@ -166,60 +148,93 @@ void TGraph3D::BuildTrapezes()
 {
     if (Designing())
         return;
+    // The stale mesh is let go first, so that the new one never shares the memory with it. A
+    // build that fails therefore leaves the mesh empty and unbuilt (the next drawing builds
+    // it again), with the lines, the view and everything else as they were.
     FreeTrapezes();
     if (LineCount() < 2)
         return;
 
-    // Everything is built in locals and committed at the end, so a failure leaves the
-    // mesh empty and unbuilt and the centre as it was.
-    const size_t CellCount =
-        static_cast<size_t>(LineCount() - 1) * static_cast<size_t>(FLineLength - 1);
-    const size_t SampleCount = static_cast<size_t>(LineCount()) * static_cast<size_t>(FLineLength);
-    std::vector<TTrapeze> Cells;
-    std::vector<TPoint3D> Vertices;
-    WithCellMemory(CellCount, [&] {
-        Cells.resize(CellCount);
-        Vertices.resize(SampleCount);
-    });
+    const auto Lines = static_cast<size_t>(LineCount());
+    const auto Length = static_cast<size_t>(FLineLength);
+    const size_t CellCount = (Lines - 1) * (Length - 1);
+    const auto NoRoom = [CellCount] {
+        return "Graph3D.BuildTrapezes: Not enough memory for " +
+               IntToStr(static_cast<int64_t>(CellCount)) + " cells";
+    };
+    if (CellCount > UINT32_MAX)  // the depth order numbers cells in 32 bits
+        throw Exception(NoRoom());
 
-    TDataMeasure Data = MeasureData(FLines, FLineLength);
-    TRange& Z = Data.Z;
+    // All the room the mesh and its drawing need is made before anything changes, so that
+    // running out of memory changes nothing; the later steps allocate nothing.
+    std::vector<TTrapeze> Cells;
+    std::vector<TCellStore::TDepthKey> Order;
+    std::vector<float> Ground;
+    std::vector<TPoint3D> Vertices;
+    std::vector<TPoint> VertexScreen;
+    graph3d::OrNotEnoughMemory(
+        [&] {
+            Cells.resize(CellCount);
+            Order.resize(CellCount);
+            Ground.resize(2 * CellCount);
+            Vertices.resize(Lines * Length);
+            VertexScreen.reserve(Lines * Length);
+        },
+        NoRoom);
+
+    // Everything is built in locals and committed at the end, so a failure leaves the
+    // centre, the range and the labels as they were.
+    TDataMeasure Measure = MeasureData(FLines, FLineLength);
+    const TRange &X = Measure.X, &Y = Measure.Y;
+    TRange& Z = Measure.Z;
+
     // Checked on the data, before a fixed range takes the place of the heights' range.
-    if (Data.X.Empty() || Data.Y.Empty() || Z.Empty())
+    if (X.Empty() || Y.Empty() || Z.Empty())
         throw Exception("Graph3D.BuildTrapezes: Bad values: no range");
+
+    const TRange Data = Z;
     if (FFixedScale) {
         Z.Min = FFixedZMin;
         Z.Max = FFixedZMax;
-    } else {
-        FFixedZMin = Z.Min;
-        FFixedZMax = Z.Max;
     }
+    std::string LabelZ = graph3d::OrNotEnoughMemory([this, &Z] { return ZLabel(FLabelZBase, Z); },
+                                                    NoRoom);
+    if (!FFixedScale) {
+        FFixedZMin = Data.Min;
+        FFixedZMax = Data.Max;
+    }
+    FLabelZ = std::move(LabelZ);
 
-    FLabelZ = ZLabel(FLabelZBase, Z);
+    const TNormalisation Normalise{X.Min,           Y.Min,           Z.Min,
+                                   ScaleFactor(X), ScaleFactor(Y), ScaleFactor(Z)};
 
-    const TNormalisation Normalise{Data.X.Min,          Data.Y.Min,          Z.Min,
-                                   ScaleFactor(Data.X), ScaleFactor(Data.Y), ScaleFactor(Z)};
     const Extended N = static_cast<Extended>(LineCount()) * FLineLength;
-    const TPoint3D Centre = Normalise(ToSingle(Data.SumX / N), ToSingle(Data.SumY / N),
-                                      ToSingle(Data.SumZ / N));
+    const TPoint3D Centre = Normalise(ToSingle(Measure.SumX / N), ToSingle(Measure.SumY / N),
+                                      ToSingle(Measure.SumZ / N));
 
-    NormaliseSamples(FLines, FLineLength, Normalise, *FWorkers, Vertices);
-    MakeCells(Vertices, FLines.size(), FLineLength, *FWorkers, Cells);
+    NormaliseSamples(FLines, Length, Normalise, *FWorkers, Vertices);
+    MakeCells(Vertices, Lines, Length, *FWorkers, Cells);
 
-    // Committed first: the depth order is the last allocation that can fail.
-    WithCellMemory(CellCount, [this, &Cells] { FTrapezes->Assign(std::move(Cells), *FWorkers); });
+    FTrapezes->Assign(std::move(Cells), std::move(Order), std::move(Ground), *FWorkers);
     FTrapezes->FVertices = std::move(Vertices);
-    FTrapezes->FVertexRowLength = static_cast<size_t>(FLineLength);
+    FTrapezes->FVertexScreen = std::move(VertexScreen);
+    FTrapezes->FVertexRowLength = Length;
     FCentre = Centre;
     SetLastLine(LineCount() - 1);
     FMeshBuilt = true;
 }
 
-void TCellStore::Assign(std::vector<TTrapeze>&& Cells, const TWorkers& Workers)
+void TCellStore::Assign(std::vector<TTrapeze>&& Cells)
 {
     std::vector<TDepthKey> Order(Cells.size());
     std::vector<float> Ground(2 * Cells.size());
-    Workers.For(Order.size(), PassGrain, [&](size_t Begin, size_t End) {
+    Assign(std::move(Cells), std::move(Order), std::move(Ground), TWorkers(1));
+}
+
+void TCellStore::Assign(std::vector<TTrapeze>&& Cells, std::vector<TDepthKey>&& Order,
+                          std::vector<float>&& Ground, const TWorkers& Workers)
+{
+    Workers.For(Cells.size(), PassGrain, [&](size_t Begin, size_t End) {
         for (size_t c = Begin; c < End; ++c) {
             Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};  // distances come with each sort
             Ground[2 * c] = Cells[c].Centroid.x;
@@ -232,16 +247,15 @@ void TCellStore::Assign(std::vector<TTrapeze>&& Cells, const TWorkers& Workers)
     OrderChanged();
 }
 
-void TCellStore::Assign(std::vector<TTrapeze>&& Cells)
-{
-    Assign(std::move(Cells), TWorkers(1));
-}
-
 void TCellStore::Clear()
 {
-    FCells.clear();
-    FOrder.clear();
-    FGround.clear();
+    graph3d::Release(FCells);
+    graph3d::Release(FOrder);
+    graph3d::Release(FGround);
+    graph3d::Release(FVertices);
+    graph3d::Release(FVertexScreen);
+    FVertexRowLength = 0;
+    graph3d::Release(FDepthView);
     OrderChanged();
 }
 

@@ -4,7 +4,8 @@
 #include <graph3d/Graph3D.h>
 #include <graph3d/platform/Application.h>
 
-namespace graph3d {
+namespace graph3d
+{
 
 // One step's drawing: the row of the current line on top of the picture, or a full
 // drawing that shows the row alone.
@@ -28,6 +29,11 @@ void TGraph3D::DrawScrollStep()
 
 void TGraph3D::StartScrolling()
 {
+    // Every handler and every message pump may destroy the control; the loop then returns
+    // at once without touching it, and so does each loop it is nested in.
+    const std::shared_ptr<const bool> Alive = FAlive;
+    if (!*Alive)
+        return;
     FScrolling = true;
     FScrollInterrupted = false;
     try {
@@ -36,14 +42,18 @@ void TGraph3D::StartScrolling()
             SetLastLine(FScrollIndex);
             if (!MouseInside()) {
                 StopScrolling();
+                if (!*Alive)
+                    return;
                 continue;
             }
             // Any handler may run here, including one that stops the scrolling or starts a drag.
             Application().ProcessMessages();
+            if (!*Alive)
+                return;
             Application().Sleep(FScrollSpeed);
             DrawScrollStep();
-            if (OnScroll)
-                OnScroll(this);
+            if (!Fire(OnScroll, cnScroll))
+                return;
             // Without lines the index counts up for as long as the scrolling runs; it wraps
             // around the integer range instead of overflowing.
             FScrollIndex = static_cast<int32_t>(static_cast<uint32_t>(FScrollIndex) + 1u);
@@ -53,7 +63,7 @@ void TGraph3D::StartScrolling()
     } catch (...) {
         // A failed step ends the scrolling with all lines shown again, so that no drag's
         // release resumes a loop that fails the same way.
-        if (FScrolling)
+        if (*Alive && FScrolling)
             StopScrolling();
         throw;
     }
@@ -65,8 +75,7 @@ void TGraph3D::StopScrolling()
     FScrollInterrupted = false;
     SetFirstLine(0);
     SetLastLine(LineCount() - 1);
-    if (OnStopScrolling)
-        OnStopScrolling(this);
+    Fire(OnStopScrolling, cnStopScrolling);
 }
 
 bool TGraph3D::MouseInside() const

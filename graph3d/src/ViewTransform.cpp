@@ -157,21 +157,21 @@ void TGraph3D::SortTrapezes()
     std::vector<TCellStore::TDepthKey>& Order = FTrapezes->FOrder;
     if (Order.size() < 2)
         return;
-    // Every distance is found before any is stored, so an overflow leaves the cells as they were.
     const std::vector<float>& Ground = FTrapezes->FGround;
-    std::vector<float> Distances(Cells.size());
     const TPoint3D Eye = FEye;
-    FWorkers->For(Cells.size(), PassGrain, [&](size_t Begin, size_t End) {
-        for (size_t c = Begin; c < End; ++c)
-            Distances[c] = Distance2D(Point3D(Ground[2 * c], Ground[2 * c + 1], 0), Eye);
-    });
-    FWorkers->For(Cells.size(), PassGrain, [&](size_t Begin, size_t End) {
-        for (size_t c = Begin; c < End; ++c)
-            Cells[c].Distance = Distances[c];
-    });
+    auto DistanceOf = [&Ground, Eye](size_t c) {
+        return Distance2D(Point3D(Ground[2 * c], Ground[2 * c + 1], 0), Eye);
+    };
+    // The keys take the distances first and the cells only once every one is known, so an
+    // overflow leaves the cells as they were; the keys need none of them until the sort.
+    // Finding each distance twice takes no longer than keeping them all in a scratch array.
     FWorkers->For(Order.size(), PassGrain, [&](size_t Begin, size_t End) {
         for (size_t k = Begin; k < End; ++k)
-            Order[k].Distance = OrderedBits(Distances[Order[k].Cell]);
+            Order[k].Distance = OrderedBits(DistanceOf(Order[k].Cell));
+    });
+    FWorkers->For(Cells.size(), PassGrain, [&](size_t Begin, size_t End) {
+        for (size_t c = Begin; c < End; ++c)
+            Cells[c].Distance = DistanceOf(c);
     });
     // Only the 8-byte keys move, compared as integers: on large meshes, swapping the cells
     // themselves made the sort as slow as memory, several times slower than the drawing.
@@ -185,7 +185,8 @@ void TGraph3D::ProjectTrapezes()
         return;  // an unknown mode leaves the screen points as they were
     // Each sample is projected once, all before any cell changes, so a failing projection
     // leaves every cell as it was; a cell's corners are the samples (k, i), (k, i + 1),
-    // (k + 1, i + 1) and (k + 1, i).
+    // (k + 1, i + 1) and (k + 1, i). The build made room for the screen points, so this
+    // allocates nothing.
     const std::vector<TPoint3D>& Vertices = FTrapezes->FVertices;
     std::vector<TPoint>& Screen = FTrapezes->FVertexScreen;
     Screen.resize(Vertices.size());

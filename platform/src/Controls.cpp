@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <utility>
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 
 TCustomControl::TCustomControl(TComponent* AOwner, int32_t width, int32_t height)
     : TComponent(AOwner), FWidth(std::max(width, 0)), FHeight(std::max(height, 0))
@@ -27,23 +28,80 @@ TCustomControl::~TCustomControl()
 // A failed resize (no memory for the surface) leaves the old size in place.
 void TCustomControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
 {
-    Left = left;
-    Top = top;
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (width == FWidth && height == FHeight)
+    const bool moved = left != FLeft || top != FTop;
+    FLeft = left;
+    FTop = top;
+    if (width != FWidth || height != FHeight) {
+        const int32_t oldWidth = FWidth;
+        const int32_t oldHeight = FHeight;
+        FWidth = width;
+        FHeight = height;
+        try {
+            Perform(WM_SIZE, 0, MakeLParam(width, height));
+        } catch (...) {
+            FWidth = oldWidth;
+            FHeight = oldHeight;
+            throw;
+        }
+    } else if (!moved) {
         return;
-    const int32_t oldWidth = FWidth;
-    const int32_t oldHeight = FHeight;
-    FWidth = width;
-    FHeight = height;
-    try {
-        Perform(WM_SIZE, 0, MakeLParam(width, height));
-    } catch (...) {
-        FWidth = oldWidth;
-        FHeight = oldHeight;
-        throw;
     }
+    if (FParent)
+        FParent->BoundsChanged();
+}
+
+void TCustomControl::SetAlign(TAlign value)
+{
+    if (value == FAlign)
+        return;
+    FAlign = value;
+    PropertiesChanged();
+}
+
+void TCustomControl::SetVisible(bool value)
+{
+    if (value == FVisible)
+        return;
+    FVisible = value;
+    PropertiesChanged();
+}
+
+void TCustomControl::SetHint(const std::string& value)
+{
+    if (value == FHint)
+        return;
+    FHint = value;
+    PropertiesChanged();
+}
+
+void TCustomControl::SetShowHint(bool value)
+{
+    if (value == FShowHint)
+        return;
+    FShowHint = value;
+    PropertiesChanged();
+}
+
+void TCustomControl::SetCursor(TCursor value)
+{
+    if (value == FCursor)
+        return;
+    FCursor = value;
+    PropertiesChanged();
+}
+
+void TCustomControl::PropertiesChanged()
+{
+    if (FParent)
+        FParent->PropertiesChanged();
+}
+
+void TCustomControl::NotifyHost(TControlNotification notification)
+{
+    if (FParent)
+        FParent->Notified(notification);
 }
 
 void TCustomControl::SetColor(TColor value)

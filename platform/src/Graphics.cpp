@@ -6,59 +6,22 @@
 // Before any Qt header: Qt's emit macro would break the task library's headers.
 #include "Workers.h"
 
+#include "qt/RasterCanvas.h"
 #include <graph3d/platform/SysUtils.h>
 #include <graph3d/qt/QtBridge.h>
-#include "qt/RasterCanvas.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <vector>
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 
 namespace
 {
-
-// Text needs a QGuiApplication for its fonts. A program that has none (a headless tool,
-// a benchmark) gets one on the offscreen platform at its first text, kept until exit.
-void EnsureGuiApplication()
-{
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return;
-    if (QCoreApplication::instance())
-        throw Exception("Drawing text needs a QGuiApplication");
-    static int argc = 3;
-    static char arg0[] = "graph3d";
-    static char arg1[] = "-platform";
-    static char arg2[] = "offscreen";
-    static char* argv[] = {arg0, arg1, arg2, nullptr};
-    static QGuiApplication* application = new QGuiApplication(argc, argv);
-    (void)application;
-}
-
-// Height < 0 is the character height without internal leading (the em size in pixels);
-// Height > 0 the whole cell height; 0 the platform's default size.
-QFont ToQFont(const TFont& font)
-{
-    QFont result = QGuiApplication::font();
-    if (!font.Name.empty())
-        result.setFamily(QString::fromStdString(font.Name));
-    if (font.Height < 0) {
-        result.setPixelSize(-font.Height);
-    } else if (font.Height > 0) {
-        result.setPixelSize(font.Height);
-        const int cell = QFontMetrics(result).height();
-        if (cell > 0)
-            result.setPixelSize(std::max(1, font.Height * font.Height / cell));
-    }
-    result.setBold(font.Bold);
-    result.setItalic(font.Italic);
-    result.setStyleStrategy(QFont::NoAntialias);
-    return result;
-}
 
 QRgb ToQRgb(TColor color)
 {
@@ -131,26 +94,13 @@ TPixelBuffer TRasterCanvas::Pixels()
     return FPixels;
 }
 
-// A one-pixel pen leaves out the end pixel of a line (flat cap), as the desktop platform
-// does; dashes exist only for one-pixel pens there, wider dashed pens draw solid.
 void TRasterCanvas::UsePen(QPainter& painter)
 {
     TPen pen = Pen;
     pen.Color = ColorToRGB(pen.Color);
     if (FPainterPen == pen)
         return;
-    QPen qpen(ToQColor(pen.Color));
-    if (pen.Width > 1) {
-        qpen.setWidth(pen.Width);
-        qpen.setCapStyle(Qt::RoundCap);
-        qpen.setJoinStyle(Qt::RoundJoin);
-    } else {
-        qpen.setWidth(0);
-        qpen.setCapStyle(Qt::FlatCap);
-        if (pen.Style == psDash)
-            qpen.setDashPattern({18, 6});
-    }
-    painter.setPen(qpen);
+    painter.setPen(ToQPen(pen));
     FPainterPen = pen;
 }
 
@@ -229,9 +179,18 @@ void TRasterCanvas::Polygons(const TPolygonList& List, int32_t Threads)
         TCanvas::Polygons(List, Threads);
         return;
     }
-    if (!FWorkers || FWorkers->Count() != Threads)
-        FWorkers = std::make_unique<TWorkers>(Threads);
-    if (const std::optional<TColor> last = FFast.Polygons(Pixels(), Brush, List, *FWorkers)) {
+    std::optional<TColor> last;
+    try {
+        if (!FWorkers || FWorkers->Count() != Threads)
+            FWorkers = std::make_unique<TWorkers>(Threads);
+        last = FFast.Polygons(Pixels(), Brush, List, *FWorkers);
+    } catch (const std::bad_alloc&) {
+        // No room to sort the polygons into bands: drawn one by one instead, over whatever
+        // the bands drew, which the same polygons in the same order paint over again.
+        TCanvas::Polygons(List, 1);
+        return;
+    }
+    if (last) {
         Pen.Color = *last;
         Changed();
     }
@@ -240,7 +199,7 @@ void TRasterCanvas::Polygons(const TPolygonList& List, int32_t Threads)
 // The pen position moves to the end of the text, as the desktop platform's TextOut does.
 void TRasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
 {
-    EnsureGuiApplication();
+    RequireGuiApplication();
     QPainter* painter = Painter();
     if (!painter)
         return;

@@ -1,12 +1,18 @@
 // A program outside the project that uses the control the way an embedding host does:
-// fills it with a small surface, shows it in the Qt host widget and copies the picture.
-// It has its own global names that the library also uses, as any code base may.
-// Exits 0 when the copy has the control's size and shows cells in the data colour.
+// fills it with a small surface, saves its picture as PNG and SVG, shows it in the Qt host
+// widget, listens to a signal, resizes it from code and copies the picture. It has its own
+// global names that the library also uses, as any code base may. Exits 0 when all of that
+// worked: the files exist, the PNG holds the copy's pixels, the window follows the size.
 
 #include <graph3d/Graph3D.h>
 #include <graph3d/Version.h>
 #include <graph3d/qt/ControlHost.h>
+#include <graph3d/qt/Export.h>
 #include <graph3d/qt/QtApplication.h>
+#include <graph3d/qt/QtBridge.h>
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstdint>
 #include <cstdio>
@@ -15,8 +21,9 @@
 
 static_assert(GRAPH3D_VERSION_MAJOR == 1 && GRAPH3D_VERSION >= 10000);
 
-class Exception {
-public:
+class Exception
+{
+  public:
     std::string Text;
 };
 struct TColor {
@@ -25,10 +32,22 @@ struct TColor {
 struct TBitmap {
     int Width, Height;
 };
-int Round(double x) { return static_cast<int>(x + 0.5); }
-int Point(int x) { return x; }
-unsigned RGB(unsigned r) { return r; }
-std::string Trim(std::string s) { return s; }
+int Round(double x)
+{
+    return static_cast<int>(x + 0.5);
+}
+int Point(int x)
+{
+    return x;
+}
+unsigned RGB(unsigned r)
+{
+    return r;
+}
+std::string Trim(std::string s)
+{
+    return s;
+}
 
 int main(int argc, char** argv)
 {
@@ -50,10 +69,24 @@ int main(int argc, char** argv)
         std::printf("refused: %s\n", e.what());
     }
 
+    graph.SetSize(160, 120);
+    const std::string png = QDir::temp().filePath("graph3d-consumer.png").toStdString();
+    const std::string svg = QDir::temp().filePath("graph3d-consumer.svg").toStdString();
+    graph3d::SavePicture(graph, png, {.InWhite = true});
+    graph3d::SavePicture(graph, svg);
+    const bool pngSame =
+        QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32) ==
+        graph3d::BitmapImage(*graph.CopyToBitmap(true));
+    const bool svgWritten = QFileInfo(QString::fromStdString(svg)).size() > 0;
+
     graph3d::TControlHost host(&graph);
-    host.resize(120, 90);
+    int draws = 0;
+    QObject::connect(&host, &graph3d::TControlHost::afterDraw, [&draws] { ++draws; });
     host.show();
     QApplication::processEvents();
+    graph.SetSize(120, 90);
+    QApplication::processEvents();
+    const bool followed = host.width() == 120 && host.height() == 90;
 
     const std::unique_ptr<graph3d::TBitmap> copy = graph.CopyToBitmap(true);
     int32_t red = 0;
@@ -65,7 +98,12 @@ int main(int argc, char** argv)
     const Exception own{Trim("own")};
     const TColor colour{Point(Round(1.2))};
     const TBitmap bitmap{static_cast<int>(RGB(3)), 4};
-    std::printf("copy %d x %d, %d red pixels; %s %d %d\n", copy->Width(), copy->Height(), red,
+    std::printf("copy %d x %d, %d red pixels; %d drawing(s); png %s, svg %s, window %s; %s %d %d\n",
+                copy->Width(), copy->Height(), red, draws, pngSame ? "same" : "different",
+                svgWritten ? "written" : "missing", followed ? "followed" : "did not follow",
                 own.Text.c_str(), colour.Index, bitmap.Width);
-    return copy->Width() == 120 && copy->Height() == 90 && red > 0 ? 0 : 1;
+    return copy->Width() == 120 && copy->Height() == 90 && red > 0 && draws > 0 && pngSame &&
+                   svgWritten && followed
+               ? 0
+               : 1;
 }

@@ -1,9 +1,9 @@
-# Builds the consumer with the flags pkg-config gives for graph3d-widgets from the installed
+# Builds the consumer with the flags pkg-config gives for graph3d-widgets and graph3d-export from the installed
 # package, then runs it. Arguments: PREFIX, CXX_COMPILER, SOURCE, OUTPUT, SANITIZE.
 
 file(GLOB pc_dirs ${PREFIX}/lib*/pkgconfig ${PREFIX}/lib*/*/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "${pc_dirs}")
-execute_process(COMMAND pkg-config --cflags --libs graph3d-widgets
+execute_process(COMMAND pkg-config --cflags --libs graph3d-widgets graph3d-export
   OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result
   ERROR_VARIABLE error)
 if(NOT result EQUAL 0)

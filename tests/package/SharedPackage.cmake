@@ -10,20 +10,44 @@ function(run)
   endif()
 endfunction()
 
-# A library-only configure: it must need neither GoogleTest nor Google Benchmark.
+# A default configure, on a machine without GoogleTest and Google Benchmark, must succeed and
+# leave out what needs them.
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR}-default -G ${GENERATOR}
+  -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
+file(STRINGS ${BUILD_DIR}-default/CMakeCache.txt extras
+  REGEX "^GRAPH3D_BUILD_(TESTS|BENCHMARKS):BOOL=ON")
+if(extras)
+  message(FATAL_ERROR "without GoogleTest and Google Benchmark, a default configure chose: ${extras}")
+endif()
+
+# The libraries alone, shared.
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR} -G ${GENERATOR}
   -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
   -DBUILD_SHARED_LIBS=ON -DGRAPH3D_SANITIZE=${SANITIZE}
   -DGRAPH3D_WARNINGS_AS_ERRORS=${WARNINGS_AS_ERRORS}
-  -DGRAPH3D_BUILD_TESTS=OFF -DGRAPH3D_BUILD_BENCHMARKS=OFF -DGRAPH3D_BUILD_DEMO=OFF
-  -DGRAPH3D_BUILD_EXAMPLES=OFF -DGTest_DIR=/nonexistent -Dbenchmark_DIR=/nonexistent)
+  -DGRAPH3D_BUILD_DEMO=OFF -DGRAPH3D_BUILD_EXAMPLES=OFF)
 run(${CMAKE_COMMAND} --build ${BUILD_DIR})
 file(REMOVE_RECURSE ${PREFIX})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
 
+# The installed headers are the public ones only, in plain C++: no assembly, no builtins.
+file(GLOB_RECURSE installed_headers ${PREFIX}/include/*.h)
+foreach(header IN LISTS installed_headers)
+  file(READ ${header} text)
+  if(text MATCHES "__asm|asm\\(|__builtin")
+    message(FATAL_ERROR "${header} holds inline assembly or a compiler builtin")
+  endif()
+endforeach()
+foreach(private FastRaster.h FastRound.h RasterCanvas.h CellStore.h ListSort.h Memory.h)
+  if(installed_headers MATCHES "/${private}")
+    message(FATAL_ERROR "the private header ${private} is installed")
+  endif()
+endforeach()
+
 # What the private headers declare must not be exported.
 file(GLOB private_headers ${SOURCE_DIR}/platform/src/*.h ${SOURCE_DIR}/platform/src/qt/*.h
-  ${SOURCE_DIR}/graph3d/src/*.h)
+  ${SOURCE_DIR}/graph3d/src/*.h ${SOURCE_DIR}/export/src/*.h)
 set(internal_names "(anonymous namespace)")
 foreach(header IN LISTS private_headers)
   file(STRINGS ${header} lines REGEX "^(class|struct) [A-Za-z_][A-Za-z0-9_]*( |{|$)|^(inline|void) [^(]*\\(")
@@ -40,8 +64,8 @@ message(STATUS "internal names: ${internal_names}")
 
 file(GLOB libraries ${PREFIX}/lib*/libgraph3d*.so.1 ${PREFIX}/lib*/*/libgraph3d*.so.1)
 list(LENGTH libraries count)
-if(NOT count EQUAL 3)
-  message(FATAL_ERROR "expected three shared libraries with SOVERSION 1, found: ${libraries}")
+if(NOT count EQUAL 4)
+  message(FATAL_ERROR "expected four shared libraries with SOVERSION 1, found: ${libraries}")
 endif()
 foreach(library IN LISTS libraries)
   execute_process(COMMAND nm -D --defined-only -C ${library} OUTPUT_VARIABLE symbols

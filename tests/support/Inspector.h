@@ -93,6 +93,18 @@ public:
     float& WaterLevel() { return G.FWaterLevel; }
     float ClampToWater(float z) const { return G.ClampToWater(z); }
 
+    // Bytes the mesh holds on to (cells, depth keys, ground centroids, samples and their
+    // screen points), counted by capacity, not by use.
+    size_t MeshStorageBytes() const
+    {
+        const TCellStore& T = *G.FTrapezes;
+        return T.FCells.capacity() * sizeof(TTrapeze) +
+               T.FOrder.capacity() * sizeof(TCellStore::TDepthKey) +
+               T.FGround.capacity() * sizeof(float) + T.FVertices.capacity() * sizeof(TPoint3D) +
+               T.FVertexScreen.capacity() * sizeof(TPoint);
+    }
+    size_t LineStoreCapacity() const { return G.FLines.capacity(); }
+
 private:
     TGraph3D& G;
 };

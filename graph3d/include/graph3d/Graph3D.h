@@ -104,8 +104,10 @@ public:
     // wrong length raises "Given line does not match: wrong length" and stays with the caller.
     void AddLine(std::unique_ptr<TGraphLine>&& Line);
     int32_t LineCount() const { return static_cast<int32_t>(FLines.size()); }
-    const TGraphLine& GetLine(int32_t Index) const { return *FLines.at(static_cast<size_t>(Index)); }
+    // Raises "Index out of bounds: I" for an index outside 0..LineCount-1.
+    const TGraphLine& GetLine(int32_t Index) const;
     int32_t GetLineLength() const { return FLineLength; }
+    // Each gives the memory back, not only the contents.
     void FreeLines();
     void ClearAll();
 
@@ -147,7 +149,8 @@ public:
     // Raises "Isodose-index must be between 0 and 9" or
     // "Isodose-percentage must be betwenn 0 and 100"; Color clNone keeps the band's colour.
     void SetIsodose(uint8_t Index, TColor Color, float Percentage);
-    const TIsodose& GetIsodose(int32_t Index) const { return FIsodoses.at(static_cast<size_t>(Index)); }
+    // Raises "Index out of bounds: I" for an index outside 0..9.
+    const TIsodose& GetIsodose(int32_t Index) const;
     TWaterMode GetWaterMode() const { return FWaterMode; }
     float GetWaterLevel() const { return FWaterLevel; }
     // Always acts; raises "Waterlevel-percentage must be betwenn 0 and 100" and changes nothing
@@ -203,6 +206,9 @@ public:
 
     // A new bitmap of the visible size with the current view, owned by the caller.
     std::unique_ptr<TBitmap> CopyToBitmap(bool InWhite);
+    // The full picture, as CopyToBitmap draws it (AfterDraw is not fired), on any canvas:
+    // the picture export draws vector files this way.
+    void DrawPicture(TCanvas& ACanvas);
 
     void WndProc(TMessage& Message) override;
 
@@ -243,6 +249,14 @@ private:
     void DrawAxisLine(const TPoint3D& From, const TPoint3D& To, const std::string* Label,
                       int32_t LabelDx, bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
     float ClampToWater(float z) const;
+    // Calls a handler through a copy of it, since the handler may destroy the control and
+    // with it the event it is stored in, then tells the host (which may pass the event on
+    // as a Qt signal); answers whether the control is still there.
+    bool Fire(const TNotifyEvent& Event, TControlNotification Notification);
+
+    // True while the control exists. The loops and the handler calls keep a reference, so
+    // that after a handler or a message pump destroyed the control they return untouched.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 
     int32_t FLineLength;
     std::vector<std::unique_ptr<TGraphLine>> FLines;

@@ -5,13 +5,163 @@
 
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
 #include <utility>
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
+
+namespace
+{
+
+constexpr const char* AlignProperty = "graph3dAlign";
+
+// Places the aligned children of one widget; one per parent, created on first need.
+class TAligner final : public QObject
+{
+  public:
+    explicit TAligner(QWidget* parent) : QObject(parent), FParent(parent)
+    {
+        parent->installEventFilter(this);
+    }
+
+    static TAligner& Of(QWidget& parent)
+    {
+        for (QObject* child : parent.children())
+            if (auto* aligner = dynamic_cast<TAligner*>(child))
+                return *aligner;
+        return *new TAligner(&parent);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == FParent &&
+            (event->type() == QEvent::Resize || event->type() == QEvent::ChildRemoved))
+            Realign();
+        return false;
+    }
+
+    void Realign()
+    {
+        if (FAligning)
+            return;
+        FAligning = true;
+        QRect area = FParent->contentsRect();
+        for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient})
+            for (QObject* child : FParent->children()) {
+                auto* widget = qobject_cast<QWidget*>(child);
+                if (widget && !widget->isWindow() && widget->isVisibleTo(FParent) &&
+                    AlignOf(*widget) == align)
+                    Place(*widget, align, area);
+            }
+        FAligning = false;
+    }
+
+  private:
+    static void Place(QWidget& widget, TAlign align, QRect& area)
+    {
+        const int width = std::min(widget.width(), std::max(area.width(), 0));
+        const int height = std::min(widget.height(), std::max(area.height(), 0));
+        switch (align) {
+        case alTop:
+            widget.setGeometry(area.left(), area.top(), std::max(area.width(), 0), height);
+            area.setTop(area.top() + height);
+            break;
+        case alBottom:
+            widget.setGeometry(area.left(), area.bottom() + 1 - height, std::max(area.width(), 0),
+                               height);
+            area.setBottom(area.bottom() - height);
+            break;
+        case alLeft:
+            widget.setGeometry(area.left(), area.top(), width, std::max(area.height(), 0));
+            area.setLeft(area.left() + width);
+            break;
+        case alRight:
+            widget.setGeometry(area.right() + 1 - width, area.top(), width,
+                               std::max(area.height(), 0));
+            area.setRight(area.right() - width);
+            break;
+        case alClient:
+            widget.setGeometry(area.left(), area.top(), std::max(area.width(), 0),
+                               std::max(area.height(), 0));
+            break;
+        case alNone:
+            break;
+        }
+    }
+
+    QWidget* FParent;
+    bool FAligning = false;
+};
+
+void Realign(QWidget& child)
+{
+    if (QWidget* parent = child.parentWidget(); parent && !child.isWindow())
+        TAligner::Of(*parent).Realign();
+}
+
+Qt::CursorShape ToCursorShape(TCursor cursor)
+{
+    switch (cursor) {
+    case crNone:
+        return Qt::BlankCursor;
+    case crCross:
+        return Qt::CrossCursor;
+    case crIBeam:
+        return Qt::IBeamCursor;
+    case crSizeNESW:
+        return Qt::SizeBDiagCursor;
+    case crSizeNS:
+        return Qt::SizeVerCursor;
+    case crSizeNWSE:
+        return Qt::SizeFDiagCursor;
+    case crSizeWE:
+        return Qt::SizeHorCursor;
+    case crUpArrow:
+        return Qt::UpArrowCursor;
+    case crHourGlass:
+        return Qt::WaitCursor;
+    case crNo:
+        return Qt::ForbiddenCursor;
+    case crAppStart:
+        return Qt::BusyCursor;
+    case crHelp:
+        return Qt::WhatsThisCursor;
+    case crHandPoint:
+        return Qt::PointingHandCursor;
+    case crSizeAll:
+        return Qt::SizeAllCursor;
+    case crDefault:
+    case crArrow:
+        break;
+    }
+    return Qt::ArrowCursor;
+}
+
+}  // namespace
+
+void SetAlign(QWidget& widget, TAlign align)
+{
+    if (auto* host = dynamic_cast<TControlHost*>(&widget); host && host->Control()) {
+        host->Control()->SetAlign(align);
+        return;
+    }
+    widget.setProperty(AlignProperty, static_cast<int>(align));
+    Realign(widget);
+}
+
+TAlign AlignOf(const QWidget& widget)
+{
+    if (auto* host = dynamic_cast<const TControlHost*>(&widget))
+        return host->Control() ? host->Control()->GetAlign() : alNone;
+    const QVariant align = widget.property(AlignProperty);
+    return align.isValid() ? static_cast<TAlign>(align.toInt()) : alNone;
+}
 
 TControlHost::TControlHost(TCustomControl* control, QWidget* parent) : QWidget(parent)
 {
@@ -34,11 +184,92 @@ void TControlHost::SetControl(TCustomControl* control)
         previous->SetParent(nullptr);
     FControl = control;
     if (FControl) {
+        // The control takes on the host's place in its parent, the host the control's size.
+        if (!isWindow())
+            FControl->SetBounds(x(), y(), FControl->Width(), FControl->Height());
         resize(FControl->Width(), FControl->Height());
         FControl->SetParent(this);
+        FShownVisible = true;
+        ApplyProperties();
     }
     updateGeometry();
     update();
+}
+
+void TControlHost::BoundsChanged()
+{
+    if (!FControl || FPassingGeometry)
+        return;
+    const QSize size(FControl->Width(), FControl->Height());
+    if (isWindow())
+        resize(size);
+    else if (FControl->GetAlign() == alNone)
+        setGeometry(FControl->Left(), FControl->Top(), size.width(), size.height());
+    else
+        resize(size);
+    updateGeometry();
+    if (FControl && FControl->GetAlign() != alNone)
+        Realign(*this);
+}
+
+void TControlHost::PropertiesChanged()
+{
+    if (FControl)
+        ApplyProperties();
+}
+
+void TControlHost::ApplyProperties()
+{
+    setToolTip(FControl->GetShowHint() ? QString::fromStdString(FControl->GetHint()) : QString());
+    if (FControl->GetCursor() == crDefault)
+        unsetCursor();
+    else
+        setCursor(ToCursorShape(FControl->GetCursor()));
+    // Only a change of Visible shows or hides; a window is shown by the program, and the
+    // control's Visible only takes it away and brings it back.
+    const bool visible = FControl->GetVisible();
+    if (visible != FShownVisible) {
+        FShownVisible = visible;
+        if (!visible) {
+            FHiddenByControl = !isHidden();
+            hide();
+        } else if (!isWindow() || FHiddenByControl) {
+            FHiddenByControl = false;
+            show();
+        }
+    }
+    // Alignment, visibility or both may have changed the parent's arrangement.
+    Realign(*this);
+}
+
+void TControlHost::Notified(TControlNotification notification)
+{
+    switch (notification) {
+    case cnAfterDraw:
+        emit afterDraw();
+        break;
+    case cnScroll:
+        emit scrolled();
+        break;
+    case cnStopScrolling:
+        emit scrollingStopped();
+        break;
+    }
+}
+
+void TControlHost::PassGeometry()
+{
+    if (!FControl)
+        return;
+    FPassingGeometry = true;
+    const QRect place = geometry();
+    Call([&] {
+        if (isWindow())
+            FControl->SetSize(place.width(), place.height());
+        else
+            FControl->SetBounds(place.x(), place.y(), place.width(), place.height());
+    });
+    FPassingGeometry = false;
 }
 
 void TControlHost::SurfaceChanged()
@@ -84,14 +315,21 @@ QSize TControlHost::sizeHint() const
 }
 
 // Exceptions must not cross Qt's event loop: each call into the control reports its
-// own as the application would report an unhandled one.
-template <class Action> void TControlHost::Call(Action&& action)
+// own as the application would report an unhandled one, whatever its type. A handler of
+// the control's may destroy the host (and the control) during the call; the host then
+// touches nothing of its own afterwards.
+template <class Action> bool TControlHost::Call(Action&& action)
 {
+    const QPointer<TControlHost> self(this);
     try {
         action();
-    } catch (const std::exception&) {
-        Report(std::current_exception());
+    } catch (...) {
+        if (self)
+            Report(CurrentReportableException());
+        else
+            ShowCurrentException();
     }
+    return !self.isNull();
 }
 
 // An error box opened inside a paint event would run its event loop there, so the
@@ -129,7 +367,8 @@ void TControlHost::paintEvent(QPaintEvent* event)
     FUpdateScheduled = false;
     if (FControl && !FInPaint) {
         FInPaint = true;
-        Call([this] { FControl->PaintIfInvalid(); });
+        if (!Call([this] { FControl->PaintIfInvalid(); }))
+            return;
         FInPaint = false;
     }
     QPainter painter(this);
@@ -143,8 +382,14 @@ void TControlHost::paintEvent(QPaintEvent* event)
 void TControlHost::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (FControl)
-        Call([this] { FControl->SetSize(width(), height()); });
+    PassGeometry();
+}
+
+void TControlHost::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (!isWindow())
+        PassGeometry();
 }
 
 void TControlHost::mousePressEvent(QMouseEvent* event)
@@ -191,10 +436,11 @@ void TControlHost::enterEvent(QEnterEvent* event)
     QWidget::enterEvent(event);
 }
 
+// The control's handling comes last: it may destroy the host.
 void TControlHost::leaveEvent(QEvent* event)
 {
-    SendLeave();
     QWidget::leaveEvent(event);
+    SendLeave();
 }
 
 void TControlHost::changeEvent(QEvent* event)

@@ -43,8 +43,8 @@ bool TQtApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        Application().ShowException(e);
+    } catch (...) {
+        ShowCurrentException();
         return false;
     }
 }

@@ -34,6 +34,15 @@ TApplicationServices* SetApplicationServices(TApplicationServices* services);
 // services that replace only part of them.
 TApplicationServices& PlatformApplicationServices();
 
+// Reports the exception being handled (call it from a catch block) with the services'
+// ShowException, for places no exception may leave, such as destructors. Never throws: a
+// report that fails is dropped.
+void ShowCurrentException() noexcept;
+
+// The exception being handled as ShowException can take it: a std::exception as it is,
+// anything else as Exception "Unknown exception".
+std::exception_ptr CurrentReportableException() noexcept;
+
 }  // namespace graph3d::platform
 
 #pragma GCC visibility pop

@@ -12,13 +12,16 @@
 // The libraries are built with hidden visibility; what this header declares is their interface.
 #pragma GCC visibility push(default)
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 
-class TComponent : public TObject {
-public:
+class TComponent : public TObject
+{
+  public:
     explicit TComponent(TComponent* AOwner) : FOwner(AOwner) {}
     TComponent* Owner() const { return FOwner; }
 
+    // Storage only: the program's own name and number for the component.
     std::string Name;
     int64_t Tag = 0;
 
@@ -26,16 +29,40 @@ public:
     // Puts the component in design mode (the state a form designer would give it).
     void SetDesigning(bool value) { FDesigning = value; }
 
-private:
+  private:
     TComponent* FOwner;
     bool FDesigning = false;
 };
 
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
+// Mouse cursors by the platform's numbers; crDefault is the parent's cursor.
+enum TCursor : int16_t {
+    crDefault = 0,
+    crNone = -1,
+    crArrow = -2,
+    crCross = -3,
+    crIBeam = -4,
+    crSizeNESW = -6,
+    crSizeNS = -7,
+    crSizeNWSE = -8,
+    crSizeWE = -9,
+    crUpArrow = -10,
+    crHourGlass = -11,
+    crNo = -18,
+    crAppStart = -19,
+    crHelp = -20,
+    crHandPoint = -21,
+    crSizeAll = -22
+};
+
+// The control's events a host may pass on (as Qt signals, for instance).
+enum TControlNotification : uint8_t { cnAfterDraw, cnScroll, cnStopScrolling };
+
 // What a control needs of whatever shows it on screen.
-class IControlHost {
-public:
+class IControlHost
+{
+  public:
     virtual ~IControlHost() = default;
     // The control drew on its surface: copy it to the screen soon.
     virtual void SurfaceChanged() = 0;
@@ -48,23 +75,38 @@ public:
     virtual TColor ParentBackground() const = 0;
     // The control is being destroyed or moves to another host: forget it.
     virtual void ControlDetached() {}
+    // SetBounds changed the control's position or size: take them on. A host that resizes
+    // the control itself passes its own geometry to SetBounds, which then reports nothing new.
+    virtual void BoundsChanged() {}
+    // Align, Visible, Hint, ShowHint or Cursor changed: show the new state.
+    virtual void PropertiesChanged() {}
+    // The control fired one of its events (after its own handler ran).
+    virtual void Notified(TControlNotification /*notification*/) {}
 };
 
-class TCustomControl : public TComponent {
-public:
+class TCustomControl : public TComponent
+{
+  public:
     TCustomControl(TComponent* AOwner, int32_t width, int32_t height);
     ~TCustomControl() override;
     TCustomControl(const TCustomControl&) = delete;
     TCustomControl& operator=(const TCustomControl&) = delete;
 
+    // Position in the parent and size, in pixels. A host shows the control there and
+    // reports its own resizing back through SetBounds, so both always agree.
+    int32_t Left() const { return FLeft; }
+    int32_t Top() const { return FTop; }
     int32_t Width() const { return FWidth; }
     int32_t Height() const { return FHeight; }
-    // Changes the size; when it really changes, the control receives WM_SIZE, whose
-    // default handling gives the surface the new size.
+    // Changes position and size; when the size really changes, the control receives
+    // WM_SIZE, whose default handling gives the surface the new size. The host hears of
+    // every change (BoundsChanged).
     void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
-    void SetSize(int32_t width, int32_t height) { SetBounds(Left, Top, width, height); }
+    void SetSize(int32_t width, int32_t height) { SetBounds(FLeft, FTop, width, height); }
     void SetWidth(int32_t width) { SetSize(width, FHeight); }
     void SetHeight(int32_t height) { SetSize(FWidth, height); }
+    void SetLeft(int32_t left) { SetBounds(left, FTop, FWidth, FHeight); }
+    void SetTop(int32_t top) { SetBounds(FLeft, top, FWidth, FHeight); }
     TRect ClientRect() const { return TRect{0, 0, FWidth, FHeight}; }
 
     // The background colour: the parent's while ParentColor is true, clWindow before a
@@ -78,12 +120,24 @@ public:
     IControlHost* Parent() const { return FParent; }
     void SetParent(IControlHost* parent);
 
-    TAlign Align = alNone;
-    int32_t Left = 0;
-    int32_t Top = 0;
-    bool Visible = true;
-    std::string Hint;
-    bool ShowHint = false;
+    // Properties a host acts on: Align places the control in its parent's client area
+    // (the host does the placing), Visible shows or hides it, Hint is its tooltip while
+    // ShowHint is true, Cursor the mouse cursor over it. Headless they are stored only.
+    TAlign GetAlign() const { return FAlign; }
+    void SetAlign(TAlign value);
+    bool GetVisible() const { return FVisible; }
+    void SetVisible(bool value);
+    const std::string& GetHint() const { return FHint; }
+    void SetHint(const std::string& value);
+    bool GetShowHint() const { return FShowHint; }
+    void SetShowHint(bool value);
+    TCursor GetCursor() const { return FCursor; }
+    void SetCursor(TCursor value);
+
+    // Storage only, for the program's own use (as Name and Tag are): nothing reads them.
+    int32_t HelpContext = 0;
+    // Raised by no input of this layer: the left button belongs to the control's own
+    // mouse handling. A program may call them itself.
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
 
@@ -108,11 +162,17 @@ public:
     TPoint ScreenToClient(TPoint p) const;
     TPoint ClientToScreen(TPoint p) const;
 
-protected:
+  protected:
     // The handling every control gets for messages it does not handle itself.
     void DefaultHandler(TMessage& message);
+    // Tells the host that an event fired.
+    void NotifyHost(TControlNotification notification);
 
-private:
+  private:
+    void PropertiesChanged();
+
+    int32_t FLeft = 0;
+    int32_t FTop = 0;
     int32_t FWidth;
     int32_t FHeight;
     TColor FColor = clWindow;
@@ -121,6 +181,11 @@ private:
     bool FPaintPending = false;
     TBitmap FSurface;
     TCanvas* FRedirect = nullptr;
+    TAlign FAlign = alNone;
+    bool FVisible = true;
+    std::string FHint;
+    bool FShowHint = false;
+    TCursor FCursor = crDefault;
 };
 
 }  // namespace graph3d::platform

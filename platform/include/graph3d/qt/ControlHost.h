@@ -2,6 +2,12 @@
 // TControlHost shows a TCustomControl in a Qt widget tree: it copies the control's
 // drawing surface to the screen and turns Qt's input events into the control's window
 // messages. It does not own the control; either may be destroyed first.
+//
+// The host and the control share one size: the host follows the control's SetBounds
+// (and SetSize, SetWidth, ...), the control follows the host's resizing by Qt (a layout,
+// the user, resize()). The host acts on the control's Align (see SetAlign below),
+// Visible, Hint with ShowHint (the tooltip) and Cursor, and emits a Qt signal for each
+// event the control fires, after the control's own handler.
 
 #include <graph3d/platform/Controls.h>
 
@@ -14,10 +20,12 @@
 // The libraries are built with hidden visibility; what this header declares is their interface.
 #pragma GCC visibility push(default)
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 
 class TControlHost : public QWidget, public IControlHost
 {
+    Q_OBJECT
   public:
     explicit TControlHost(TCustomControl* control, QWidget* parent = nullptr);
     ~TControlHost() override;
@@ -34,12 +42,24 @@ class TControlHost : public QWidget, public IControlHost
     // The window's button face colour, as clBtnFace while it is the palette's own.
     TColor ParentBackground() const override;
     void ControlDetached() override;
+    void BoundsChanged() override;
+    void PropertiesChanged() override;
+    void Notified(TControlNotification notification) override;
 
     QSize sizeHint() const override;
+
+  signals:
+    // A full drawing finished (the control's AfterDraw).
+    void afterDraw();
+    // A scrolling step was drawn (OnScroll).
+    void scrolled();
+    // Scrolling ended (OnStopScrolling).
+    void scrollingStopped();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -48,19 +68,39 @@ class TControlHost : public QWidget, public IControlHost
     void changeEvent(QEvent* event) override;
 
   private:
-    template <class Action> void Call(Action&& action);
+    // Answers whether the host is still there.
+    template <class Action> bool Call(Action&& action);
     void Report(std::exception_ptr error);
     void SendMouse(uint32_t msg, QPoint position);
     void SendLeave();
+    // The host's geometry, as the control's bounds.
+    void PassGeometry();
+    void ApplyProperties();
 
     TCustomControl* FControl = nullptr;
     bool FUpdateScheduled = false;
     bool FInPaint = false;
     // CM_MOUSELEAVE went out and the mouse has not come back since.
     bool FLeaveSent = false;
+    // The host is passing its own geometry to the control, which need not be followed back.
+    bool FPassingGeometry = false;
+    // The control's Visible hid this window, so Visible brings it back.
+    bool FHiddenByControl = false;
+    // The control's Visible as this host last applied it.
+    bool FShownVisible = true;
     // The message of the error report that is queued or on screen.
     std::optional<std::string> FReporting;
 };
+
+// Gives a plain Qt widget a place in the platform's alignment, beside hosted controls
+// (whose place is their control's Align): whenever the parent is resized or an aligned
+// child changes, the visible aligned children of one parent are placed in its contents
+// rectangle as the platform does it: first every alTop child along the top edge, then
+// alBottom, alLeft and alRight along theirs, each in the order the children were created
+// and keeping its own height (top, bottom) or width (left, right); alClient children
+// fill what remains. alNone takes the widget out of the alignment.
+void SetAlign(QWidget& widget, TAlign align);
+TAlign AlignOf(const QWidget& widget);
 
 }  // namespace graph3d::platform
 

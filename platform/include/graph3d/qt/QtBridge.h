@@ -6,16 +6,32 @@
 #include <graph3d/platform/Types.h>
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QPen>
 
 // The libraries are built with hidden visibility; what this header declares is their interface.
 #pragma GCC visibility push(default)
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 
 // System colours are resolved through the palette first.
 QColor ToQColor(TColor color);
 TColor FromQColor(const QColor& color);
+
+// Raises Exception naming what to create when the program has no QGuiApplication, which
+// fonts need; with `orHeadless` the message also offers a THeadlessSession.
+void RequireGuiApplication(bool orHeadless = true);
+
+// The font as drawn: Height < 0 is the character height without internal leading (the
+// em size in pixels), Height > 0 the whole cell height, 0 the default size; never
+// antialiased. Needs a QGuiApplication (see RequireGuiApplication).
+QFont ToQFont(const TFont& font);
+
+// The pen as drawn: a one-pixel pen is cosmetic with flat caps (the end pixel of a line
+// left out) and dashed in 18-on, 6-off; a wider pen is solid with round ends.
+QPen ToQPen(const TPen& pen);
 
 // The bitmap's pixels with every drawing finished; valid until the bitmap is drawn on,
 // resized or destroyed.
