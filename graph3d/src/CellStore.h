@@ -6,18 +6,21 @@
 
 #include <graph3d/Graph3D.h>
 
+#include "DepthSort.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+namespace graph3d::platform {
+class TWorkers;
+}  // namespace graph3d::platform
 
 namespace graph3d {
 
 class TCellStore {
 public:
-    struct TDepthKey {
-        int32_t Distance;  // the cell's single distance, as an integer ordered as the floats are
-        uint32_t Cell;     // its place in the cell store
-    };
+    using TDepthKey = graph3d::TDepthKey;
 
     size_t size() const { return FOrder.size(); }
     bool empty() const { return FOrder.empty(); }
@@ -29,7 +32,7 @@ public:
     // The same into room made beforehand: Order holds one key and Ground two floats per
     // cell, so that nothing is allocated here.
     void Assign(std::vector<TTrapeze>&& Cells, std::vector<TDepthKey>&& Order,
-                std::vector<float>&& Ground);
+                std::vector<float>&& Ground, const platform::TWorkers& Workers);
     // Empties the store and gives its memory back.
     void Clear();
     // The depth order changed: the view hosts see is made anew when next asked for.

@@ -4,6 +4,7 @@
 #include <graph3d/Graph3D.h>
 
 #include "CellStore.h"
+#include "Workers.h"
 
 namespace graph3d {
 
@@ -50,20 +51,24 @@ void TGraph3D::SetAxesColor(TColor Value)
 
 void TGraph3D::AssignColors()
 {
-    for (TTrapeze& Cell : FTrapezes->FCells) {
-        if (!FUseColors) {
-            Cell.Color = FDataColor;
-            continue;
+    std::vector<TTrapeze>& Cells = FTrapezes->FCells;
+    FWorkers->For(Cells.size(), PassGrain, [this, &Cells](size_t Begin, size_t End) {
+        for (size_t c = Begin; c < End; ++c) {
+            TTrapeze& Cell = Cells[c];
+            if (!FUseColors) {
+                Cell.Color = FDataColor;
+                continue;
+            }
+            const float z = ClampToWater(Cell.Centroid.z);
+            // The first band whose percentage is not exceeded; above every band, the last one.
+            size_t k = 0;
+            while (k < FIsodoses.size() && z > FIsodoses[k].Percentage)
+                ++k;
+            if (k == FIsodoses.size())
+                k = LastIsodose;
+            Cell.Color = FIsodoses[k].Color;
         }
-        const float z = ClampToWater(Cell.Centroid.z);
-        // The first band whose percentage is not exceeded; above every band, the last one.
-        size_t k = 0;
-        while (k < FIsodoses.size() && z > FIsodoses[k].Percentage)
-            ++k;
-        if (k == FIsodoses.size())
-            k = LastIsodose;
-        Cell.Color = FIsodoses[k].Color;
-    }
+    });
 }
 
 }  // namespace graph3d

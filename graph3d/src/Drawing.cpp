@@ -4,6 +4,7 @@
 #include <graph3d/Graph3D.h>
 
 #include "CellStore.h"
+#include "Workers.h"
 
 #include <array>
 
@@ -13,6 +14,44 @@ namespace graph3d
 namespace
 {
 using TAxisOperation = void (TGraph3D::*)(bool, TPenStyle, TCanvas&);
+
+// The cells still to draw, farthest first (from the list's end down to Skip), with those
+// outside FirstLine..LastLine left out.
+class TCellsToDraw final : public TPolygonList
+{
+  public:
+    TCellsToDraw(const TCellStore& Store, int64_t Skip, int32_t FirstLine, int32_t LastLine)
+        : FStore(Store), FCount(static_cast<size_t>(static_cast<int64_t>(Store.size()) - Skip)),
+          FFirstLine(FirstLine), FLastLine(LastLine)
+    {
+    }
+
+    size_t Count() const override { return FCount; }
+
+    bool Item(size_t I, std::span<const TPoint>& Points, TColor& PenColor) const override
+    {
+        const TTrapeze& Cell = FStore[FStore.size() - 1 - I];
+        if (Cell.Line < FFirstLine || Cell.Line > FLastLine)
+            return false;
+        Points = Cell.Screen;
+        PenColor = Cell.Color;
+        return true;
+    }
+
+    void Prefetch(size_t I) const override
+    {
+        if (I < FCount) {
+            const TTrapeze& Cell = FStore[FStore.size() - 1 - I];
+            __builtin_prefetch(&Cell.Screen);
+            __builtin_prefetch(&Cell.Color);
+        }
+    }
+
+  private:
+    const TCellStore& FStore;
+    size_t FCount;
+    int32_t FFirstLine, FLastLine;
+};
 
 struct TAxisProbe {
     TAxisOperation Draw;
@@ -126,6 +165,11 @@ void TGraph3D::DrawTrapezes(TCanvas& ACanvas)
     const int64_t Skip = Round((100 - static_cast<Extended>(FViewPercentage)) * N / 100);
     if (Skip > N - 1)
         return;
+    if (FWorkers->Parallel() && static_cast<size_t>(N - Skip) >= 2 * PassGrain) {
+        ACanvas.Polygons(TCellsToDraw(*FTrapezes, Skip, FFirstLine, FLastLine),
+                         FWorkers->Count());
+        return;
+    }
     const std::vector<TTrapeze>& Cells = FTrapezes->FCells;
     const std::vector<TCellStore::TDepthKey>& Order = FTrapezes->FOrder;
     // Depth order jumps across the cell store: a cell a few steps ahead is fetched early so

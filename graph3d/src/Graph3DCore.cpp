@@ -6,6 +6,7 @@
 
 #include "CellStore.h"
 #include "Memory.h"
+#include "Workers.h"
 
 #include <algorithm>
 
@@ -13,6 +14,7 @@ namespace graph3d {
 
 TGraph3D::TGraph3D(TComponent* AOwner)
     : TCustomControl(AOwner, 100, 100), FTrapezes(std::make_unique<TCellStore>()),
+      FWorkers(std::make_unique<TWorkers>(DefaultThreadCount())),
       // The labels are constructed here rather than assigned in the body: g++ 12 reports a
       // false -Wrestrict for assigning short literals to strings in optimised builds.
       FLabelX("X"), FLabelY("Y"), FLabelZ("Val"), FLabelZBase("Val")
@@ -100,6 +102,15 @@ void TGraph3D::AddLine(std::unique_ptr<TGraphLine>&& Line)
     FLines.push_back(std::move(Line));
     FLineLength = length;
     FMeshBuilt = false;
+}
+
+int32_t TGraph3D::GetThreadCount() const { return FWorkers->Count(); }
+
+void TGraph3D::SetThreadCount(int32_t Value)
+{
+    Value = std::max(Value, 1);
+    if (Value != FWorkers->Count())
+        FWorkers = std::make_unique<TWorkers>(Value);
 }
 
 const TGraphLine& TGraph3D::GetLine(int32_t Index) const

@@ -61,11 +61,19 @@ void SwapBlocks(std::span<T> Items, ptrdiff_t& I, ptrdiff_t& J, const Tests& P)
     J = RightUsed < RightCount ? RightBlock - Right[RightUsed] : Last;
 }
 
+// Sorts the two parts a partition leaves one after the other, on the caller.
+struct TOneAfterTheOther {
+    bool Both(ptrdiff_t, const auto&, const auto&) const { return false; }
+};
+
 // Sorts Items[L..R]. Order.Pivot(P) gives the tests against the pivot P: Before(x) when
 // x goes before P, After(x) when it goes after it. P itself must pass neither, so that the
-// pivot stops both scans and they never leave the range.
-template <class T, class Ordering>
-void QuickSort(std::span<T> Items, ptrdiff_t L, ptrdiff_t R, const Ordering& Order)
+// pivot stops both scans and they never leave the range. Split.Both(Smaller, First, Second)
+// may run the sorts of the two parts a partition leaves (Smaller elements in the smaller of
+// them) itself, at the same time, and return true; false leaves them to this loop.
+template <class T, class Ordering, class Halves = TOneAfterTheOther>
+void QuickSort(std::span<T> Items, ptrdiff_t L, ptrdiff_t R, const Ordering& Order,
+               const Halves& Split = {})
 {
     auto item = [&Items](ptrdiff_t k) -> T& { return Items[static_cast<size_t>(k)]; };
     while (L < R) {
@@ -86,23 +94,29 @@ void QuickSort(std::span<T> Items, ptrdiff_t L, ptrdiff_t R, const Ordering& Ord
                 --J;
             }
         }
-        // L..J and I..R are disjoint, so the order in which they are sorted does not change
-        // the result; recursing into the shorter one keeps the stack depth logarithmic.
+        // L..J and I..R are disjoint, so the order in which they are sorted, or sorting them
+        // at the same time, does not change the result; recursing into the shorter one keeps
+        // the stack depth logarithmic.
+        if (L < J && I < R &&
+            Split.Both(
+                std::min(J - L, R - I) + 1, [&] { QuickSort(Items, L, J, Order, Split); },
+                [&] { QuickSort(Items, I, R, Order, Split); }))
+            return;
         if (J - L < R - I) {
-            QuickSort(Items, L, J, Order);
+            QuickSort(Items, L, J, Order, Split);
             L = I;
         } else {
-            QuickSort(Items, I, R, Order);
+            QuickSort(Items, I, R, Order, Split);
             R = J;
         }
     }
 }
 
-template <class T, class Ordering>
-void ListSortBy(std::span<T> Items, const Ordering& Order)
+template <class T, class Ordering, class Halves = TOneAfterTheOther>
+void ListSortBy(std::span<T> Items, const Ordering& Order, const Halves& Split = {})
 {
     if (!Items.empty())
-        QuickSort(Items, 0, static_cast<ptrdiff_t>(Items.size()) - 1, Order);
+        QuickSort(Items, 0, static_cast<ptrdiff_t>(Items.size()) - 1, Order, Split);
 }
 
 // The list's own interface: Compare(a, b) < 0 puts a first; Compare(x, x) must be 0.

@@ -5,7 +5,9 @@
 
 #include "CellStore.h"
 #include "Memory.h"
+#include "Workers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -60,6 +62,86 @@ TPoint3D CentroidOf(const TPoint3D (&c)[4])
                    mean(c[0].z, c[1].z, c[2].z, c[3].z));
 }
 
+// The data's range on each axis and the single-precision running sums of the samples, in
+// the order of the lines and samples: the sums' rounding depends on that order.
+struct TDataMeasure {
+    TRange X, Y, Z;
+    float SumX = 0, SumY = 0, SumZ = 0;
+};
+
+TDataMeasure MeasureData(const std::vector<std::unique_ptr<TGraphLine>>& Lines, int32_t Length)
+{
+    const TGraphLine& First = *Lines.front();
+    TDataMeasure m{{First.GetX(0), First.GetX(0)},
+                   {First.GetY(0), First.GetY(0)},
+                   {First.GetValue(0), First.GetValue(0)}};
+    for (const std::unique_ptr<TGraphLine>& Line : Lines)
+        for (int32_t i = 0; i < Length; ++i) {
+            const float x = Line->GetX(i);
+            const float y = Line->GetY(i);
+            const float v = Line->GetValue(i);
+            Accumulate(m.SumX, x);
+            Accumulate(m.SumY, y);
+            Accumulate(m.SumZ, v);
+            m.X.Take(x);
+            m.Y.Take(y);
+            m.Z.Take(v);
+        }
+    return m;
+}
+
+std::string ZLabel(const std::string& Base, const TRange& Z)
+{
+    return Base + " (" + FormatGeneral(Divide(static_cast<Extended>(Z.Max) - Z.Min, Pi), 0) +
+           " Pi)";
+}
+
+// The lines handed to one piece of a pass over lines: at least a pass grain of samples.
+size_t LineGrain(size_t Length)
+{
+    return std::max<size_t>(1, PassGrain / Length);
+}
+
+// Every sample, normalised once, line by line: the cells on both sides of a line share it.
+void NormaliseSamples(const std::vector<std::unique_ptr<TGraphLine>>& Lines, size_t Length,
+                      const TNormalisation& Normalise, const TWorkers& Workers,
+                      std::vector<TPoint3D>& Vertices)
+{
+    Workers.For(Lines.size(), LineGrain(Length), [&](size_t FirstLine, size_t EndLine) {
+        for (size_t k = FirstLine; k < EndLine; ++k) {
+            const TGraphLine& Line = *Lines[k];
+            for (size_t i = 0; i < Length; ++i) {
+                const auto s = static_cast<int32_t>(i);
+                Vertices[k * Length + i] = Normalise(Line.GetX(s), Line.GetY(s), Line.GetValue(s));
+            }
+        }
+    });
+}
+
+// One cell per pair of neighbouring samples on each pair of neighbouring lines, line by line
+// and sample by sample.
+void MakeCells(const std::vector<TPoint3D>& Vertices, size_t Lines, size_t Length,
+               const TWorkers& Workers, std::vector<TTrapeze>& Cells)
+{
+    Workers.For(Lines - 1, LineGrain(Length), [&](size_t FirstLine, size_t EndLine) {
+        for (size_t k = FirstLine; k < EndLine; ++k) {
+            const TPoint3D* Row = &Vertices[k * Length];
+            const TPoint3D* Next = Row + Length;
+            for (size_t i = 0; i + 1 < Length; ++i) {
+                // Screen points, distance and colour are set by the recalculation.
+                TTrapeze& Cell = Cells[k * (Length - 1) + i];
+                Cell.Line = static_cast<int32_t>(k);
+                Cell.Sample = static_cast<int32_t>(i);
+                Cell.Corners[0] = Row[i];
+                Cell.Corners[1] = Row[i + 1];
+                Cell.Corners[2] = Next[i + 1];
+                Cell.Corners[3] = Next[i];
+                Cell.Centroid = CentroidOf(Cell.Corners);
+            }
+        }
+    });
+}
+
 }  // namespace
 
 void TGraph3D::BuildTrapezes()
@@ -92,34 +174,19 @@ void TGraph3D::BuildTrapezes()
     std::vector<TPoint> VertexScreen;
     graph3d::OrNotEnoughMemory(
         [&] {
-            Cells.reserve(CellCount);
+            Cells.resize(CellCount);
             Order.resize(CellCount);
             Ground.resize(2 * CellCount);
-            Vertices.reserve(Lines * Length);
+            Vertices.resize(Lines * Length);
             VertexScreen.reserve(Lines * Length);
         },
         NoRoom);
 
     // Everything is built in locals and committed at the end, so a failure leaves the
     // centre, the range and the labels as they were.
-    const TGraphLine& First = *FLines.front();
-    TRange X{First.GetX(0), First.GetX(0)};
-    TRange Y{First.GetY(0), First.GetY(0)};
-    TRange Z{First.GetValue(0), First.GetValue(0)};
-    float SumX = 0, SumY = 0, SumZ = 0;
-
-    for (const std::unique_ptr<TGraphLine>& Line : FLines)
-        for (int32_t i = 0; i < FLineLength; ++i) {
-            const float x = Line->GetX(i);
-            const float y = Line->GetY(i);
-            const float v = Line->GetValue(i);
-            Accumulate(SumX, x);
-            Accumulate(SumY, y);
-            Accumulate(SumZ, v);
-            X.Take(x);
-            Y.Take(y);
-            Z.Take(v);
-        }
+    TDataMeasure Measure = MeasureData(FLines, FLineLength);
+    const TRange &X = Measure.X, &Y = Measure.Y;
+    TRange& Z = Measure.Z;
 
     // Checked on the data, before a fixed range takes the place of the heights' range.
     if (X.Empty() || Y.Empty() || Z.Empty())
@@ -130,12 +197,8 @@ void TGraph3D::BuildTrapezes()
         Z.Min = FFixedZMin;
         Z.Max = FFixedZMax;
     }
-    std::string LabelZ = graph3d::OrNotEnoughMemory(
-        [this, &Z] {
-            return FLabelZBase + " (" +
-                   FormatGeneral(Divide(static_cast<Extended>(Z.Max) - Z.Min, Pi), 0) + " Pi)";
-        },
-        NoRoom);
+    std::string LabelZ = graph3d::OrNotEnoughMemory([this, &Z] { return ZLabel(FLabelZBase, Z); },
+                                                    NoRoom);
     if (!FFixedScale) {
         FFixedZMin = Data.Min;
         FFixedZMax = Data.Max;
@@ -146,34 +209,13 @@ void TGraph3D::BuildTrapezes()
                                    ScaleFactor(X), ScaleFactor(Y), ScaleFactor(Z)};
 
     const Extended N = static_cast<Extended>(LineCount()) * FLineLength;
-    const TPoint3D Centre =
-        Normalise(ToSingle(SumX / N), ToSingle(SumY / N), ToSingle(SumZ / N));
+    const TPoint3D Centre = Normalise(ToSingle(Measure.SumX / N), ToSingle(Measure.SumY / N),
+                                      ToSingle(Measure.SumZ / N));
 
-    // Every sample is normalised once, line by line, and shared by the cells on both sides.
-    auto NormaliseLine = [this, &Vertices, &Normalise](size_t k) {
-        const TGraphLine& Line = *FLines[k];
-        for (int32_t i = 0; i < FLineLength; ++i)
-            Vertices.push_back(Normalise(Line.GetX(i), Line.GetY(i), Line.GetValue(i)));
-    };
-    NormaliseLine(0);
-    for (size_t k = 0; k + 1 < Lines; ++k) {
-        NormaliseLine(k + 1);
-        const TPoint3D* Row = &Vertices[k * Length];
-        const TPoint3D* Next = Row + Length;
-        for (size_t i = 0; i + 1 < Length; ++i) {
-            TTrapeze Cell{};  // screen points, distance and colour are set by the recalculation
-            Cell.Line = static_cast<int32_t>(k);
-            Cell.Sample = static_cast<int32_t>(i);
-            Cell.Corners[0] = Row[i];
-            Cell.Corners[1] = Row[i + 1];
-            Cell.Corners[2] = Next[i + 1];
-            Cell.Corners[3] = Next[i];
-            Cell.Centroid = CentroidOf(Cell.Corners);
-            Cells.push_back(Cell);
-        }
-    }
+    NormaliseSamples(FLines, Length, Normalise, *FWorkers, Vertices);
+    MakeCells(Vertices, Lines, Length, *FWorkers, Cells);
 
-    FTrapezes->Assign(std::move(Cells), std::move(Order), std::move(Ground));
+    FTrapezes->Assign(std::move(Cells), std::move(Order), std::move(Ground), *FWorkers);
     FTrapezes->FVertices = std::move(Vertices);
     FTrapezes->FVertexScreen = std::move(VertexScreen);
     FTrapezes->FVertexRowLength = Length;
@@ -186,17 +228,19 @@ void TCellStore::Assign(std::vector<TTrapeze>&& Cells)
 {
     std::vector<TDepthKey> Order(Cells.size());
     std::vector<float> Ground(2 * Cells.size());
-    Assign(std::move(Cells), std::move(Order), std::move(Ground));
+    Assign(std::move(Cells), std::move(Order), std::move(Ground), TWorkers(1));
 }
 
 void TCellStore::Assign(std::vector<TTrapeze>&& Cells, std::vector<TDepthKey>&& Order,
-                          std::vector<float>&& Ground)
+                          std::vector<float>&& Ground, const TWorkers& Workers)
 {
-    for (size_t c = 0; c < Cells.size(); ++c) {
-        Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};  // distances are found by each sort
-        Ground[2 * c] = Cells[c].Centroid.x;
-        Ground[2 * c + 1] = Cells[c].Centroid.y;
-    }
+    Workers.For(Cells.size(), PassGrain, [&](size_t Begin, size_t End) {
+        for (size_t c = Begin; c < End; ++c) {
+            Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};  // distances come with each sort
+            Ground[2 * c] = Cells[c].Centroid.x;
+            Ground[2 * c + 1] = Cells[c].Centroid.y;
+        }
+    });
     FCells = std::move(Cells);
     FOrder = std::move(Order);
     FGround = std::move(Ground);

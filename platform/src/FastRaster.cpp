@@ -1,5 +1,7 @@
 #include "FastRaster.h"
 
+#include "Workers.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -117,11 +119,14 @@ void Segment(const TPixelBuffer& target, TPoint from, TPoint to, uint32_t pen, b
         else
             last = length - 1;
     }
+    const int64_t majorLow = steep ? target.Top : 0;
+    const int64_t minorLow = steep ? 0 : target.Top;
     const int64_t majorSize = steep ? target.Height : target.Width;
     const int64_t minorSize = steep ? target.Width : target.Height;
-    if (std::max(start.Minor, end.Minor) < 0 || std::min(start.Minor, end.Minor) >= minorSize)
+    if (std::max(start.Minor, end.Minor) < minorLow ||
+        std::min(start.Minor, end.Minor) >= minorSize)
         return;
-    first = std::max(first, -start.Major);
+    first = std::max(first, majorLow - start.Major);
     last = std::min(last, majorSize - 1 - start.Major);
     if (first > last)
         return;
@@ -133,7 +138,7 @@ void Segment(const TPixelBuffer& target, TPoint from, TPoint to, uint32_t pen, b
     const ptrdiff_t minorStep = steep ? 1 : target.Stride;
     for (int64_t n = first; n <= last; ++n, across.Step()) {
         const int64_t minor = start.Minor + across.Value();
-        if (minor >= 0 && minor < minorSize)
+        if (minor >= minorLow && minor < minorSize)
             target.Bits[(start.Major + n) * majorStep + minor * minorStep] = pen;
     }
 }
@@ -153,8 +158,8 @@ TBox BoxOf(const TPixelBuffer& target, std::span<const TPoint> points)
         box.Right = std::max<int64_t>(box.Right, p.x);
         box.Bottom = std::max<int64_t>(box.Bottom, p.y);
     }
-    box.Inside =
-        box.Left >= 0 && box.Top >= 0 && box.Right < target.Width && box.Bottom < target.Height;
+    box.Inside = box.Left >= 0 && box.Top >= target.Top && box.Right < target.Width &&
+                 box.Bottom < target.Height;
     return box;
 }
 
@@ -284,7 +289,7 @@ void TFastRaster::Fill(const TPixelBuffer& target, std::span<const TPoint> point
     for (const TPoint& p : points) {
         auto [upper, lower] = previous.y < p.y ? std::pair(previous, p) : std::pair(p, previous);
         previous = p;
-        const int64_t first = std::max(int64_t{upper.y}, int64_t{0});
+        const int64_t first = std::max(int64_t{upper.y}, int64_t{target.Top});
         const int64_t end = std::min(int64_t{lower.y}, int64_t{target.Height});
         if (first >= end)
             continue;  // horizontal, or no row of the buffer
@@ -358,6 +363,119 @@ void TFastCanvasPath::ForgetColours()
 {
     FPen.Color.reset();
     FBrush.Color.reset();
+}
+
+namespace
+{
+
+// The pixels of pen colours for the band tasks, which must not read the application's palette
+// themselves: the system colours are resolved on the calling thread beforehand.
+class TPenPixels
+{
+  public:
+    TPenPixels()
+    {
+        for (size_t k = 0; k < FSystem.size(); ++k)
+            FPixels[k] = PixelOf(ColorToRGB(FSystem[k]));
+    }
+
+    uint32_t operator()(TColor color) const
+    {
+        if (!IsSystemColor(color))
+            return PixelOf(color);
+        for (size_t k = 0; k < FSystem.size(); ++k)
+            if (FSystem[k] == color)
+                return FPixels[k];
+        return PixelOf(clBlack);  // as ColorToRGB resolves a system colour it does not know
+    }
+
+  private:
+    static constexpr std::array<TColor, 5> FSystem{clBtnFace, clBtnShadow, clBtnHighlight,
+                                                   clWindow, clWindowText};
+    std::array<uint32_t, 5> FPixels{};
+};
+
+// Polygons per piece of the list when it is sorted into bands.
+constexpr size_t BinPiece = 16384;
+// How far ahead of the polygon in hand the next ones are fetched: the list's order jumps
+// across memory.
+constexpr size_t Ahead = 16;
+
+}  // namespace
+
+std::optional<TColor> TFastCanvasPath::Polygons(const TPixelBuffer& target, const TBrush& brush,
+                                                const TPolygonList& list,
+                                                const TWorkers& workers)
+{
+    const size_t count = list.Count();
+    std::optional<TColor> last;
+    {
+        std::span<const TPoint> points;
+        TColor color;
+        for (size_t i = count; i-- > 0 && !last;)
+            if (list.Item(i, points, color))
+                last = color;
+    }
+    if (!last)
+        return last;
+
+    // A few bands per thread, so that one crowded with small cells does not hold up the rest.
+    const int64_t height = target.Height - target.Top;
+    const int64_t bands = std::min<int64_t>(height, int64_t{4} * workers.Count());
+    const int64_t rowsPerBand = (height + bands - 1) / bands;
+    const size_t bandCount = static_cast<size_t>((height + rowsPerBand - 1) / rowsPerBand);
+
+    // First each piece of the list sorts its polygons, in order, into the bands they reach.
+    const size_t pieces = (count + BinPiece - 1) / BinPiece;
+    std::vector<std::vector<uint32_t>> bins(pieces * bandCount);
+    workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
+        std::span<const TPoint> points;
+        TColor color;
+        for (size_t piece = firstPiece; piece < endPiece; ++piece) {
+            std::vector<uint32_t>* pieceBins = &bins[piece * bandCount];
+            const size_t end = std::min(count, (piece + 1) * BinPiece);
+            for (size_t i = piece * BinPiece; i < end; ++i) {
+                list.Prefetch(i + Ahead);
+                if (!list.Item(i, points, color) || points.empty())
+                    continue;
+                const TBox box = BoxOf(target, points);
+                if (box.Bottom < target.Top || box.Top >= target.Height || box.Right < 0 ||
+                    box.Left >= target.Width)
+                    continue;  // nothing of it lies in the buffer
+                const int64_t top = std::max<int64_t>(box.Top, target.Top) - target.Top;
+                const int64_t bottom = std::min<int64_t>(box.Bottom, target.Height - 1) - target.Top;
+                for (int64_t band = top / rowsPerBand; band <= bottom / rowsPerBand; ++band)
+                    pieceBins[band].push_back(static_cast<uint32_t>(i));
+            }
+        }
+    });
+
+    // Then each band draws what reaches it, piece after piece, so in the list's order.
+    const std::optional<uint32_t> fill =
+        brush.Style == bsSolid ? std::optional<uint32_t>(PixelOf(ColorToRGB(brush.Color)))
+                               : std::nullopt;
+    const TPenPixels penPixels;
+    workers.For(bandCount, 1, [&](size_t firstBand, size_t endBand) {
+        TFastRaster raster;
+        std::span<const TPoint> points;
+        TColor color;
+        for (size_t band = firstBand; band < endBand; ++band) {
+            TPixelBuffer rows = target;
+            rows.Top = static_cast<int32_t>(target.Top + static_cast<int64_t>(band) * rowsPerBand);
+            rows.Height = static_cast<int32_t>(
+                std::min<int64_t>(target.Height, rows.Top + rowsPerBand));
+            for (size_t piece = 0; piece < pieces; ++piece) {
+                const std::vector<uint32_t>& bin = bins[piece * bandCount + band];
+                for (size_t n = 0; n < bin.size(); ++n) {
+                    if (n + Ahead < bin.size())
+                        list.Prefetch(bin[n + Ahead]);
+                    list.Item(bin[n], points, color);
+                    raster.Polygon(rows, points, fill, penPixels(color));
+                }
+            }
+        }
+    });
+    return last;
 }
 
 bool FastRasterEnabled()

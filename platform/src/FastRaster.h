@@ -32,12 +32,17 @@
 
 namespace graph3d::platform {
 
+class TWorkers;
+
 // Pixels are 0xFFRRGGBB (QImage's Format_RGB32); Stride counts pixels from a row to the next.
+// Only rows Top..Height-1 are drawn: a band of the picture has the picture's coordinates and
+// draws the pixels the whole picture would get in its rows, and nothing else.
 struct TPixelBuffer {
     uint32_t* Bits = nullptr;
     int32_t Width = 0;
     int32_t Height = 0;
     ptrdiff_t Stride = 0;
+    int32_t Top = 0;
 };
 
 // The pixel of a plain colour.
@@ -78,6 +83,14 @@ class TFastCanvasPath
     bool Polygon(const TPixelBuffer& target, const TPen& pen, const TBrush& brush,
                  std::span<const TPoint> points);
     bool Line(const TPixelBuffer& target, const TPen& pen, TPoint from, TPoint to);
+    // Whether the fast path takes primitives drawn with this pen, whatever its colour.
+    static bool Takes(const TPen& pen);
+    // The list's polygons, filled with the brush, in horizontal bands of the buffer at the
+    // same time: each band walks the polygons in order and draws only its own rows, so every
+    // pixel ends up with the colour of the last polygon drawn over it, as one by one. Returns
+    // the pen colour of the last polygon drawn, if any was.
+    std::optional<TColor> Polygons(const TPixelBuffer& target, const TBrush& brush,
+                                   const TPolygonList& list, const TWorkers& workers);
     // The palette behind the system colours may have changed since they were resolved.
     void ForgetColours();
 
@@ -86,7 +99,6 @@ class TFastCanvasPath
         std::optional<TColor> Color;
         uint32_t Pixel = 0;
     };
-    static bool Takes(const TPen& pen);
     static uint32_t Resolve(TResolved& resolved, TColor color);
 
     TFastRaster FRaster;

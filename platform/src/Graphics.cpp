@@ -3,6 +3,9 @@
 
 #include <graph3d/platform/Graphics.h>
 
+// Before any Qt header: Qt's emit macro would break the task library's headers.
+#include "Workers.h"
+
 #include "qt/RasterCanvas.h"
 #include <graph3d/platform/SysUtils.h>
 #include <graph3d/qt/QtBridge.h>
@@ -11,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace graph3d::platform
@@ -29,7 +33,28 @@ constexpr int64_t MaxBitmapBytes = int64_t{256} << 20;
 
 }  // namespace
 
+void TCanvas::Polygons(const TPolygonList& List, int32_t /*Threads*/)
+{
+    std::span<const TPoint> points;
+    TColor color;
+    for (size_t i = 0; i < List.Count(); ++i)
+        if (List.Item(i, points, color)) {
+            if (Pen.Color != color)
+                Pen.Color = color;
+            Polygon(points);
+        }
+}
+
 // --- the raster canvas ---------------------------------------------------------------
+
+TRasterCanvas::TRasterCanvas(TBitmap::Impl& owner) : FOwner(owner)
+{
+}
+
+TRasterCanvas::~TRasterCanvas()
+{
+    End();
+}
 
 QPainter* TRasterCanvas::Painter()
 {
@@ -145,6 +170,30 @@ void TRasterCanvas::Polygon(std::span<const TPoint> points)
         painter->drawPolygon(corners.data(), static_cast<int>(corners.size()), Qt::OddEvenFill);
     }
     Changed();
+}
+
+// Large lists on the fast path are drawn in horizontal bands, one band per task.
+void TRasterCanvas::Polygons(const TPolygonList& List, int32_t Threads)
+{
+    if (Threads < 2 || List.Count() < 2 * PassGrain || !FFast.Takes(Pen) || !Pixels().Bits) {
+        TCanvas::Polygons(List, Threads);
+        return;
+    }
+    std::optional<TColor> last;
+    try {
+        if (!FWorkers || FWorkers->Count() != Threads)
+            FWorkers = std::make_unique<TWorkers>(Threads);
+        last = FFast.Polygons(Pixels(), Brush, List, *FWorkers);
+    } catch (const std::bad_alloc&) {
+        // No room to sort the polygons into bands: drawn one by one instead, over whatever
+        // the bands drew, which the same polygons in the same order paint over again.
+        TCanvas::Polygons(List, 1);
+        return;
+    }
+    if (last) {
+        Pen.Color = *last;
+        Changed();
+    }
 }
 
 // The pen position moves to the end of the text, as the desktop platform's TextOut does.

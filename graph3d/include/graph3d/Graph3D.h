@@ -20,7 +20,11 @@
 
 namespace graph3d {
 class TCellStore;  // private to the library
+struct TView;
 }  // namespace graph3d
+namespace graph3d::platform {
+class TWorkers;  // private to the libraries
+}  // namespace graph3d::platform
 
 // The libraries are built with hidden visibility; what this header declares is their interface.
 #pragma GCC visibility push(default)
@@ -194,6 +198,12 @@ public:
     TMouseControl GetMouseControl() const { return FMouseControl; }
     void SetMouseControl(TMouseControl Value);
 
+    // The threads that share the work on large grids inside each call: by default the cores
+    // the process may run on; 1 runs every step on the calling thread alone. A value below 1
+    // counts as 1. The picture, the cells and their order are the same for every count.
+    int32_t GetThreadCount() const;
+    void SetThreadCount(int32_t Value);
+
     // A new bitmap of the visible size with the current view, owned by the caller.
     std::unique_ptr<TBitmap> CopyToBitmap(bool InWhite);
     // The full picture, as CopyToBitmap draws it (AfterDraw is not fired), on any canvas:
@@ -208,6 +218,7 @@ private:
     // The steps of building, viewing and drawing the picture, in the order they run.
     void BuildTrapezes();
     void CalcScale();
+    TView View() const;
     TPoint Project(const TPoint3D& P) const;
     void CalcEyePoint();
     static float Distance2D(const TPoint3D& A, const TPoint3D& B);
@@ -250,6 +261,7 @@ private:
     int32_t FLineLength;
     std::vector<std::unique_ptr<TGraphLine>> FLines;
     std::unique_ptr<TCellStore> FTrapezes;
+    std::unique_ptr<platform::TWorkers> FWorkers;
     TPoint3D FCentre;
     bool FMeshBuilt;
     float FTheta = 0;

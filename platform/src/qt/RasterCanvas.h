@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <memory>
 #include <optional>
 
 namespace graph3d::platform {
@@ -16,14 +17,15 @@ namespace graph3d::platform {
 class TRasterCanvas final : public TCanvas
 {
   public:
-    explicit TRasterCanvas(TBitmap::Impl& owner) : FOwner(owner) {}
-    ~TRasterCanvas() override { End(); }
+    explicit TRasterCanvas(TBitmap::Impl& owner);
+    ~TRasterCanvas() override;
     TRasterCanvas(const TRasterCanvas&) = delete;
     TRasterCanvas& operator=(const TRasterCanvas&) = delete;
 
     void FillRect(const TRect& r) override;
     void LineTo(int32_t x, int32_t y) override;
     void Polygon(std::span<const TPoint> points) override;
+    void Polygons(const TPolygonList& List, int32_t Threads) override;
     void TextOut(int32_t x, int32_t y, const std::string& text) override;
     TRect ClipRect() const override;
     void BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
@@ -47,6 +49,7 @@ class TRasterCanvas final : public TCanvas
 
     TBitmap::Impl& FOwner;
     TFastCanvasPath FFast;
+    std::unique_ptr<TWorkers> FWorkers;  // for Polygons, made for the thread count asked for
     TPixelBuffer FPixels;
     QPainter FPainter;
     // The state last handed to the painter, so unchanged state is not set again.

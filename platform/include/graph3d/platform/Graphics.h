@@ -43,6 +43,18 @@ struct TFont {
 
 class TBitmap;
 
+// A sequence of polygons, each outlined in a pen colour of its own, for TCanvas::Polygons.
+// Item may be called from several threads at once and more than once for the same index.
+class TPolygonList {
+public:
+    virtual ~TPolygonList() = default;
+    virtual size_t Count() const = 0;
+    // Whether the I-th polygon is drawn at all; if it is, its points and its pen colour.
+    virtual bool Item(size_t I, std::span<const TPoint>& Points, TColor& PenColor) const = 0;
+    // A hint that Item(I) is asked for soon, so that its memory can be fetched early.
+    virtual void Prefetch(size_t /*I*/) const {}
+};
+
 // Draws with whatever pen, brush and font it holds: callers set state, then call primitives.
 class TCanvas {
 public:
@@ -61,6 +73,10 @@ public:
     virtual void LineTo(int32_t x, int32_t y) = 0;
     // A closed outline through the points, drawn with the pen and filled with the brush.
     virtual void Polygon(std::span<const TPoint> points) = 0;
+    // The list's polygons in order, each as Polygon draws it with the pen colour set to the
+    // polygon's own; the pen keeps the colour of the last one drawn. A canvas may share the
+    // work between up to Threads threads inside this call where the pixels come out the same.
+    virtual void Polygons(const TPolygonList& List, int32_t Threads);
     // Text with its top-left corner at (x, y), in the font's colour; the brush fills the
     // text background unless its style is bsClear.
     virtual void TextOut(int32_t x, int32_t y, const std::string& text) = 0;

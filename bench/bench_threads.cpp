@@ -1,0 +1,107 @@
+// The pipeline on one thread and on all the cores the process may use (threads:0): a redraw
+// after a rotation and the first picture (the mesh build included), for the demonstration
+// surface and the 1000 × 1000 and 2000 × 2000 grids. The first picture also reports its peak
+// memory per cell: run it alone (--benchmark_filter) for that figure to mean anything.
+
+#include "BenchPictures.h"
+#include "Workers.h"
+#include "support/Inspector.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+using namespace graph3d;
+
+namespace
+{
+
+int32_t ThreadsOf(const benchmark::State& state)
+{
+    const auto asked = static_cast<int32_t>(state.range(0));
+    return asked == 0 ? platform::DefaultThreadCount() : asked;
+}
+
+void ReportThreads(benchmark::State& state, int32_t threads, size_t cells)
+{
+    state.counters["threads"] = threads;
+    state.counters["cores"] = platform::DefaultThreadCount();
+    CountCells(state, cells);
+}
+
+void BM_RedrawAfterRotationThreads(benchmark::State& state, TSurface surface)
+{
+    TPicture& picture = Picture(surface, true);
+    const int32_t threads = ThreadsOf(state);
+    picture.Graph.SetThreadCount(threads);
+    int32_t theta = picture.Graph.GetTheta();
+    for (auto _ : state) {
+        theta = theta == 60 ? 61 : 60;
+        picture.Graph.SetTheta(theta);
+        TGraph3DInspector(picture.Graph).DrawGraph(picture.Target.Canvas(), false);
+        Finish(picture);
+    }
+    ReportThreads(state, threads, picture.Graph.GetTrapezes().size());
+}
+
+// Resident memory now, in bytes.
+double ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+double PeakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) * 1024;
+}
+
+void BM_FirstPictureThreads(benchmark::State& state, TSurface surface)
+{
+    const int32_t threads = ThreadsOf(state);
+    const double before = ResidentBytes();
+    TGraph3D graph(nullptr);
+    graph.SetSize(PictureWidth, PictureHeight);
+    graph.SetUseColors(true);
+    graph.SetThreadCount(threads);
+    TBitmap target;
+    target.SetSize(PictureWidth, PictureHeight);
+    AddSurface(graph, surface);
+    const double lines = ResidentBytes() - before;
+    for (auto _ : state) {
+        TGraph3DInspector(graph).MeshBuilt() = false;
+        TGraph3DInspector(graph).DrawGraph(target.Canvas(), false);
+        benchmark::DoNotOptimize(target.Pixel(0, 0));
+    }
+    const auto cells = static_cast<double>(graph.GetTrapezes().size());
+    ReportThreads(state, threads, graph.GetTrapezes().size());
+    // The lines belong to the host: what the picture adds on top of them.
+    state.counters["peak_B_per_cell"] = (PeakResidentBytes() - before - lines) / cells;
+}
+
+void OneThreadAndAll(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK_CAPTURE(BM_RedrawAfterRotationThreads, DemoSurface, TSurface::Demo)
+    ->Apply(OneThreadAndAll);
+BENCHMARK_CAPTURE(BM_RedrawAfterRotationThreads, Grid1000, TSurface::Grid1000)
+    ->Apply(OneThreadAndAll);
+BENCHMARK_CAPTURE(BM_RedrawAfterRotationThreads, Grid2000, TSurface::Grid2000)
+    ->Apply(OneThreadAndAll);
+BENCHMARK_CAPTURE(BM_FirstPictureThreads, DemoSurface, TSurface::Demo)->Apply(OneThreadAndAll);
+BENCHMARK_CAPTURE(BM_FirstPictureThreads, Grid1000, TSurface::Grid1000)->Apply(OneThreadAndAll);
+BENCHMARK_CAPTURE(BM_FirstPictureThreads, Grid2000, TSurface::Grid2000)->Apply(OneThreadAndAll);
+
+}  // namespace
