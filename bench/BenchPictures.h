@@ -2,10 +2,10 @@
 // The pictures every benchmark measures: a control of the demonstration's size showing the
 // demonstration surface or a grid, and the bitmap it draws into.
 
-#include "support/Inspector.h"
 #include "DemoSurface.h"
-#include <graph3d/Graph3D.h>
 #include "FastRaster.h"
+#include "support/Inspector.h"
+#include <graph3d/Graph3D.h>
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,8 @@
 #include <memory>
 #include <utility>
 
-namespace graph3d {
+namespace graph3d
+{
 
 constexpr int32_t PictureWidth = 497;
 constexpr int32_t PictureHeight = 479;

@@ -3,8 +3,8 @@
 // alone (fast:0), and the floor it is measured against: QPainter alone drawing the same
 // outlined cells on a raster of the same size.
 
-#include "support/Inspector.h"
 #include "BenchPictures.h"
+#include "support/Inspector.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // The cells alone (DrawTrapezes, as the last drawing projected them) into the 497 × 479
 // bitmap, through the fast raster path (fast:1) and through QPainter alone (fast:0).
 
-#include "support/Inspector.h"
 #include "BenchPictures.h"
+#include "support/Inspector.h"
 
 #include <benchmark/benchmark.h>
 

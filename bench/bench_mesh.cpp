@@ -1,8 +1,8 @@
 // Building the mesh, and the depth sort (with and without the projection) after a rotation,
 // for the demonstration surface and a 1000 × 1000 grid.
 
-#include "support/Inspector.h"
 #include "BenchPictures.h"
+#include "support/Inspector.h"
 
 #include <benchmark/benchmark.h>
 

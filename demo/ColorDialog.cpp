@@ -4,7 +4,8 @@
 
 #include <QColorDialog>
 
-namespace graph3d {
+namespace graph3d
+{
 
 TColorDialog::TColorDialog(QWidget* Parent)
     : Picker([Parent](TColor& Color) {

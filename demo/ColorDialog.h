@@ -9,11 +9,12 @@
 
 class QWidget;
 
-namespace graph3d {
+namespace graph3d
+{
 
-
-class TColorDialog {
-public:
+class TColorDialog
+{
+  public:
     // Shows a picker starting from Color; on confirmation stores the choice in Color and
     // answers true, on cancel leaves Color alone and answers false.
     using TPicker = std::function<bool(TColor& Color)>;

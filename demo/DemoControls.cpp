@@ -10,7 +10,8 @@
 
 #include <algorithm>
 
-namespace graph3d {
+namespace graph3d
+{
 
 QFont DesignFont()
 {
@@ -81,7 +82,9 @@ int32_t TSpinEdit::CountedValue(const QString& Text) const
     return std::clamp(isNumber ? typed : 0, minimum(), maximum());
 }
 
-TMemo::TMemo(QWidget* Parent) : QPlainTextEdit(Parent) {}
+TMemo::TMemo(QWidget* Parent) : QPlainTextEdit(Parent)
+{
+}
 
 void TMemo::AppendLine(const QString& Line)
 {

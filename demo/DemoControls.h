@@ -16,7 +16,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-namespace graph3d {
+namespace graph3d
+{
 
 // The font closest to the designed "MS Sans Serif" at height -11: the default sans family,
 // 11 pixels high.
@@ -29,23 +30,24 @@ void PlaceDesignedWindow(QWidget& Window, int OuterWidth, int OuterHeight);
 
 // A spin edit that reports every change of its text, also while the user types, when the
 // text may be no number at all, and also when it tidies the text up itself.
-class TSpinEdit : public QSpinBox {
+class TSpinEdit : public QSpinBox
+{
     Q_OBJECT
-public:
+  public:
     TSpinEdit(int MinValue, int MaxValue, int Value, QWidget* Parent);
 
     // The number in the text brought into the range, a text that is no number counting as 0.
     int32_t Value() const;
     QLineEdit* Editor() const { return lineEdit(); }
 
-signals:
+  signals:
     void changed();
 
-protected:
+  protected:
     bool event(QEvent* Event) override;
     void fixup(QString& Input) const override;
 
-private:
+  private:
     int32_t CountedValue(const QString& Text) const;
     void TextMayHaveChanged();
 
@@ -56,16 +58,17 @@ private:
 // from, but the box repaints and scrolls only from the event loop: a line added from inside
 // another widget's paint event (a plot reporting its drawing) would otherwise scroll the box
 // while the window is being painted, and the strip that scrolling uncovers can be lost.
-class TMemo : public QPlainTextEdit {
+class TMemo : public QPlainTextEdit
+{
     Q_OBJECT
-public:
+  public:
     explicit TMemo(QWidget* Parent);
 
     // Adds a line at the end and keeps the end in view.
     void AppendLine(const QString& Line);
     void Clear();
 
-private:
+  private:
     void HoldRepaint();
 
     bool FRepaintHeld = false;
@@ -73,22 +76,23 @@ private:
 
 // A raised panel with a centred caption, filled with its colour; a left click on it emits
 // clicked().
-class TColorPanel : public QLabel {
+class TColorPanel : public QLabel
+{
     Q_OBJECT
-public:
+  public:
     TColorPanel(const QString& Caption, TColor Color, QWidget* Parent);
 
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
 
-private:
+  private:
     TColor FColor;
     bool FPressed = false;
 };
@@ -96,22 +100,23 @@ private:
 // A group box with a caption and one radio button per item, laid out in Columns columns.
 // Exactly one item is chosen; whenever the choice changes, by the user or by SetItemIndex,
 // it emits clicked().
-class TRadioGroup : public QGroupBox {
+class TRadioGroup : public QGroupBox
+{
     Q_OBJECT
-public:
+  public:
     TRadioGroup(const QString& Caption, const QStringList& Items, int Columns, QWidget* Parent);
 
     int ItemIndex() const { return FButtons.checkedId(); }
     void SetItemIndex(int Value);
     QRadioButton* Button(int Index) const;
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* Event) override;
 
-private:
+  private:
     void ArrangeButtons();
 
     QButtonGroup FButtons;
@@ -120,15 +125,16 @@ private:
 
 // Shows a bitmap at its natural size from the top-left corner, clipped to the holder's own
 // size. It keeps its own copy of the pixels handed to it.
-class TImage : public QLabel {
+class TImage : public QLabel
+{
     Q_OBJECT
-public:
+  public:
     explicit TImage(QWidget* Parent);
 
     const TBitmap& Picture() const { return FPicture; }
     void SetPicture(const TBitmap& Bitmap);
 
-private:
+  private:
     TBitmap FPicture;
 };
 

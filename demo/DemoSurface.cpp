@@ -1,6 +1,7 @@
 #include "DemoSurface.h"
 
-namespace graph3d {
+namespace graph3d
+{
 
 float DemoHeight(int32_t i, int32_t j)
 {

@@ -7,7 +7,8 @@
 #include <memory>
 #include <vector>
 
-namespace graph3d {
+namespace graph3d
+{
 
 constexpr int32_t DemoLineCount = 88;
 constexpr int32_t DemoSampleCount = 88;

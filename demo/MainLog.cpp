@@ -2,7 +2,8 @@
 
 #include "MainUnit.h"
 
-namespace graph3d {
+namespace graph3d
+{
 
 void TForm1::PlotAfterDraw(TObject*)
 {

@@ -4,7 +4,8 @@
 #include "MainUnit.h"
 #include "Unit2.h"
 
-namespace graph3d {
+namespace graph3d
+{
 
 void TForm1::cmdClearClick()
 {
@@ -78,16 +79,46 @@ void TForm1::BandPanelClick(int N)
     FGraph->SetIsodose(static_cast<uint8_t>(N), panel.Color(), static_cast<float>(10 * N + 5));
 }
 
-void TForm1::p0Click() { BandPanelClick(0); }
-void TForm1::p1Click() { BandPanelClick(1); }
-void TForm1::p2Click() { BandPanelClick(2); }
-void TForm1::p3Click() { BandPanelClick(3); }
-void TForm1::p4Click() { BandPanelClick(4); }
-void TForm1::p5Click() { BandPanelClick(5); }
-void TForm1::p6Click() { BandPanelClick(6); }
-void TForm1::p7Click() { BandPanelClick(7); }
-void TForm1::p8Click() { BandPanelClick(8); }
-void TForm1::p9Click() { BandPanelClick(9); }
+void TForm1::p0Click()
+{
+    BandPanelClick(0);
+}
+void TForm1::p1Click()
+{
+    BandPanelClick(1);
+}
+void TForm1::p2Click()
+{
+    BandPanelClick(2);
+}
+void TForm1::p3Click()
+{
+    BandPanelClick(3);
+}
+void TForm1::p4Click()
+{
+    BandPanelClick(4);
+}
+void TForm1::p5Click()
+{
+    BandPanelClick(5);
+}
+void TForm1::p6Click()
+{
+    BandPanelClick(6);
+}
+void TForm1::p7Click()
+{
+    BandPanelClick(7);
+}
+void TForm1::p8Click()
+{
+    BandPanelClick(8);
+}
+void TForm1::p9Click()
+{
+    BandPanelClick(9);
+}
 
 void TForm1::Button2Click()
 {

@@ -2,11 +2,13 @@
 
 #include <QVBoxLayout>
 
-namespace graph3d {
+namespace graph3d
+{
 
 TfrmCopy* frmCopy = nullptr;
 
-namespace {
+namespace
+{
 
 constexpr int OuterWidth = 696;
 constexpr int OuterHeight = 593;

@@ -7,11 +7,13 @@
 #include <QDialog>
 #include <QScrollArea>
 
-namespace graph3d {
+namespace graph3d
+{
 
-class TfrmCopy : public QDialog {
+class TfrmCopy : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     // Sets the global frmCopy to the new window; it stays hidden until shown.
     TfrmCopy();
     ~TfrmCopy() override;

@@ -16,7 +16,8 @@
 
 using namespace graph3d;
 
-namespace {
+namespace
+{
 
 constexpr int32_t GridSize = 60;
 

@@ -6,7 +6,8 @@
 
 #include <QApplication>
 
-namespace graph3d {
+namespace graph3d
+{
 
 class TCheckingApplication final : public QApplication
 {

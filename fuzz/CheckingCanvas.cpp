@@ -4,7 +4,8 @@
 
 #include <limits>
 
-namespace graph3d {
+namespace graph3d
+{
 
 TCanvas& TCheckingCanvas::Target()
 {

@@ -6,7 +6,8 @@
 #include <graph3d/Graph3D.h>
 #include <graph3d/platform/Graphics.h>
 
-namespace graph3d {
+namespace graph3d
+{
 
 class TCheckingCanvas final : public TCanvas
 {

@@ -1,12 +1,13 @@
-#include "support/Inspector.h"
 #include "ControlInvariants.h"
+#include "support/Inspector.h"
 
 #include "FuzzCheck.h"
 
 #include <bit>
 #include <cmath>
 
-namespace graph3d {
+namespace graph3d
+{
 
 namespace
 {

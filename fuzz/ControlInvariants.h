@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <string>
 
-namespace graph3d {
+namespace graph3d
+{
 
 struct TControlSnapshot {
     int32_t Theta, Phi;

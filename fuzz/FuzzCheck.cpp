@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace graph3d {
+namespace graph3d
+{
 
 void FuzzFail(const std::string& what)
 {

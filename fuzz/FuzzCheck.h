@@ -8,7 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-namespace graph3d {
+namespace graph3d
+{
 
 [[noreturn]] void FuzzFail(const std::string& what);
 

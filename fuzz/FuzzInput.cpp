@@ -4,7 +4,8 @@
 #include <cfloat>
 #include <limits>
 
-namespace graph3d {
+namespace graph3d
+{
 
 namespace
 {

@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <string>
 
-namespace graph3d {
+namespace graph3d
+{
 
 class TFuzzInput
 {

@@ -1,8 +1,8 @@
 // The operations a fuzz input can perform, each reading its arguments from the input and
 // checking what the control promises about its result or its error.
 
-#include "support/Inspector.h"
 #include "GraphFuzzer.h"
+#include "support/Inspector.h"
 
 #include "ControlInvariants.h"
 #include "FuzzCheck.h"
@@ -17,7 +17,8 @@
 #include <cmath>
 #include <memory>
 
-namespace graph3d {
+namespace graph3d
+{
 
 namespace
 {

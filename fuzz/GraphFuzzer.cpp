@@ -1,5 +1,5 @@
-#include "support/Inspector.h"
 #include "GraphFuzzer.h"
+#include "support/Inspector.h"
 
 #include "ControlInvariants.h"
 #include "FuzzCheck.h"
@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <utility>
 
-namespace graph3d {
+namespace graph3d
+{
 
 bool TGraphFuzzer::Tracing = false;
 

@@ -23,7 +23,8 @@
 #include <memory>
 #include <vector>
 
-namespace graph3d {
+namespace graph3d
+{
 
 class TGraphFuzzer
 {

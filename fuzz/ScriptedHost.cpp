@@ -1,6 +1,7 @@
 #include "ScriptedHost.h"
 
-namespace graph3d {
+namespace graph3d
+{
 
 void TScriptedHost::Repaint(TCustomControl& control)
 {

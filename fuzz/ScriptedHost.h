@@ -5,7 +5,8 @@
 
 #include <graph3d/platform/Controls.h>
 
-namespace graph3d {
+namespace graph3d
+{
 
 class TScriptedHost final : public IControlHost
 {

@@ -2,7 +2,8 @@
 
 #include "FuzzCheck.h"
 
-namespace graph3d {
+namespace graph3d
+{
 
 void TScriptedServices::ProcessMessages()
 {

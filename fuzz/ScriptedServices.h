@@ -14,7 +14,8 @@
 #include <functional>
 #include <memory>
 
-namespace graph3d {
+namespace graph3d
+{
 
 class TScriptedServices final : public TApplicationServices
 {

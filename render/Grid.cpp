@@ -1,6 +1,7 @@
 #include "render/Grid.h"
 
-namespace graph3d::render {
+namespace graph3d::render
+{
 
 std::string QuoteInput(std::string_view Text, size_t Limit)
 {

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-namespace graph3d::render {
+namespace graph3d::render
+{
 
 struct TGrid {
     int32_t Rows = 0;

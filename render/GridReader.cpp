@@ -10,7 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace graph3d::render {
+namespace graph3d::render
+{
 
 namespace
 {

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-namespace graph3d::render {
+namespace graph3d::render
+{
 
 // The whole content of a file ("-" is standard input), read in one go. Raises
 // std::runtime_error "cannot read PATH: REASON" with the system's reason.

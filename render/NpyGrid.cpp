@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-namespace graph3d::render {
+namespace graph3d::render
+{
 
 namespace
 {

@@ -6,7 +6,8 @@
 
 #include <string_view>
 
-namespace graph3d::render {
+namespace graph3d::render
+{
 
 // True when the data begin with the .npy signature.
 bool IsNpy(std::string_view Data);

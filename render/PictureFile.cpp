@@ -14,7 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace graph3d::render {
+namespace graph3d::render
+{
 
 namespace
 {

@@ -8,7 +8,8 @@
 
 #include <string>
 
-namespace graph3d::render {
+namespace graph3d::render
+{
 
 struct TPictureSettings {
     int PngCompression = 1;  // zlib's level, 0 to 9

@@ -4,7 +4,8 @@
 
 #include <unistd.h>
 
-namespace graph3d::render {
+namespace graph3d::render
+{
 
 namespace
 {

@@ -11,7 +11,8 @@
 #include <memory>
 #include <utility>
 
-namespace graph3d::render {
+namespace graph3d::render
+{
 
 namespace
 {

@@ -14,7 +14,8 @@
 #include <string>
 #include <string_view>
 
-namespace graph3d::render {
+namespace graph3d::render
+{
 
 class TProgress;
 

@@ -9,7 +9,8 @@
 #include <limits>
 #include <string_view>
 
-namespace graph3d::render {
+namespace graph3d::render
+{
 
 namespace
 {

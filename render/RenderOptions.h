@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-namespace graph3d::render {
+namespace graph3d::render
+{
 
 // A command line that cannot be used; the program exits with status 2.
 class TUsageError : public std::runtime_error

@@ -8,7 +8,8 @@
 #include <string>
 #include <system_error>
 
-namespace graph3d::render {
+namespace graph3d::render
+{
 
 namespace
 {

@@ -7,7 +7,8 @@
 
 #include <string_view>
 
-namespace graph3d::render {
+namespace graph3d::render
+{
 
 struct TTextGridOptions {
     bool Header = false;

@@ -13,10 +13,12 @@
 
 using namespace graph3d;
 
-namespace {
+namespace
+{
 
-class Colouring : public ::testing::Test {
-protected:
+class Colouring : public ::testing::Test
+{
+  protected:
     // One cell per height, coloured with the bands on.
     std::vector<TColor> ColoursOf(std::initializer_list<float> heights)
     {
@@ -49,9 +51,9 @@ TEST_F(Colouring, HeightTakesTheFirstBandItDoesNotExceed)
         float z;
         TColor Colour;
     } cases[] = {
-        {-5, Red(0)},  {0, Red(0)},    {70, Red(0)},   {70.5f, Red(1)}, {73, Red(1)},
-        {73.1f, Red(2)}, {94, Red(8)}, {96.9f, clYellow}, {97, clYellow}, {99, clYellow},
-        {1e30f, clYellow},
+        {-5, Red(0)},   {0, Red(0)},     {70, Red(0)},      {70.5f, Red(1)},
+        {73, Red(1)},   {73.1f, Red(2)}, {94, Red(8)},      {96.9f, clYellow},
+        {97, clYellow}, {99, clYellow},  {1e30f, clYellow},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ColoursOf({c.z}), std::vector<TColor>{c.Colour}) << c.z;
@@ -72,13 +74,11 @@ TEST_F(Colouring, TheWaterLevelClampsHeightsBeforeTheBandIsChosen)
         float z;
         TColor Colour;
     } cases[] = {
-        {wmAbove, 95, 10, clYellow},   // 95 lies in band 9 (above 94, up to 97)
-        {wmAbove, 95, 50, clYellow},
-        {wmAbove, 95, 71, clYellow},
-        {wmAbove, 71, 98, clYellow},   // above the level: unchanged
-        {wmBelow, 72, 99, Red(1)},     // cut down to 72
-        {wmBelow, 72, 10, Red(0)},
-        {wmNone, 10, 99, clYellow},
+        {wmAbove, 95, 10, clYellow},  // 95 lies in band 9 (above 94, up to 97)
+        {wmAbove, 95, 50, clYellow}, {wmAbove, 95, 71, clYellow},
+        {wmAbove, 71, 98, clYellow},  // above the level: unchanged
+        {wmBelow, 72, 99, Red(1)},    // cut down to 72
+        {wmBelow, 72, 10, Red(0)},   {wmNone, 10, 99, clYellow},
     };
     for (const auto& c : cases) {
         Inspect.WaterMode() = c.Mode;

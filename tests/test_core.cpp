@@ -11,7 +11,8 @@
 
 using namespace graph3d;
 
-namespace {
+namespace
+{
 
 std::unique_ptr<TGraphLine> LineOf(int32_t n, float y)
 {
@@ -24,8 +25,9 @@ std::unique_ptr<TGraphLine> LineOf(int32_t n, float y)
 }
 
 // A line that counts the instances alive, to see who destroys it.
-class TCountedLine : public TGraphLine {
-public:
+class TCountedLine : public TGraphLine
+{
+  public:
     explicit TCountedLine(int32_t n) : TGraphLine(n) { ++Alive; }
     ~TCountedLine() override { --Alive; }
     static inline int Alive = 0;

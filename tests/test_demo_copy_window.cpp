@@ -8,10 +8,12 @@
 
 using namespace graph3d;
 
-namespace {
+namespace
+{
 
-class CopyWindow : public DemoWindowsTest {
-protected:
+class CopyWindow : public DemoWindowsTest
+{
+  protected:
     void SetUp() override
     {
         DemoWindowsTest::SetUp();

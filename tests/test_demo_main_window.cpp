@@ -1,16 +1,17 @@
 // The main window: its designed layout, start-up, the event log, the "Read" button, the
 // "Start/Stop" menu item and closing, also while the plot is scrolling.
 
-#include <graph3d/qt/ControlHost.h>
 #include "support/DemoWindows.h"
 #include "support/ScriptedApplication.h"
+#include <graph3d/qt/ControlHost.h>
 
 #include <QContextMenuEvent>
 #include <QScreen>
 
 using namespace graph3d;
 
-namespace {
+namespace
+{
 
 using MainWindow = DemoWindowsTest;
 
@@ -219,8 +220,9 @@ TEST_F(MainWindow, CloseWhileIdleStillLogsTheStop)
     EXPECT_EQ(LogLines(), QStringList({"Mess", "1: AfterDraw", "2: AfterScroll"}));
 }
 
-class MainWindowScrolling : public DemoWindowsTest {
-protected:
+class MainWindowScrolling : public DemoWindowsTest
+{
+  protected:
     void SetUp() override
     {
         DemoWindowsTest::SetUp();

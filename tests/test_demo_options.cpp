@@ -9,10 +9,12 @@
 
 using namespace graph3d;
 
-namespace {
+namespace
+{
 
-class MainWindowOptions : public DemoWindowsTest {
-protected:
+class MainWindowOptions : public DemoWindowsTest
+{
+  protected:
     void SetUp() override
     {
         DemoWindowsTest::SetUp();
@@ -231,8 +233,9 @@ TEST_F(MainWindowOptions, ViewPercentageFollowsTheTextAlsoWhileTyping)
     EXPECT_EQ(Graph().GetViewPercentage(), 39);
 }
 
-class MainWindowFields : public MainWindowOptions {
-protected:
+class MainWindowFields : public MainWindowOptions
+{
+  protected:
     // Puts the keyboard focus into `field` and replaces its text by `typed`, key by key.
     void Type(TSpinEdit* field, const QString& typed)
     {

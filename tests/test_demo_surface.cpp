@@ -8,7 +8,8 @@
 
 using namespace graph3d;
 
-namespace {
+namespace
+{
 
 float Base(int i, int j)
 {

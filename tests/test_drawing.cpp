@@ -1,7 +1,7 @@
 // The full drawing, checked from a recorded log: what is drawn, in which order and state.
 
-#include "support/Inspector.h"
 #include "support/DemoGraph.h"
+#include "support/Inspector.h"
 #include "support/RecordingCanvas.h"
 
 #include <graph3d/Graph3D.h>
@@ -34,7 +34,10 @@ class DrawingTest : public ::testing::Test
   protected:
     void SetUp() override { Graph.SetSize(497, 479); }
 
-    void Draw(bool FireAfterDraw = true) { TGraph3DInspector(Graph).DrawGraph(Recorder, FireAfterDraw); }
+    void Draw(bool FireAfterDraw = true)
+    {
+        TGraph3DInspector(Graph).DrawGraph(Recorder, FireAfterDraw);
+    }
 
     bool IsAxisLine(const TDrawRecord& r) const
     {
@@ -52,7 +55,8 @@ class DrawingTest : public ::testing::Test
 
     std::vector<TPoint> Ends(const TAxisEnds& Axis) const
     {
-        return {TGraph3DInspector(Graph).Project(Axis.From), TGraph3DInspector(Graph).Project(Axis.To)};
+        return {TGraph3DInspector(Graph).Project(Axis.From),
+                TGraph3DInspector(Graph).Project(Axis.To)};
     }
 
     // The polygons the cells should give when drawn in `Order` (indices into the sorted cells).

@@ -1,8 +1,8 @@
 // The fast raster path: its pixels against a per-pixel reference of its rule, for chosen and
 // random shapes, and, through the raster canvas, against the QPainter path it stands in for.
 
-#include "support/Inspector.h"
 #include "FastRaster.h"
+#include "support/Inspector.h"
 
 #include "support/DemoGraph.h"
 #include "support/RecordingCanvas.h"

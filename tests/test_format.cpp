@@ -10,12 +10,14 @@
 
 using namespace graph3d;
 
-namespace {
+namespace
+{
 
 constexpr long double Pi = 3.141592653589793238462643383279502884L;
 
-class Format : public ::testing::Test {
-protected:
+class Format : public ::testing::Test
+{
+  protected:
     void SetUp() override { SetDecimalSeparator("."); }
     void TearDown() override { SetDecimalSeparator("."); }
 };
@@ -50,18 +52,14 @@ TEST_F(Format, RoundsHalvesAwayFromZeroOnTheExactBinaryValue)
         int Precision;
         const char* Text;
     } cases[] = {
-        {0.125L, 2, "0.13"},     // an exact half goes up
-        {-0.125L, 2, "-0.13"},   // and away from zero below it
-        {1.25L, 2, "1.3"},
-        {1234.5L, 4, "1235"},
-        {99.5L, 2, "1E2"},       // rounds up into the next decade, which is scientific
-        {99.49L, 2, "99"},
-        {0.145, 2, "0.14"},      // the double below 0.145 is not a half
-        {0.135, 2, "0.14"},      // the double above 0.135 is
-        {9.95, 2, "9.9"},
-        {0.00009996L, 2, "0.0001"},
-        {0.0000994L, 2, "9.9E-5"},
-        {123456, 4, "1.235E5"},
+        {0.125L, 2, "0.13"},    // an exact half goes up
+        {-0.125L, 2, "-0.13"},  // and away from zero below it
+        {1.25L, 2, "1.3"},         {1234.5L, 4, "1235"},
+        {99.5L, 2, "1E2"},  // rounds up into the next decade, which is scientific
+        {99.49L, 2, "99"},         {0.145, 2, "0.14"},  // the double below 0.145 is not a half
+        {0.135, 2, "0.14"},                             // the double above 0.135 is
+        {9.95, 2, "9.9"},          {0.00009996L, 2, "0.0001"},
+        {0.0000994L, 2, "9.9E-5"}, {123456, 4, "1.235E5"},
         {0.999999L, 2, "1"},
     };
     for (const auto& c : cases)
@@ -75,10 +73,18 @@ TEST_F(Format, PlainFromATenThousandthUpToTheDigitsShownScientificElsewhere)
         int Precision;
         const char* Text;
     } cases[] = {
-        {5, 2, "5"},           {10, 2, "10"},          {0.5L, 2, "0.5"},
-        {0.0001L, 2, "0.0001"}, {0.001L, 2, "0.001"},  {120, 2, "1.2E2"},
-        {1e10L, 2, "1E10"},    {1.5e-10L, 2, "1.5E-10"}, {-3.2e-5L, 2, "-3.2E-5"},
-        {100, 8, "100"},       {31415.9L, 4, "3.142E4"}, {3.14159L, 6, "3.14159"},
+        {5, 2, "5"},
+        {10, 2, "10"},
+        {0.5L, 2, "0.5"},
+        {0.0001L, 2, "0.0001"},
+        {0.001L, 2, "0.001"},
+        {120, 2, "1.2E2"},
+        {1e10L, 2, "1E10"},
+        {1.5e-10L, 2, "1.5E-10"},
+        {-3.2e-5L, 2, "-3.2E-5"},
+        {100, 8, "100"},
+        {31415.9L, 4, "3.142E4"},
+        {3.14159L, 6, "3.14159"},
         {-0.0L, 2, "0"},
     };
     for (const auto& c : cases)

@@ -1,7 +1,7 @@
 // Faults the fuzz target found, each reduced to the few calls that show it.
 
-#include "support/Inspector.h"
 #include "support/DemoGraph.h"
+#include "support/Inspector.h"
 #include "support/RecordingCanvas.h"
 
 #include <graph3d/Graph3D.h>
@@ -14,7 +14,8 @@
 
 using namespace graph3d;
 
-namespace {
+namespace
+{
 
 constexpr int32_t MaxInt = std::numeric_limits<int32_t>::max();
 
@@ -111,7 +112,8 @@ TEST(Hardening, CentringAfterAZoomMovesTheCellsWithTheOrigin)
         TGraph3DInspector(graph).DrawGraph(canvas, false);
         graph.SetZoomX(2);
         graph.SetZoomY(2);
-        TGraph3DInspector(graph).DrawGraph(canvas, false);  // scaled about the old origin, not centred
+        TGraph3DInspector(graph).DrawGraph(canvas,
+                                           false);  // scaled about the old origin, not centred
         const TPoint origin = graph.GetOrigin();
 
         centre(graph);
@@ -120,7 +122,8 @@ TEST(Hardening, CentringAfterAZoomMovesTheCellsWithTheOrigin)
         ASSERT_NE(graph.GetOrigin(), origin);
         for (const TTrapeze& cell : graph.GetTrapezes())
             for (const size_t n : {0u, 1u, 2u, 3u})
-                EXPECT_EQ(cell.Screen[n], TGraph3DInspector(graph).Project(cell.Corners[n])) << "corner " << n;
+                EXPECT_EQ(cell.Screen[n], TGraph3DInspector(graph).Project(cell.Corners[n]))
+                    << "corner " << n;
         graph.RedirectCanvas(nullptr);
     }
 }
@@ -157,5 +160,6 @@ TEST(Hardening, RecalculationThatFailsAfterTheBuildIsRedoneInFull)
     const TTrapeze& cell = graph.GetTrapezes()[0];
     EXPECT_EQ(cell.Corners[3], Point3D(0, 100, 100 * 2.0f / 3));
     for (const size_t n : {0u, 1u, 2u, 3u})
-        EXPECT_EQ(cell.Screen[n], TGraph3DInspector(graph).Project(cell.Corners[n])) << "corner " << n;
+        EXPECT_EQ(cell.Screen[n], TGraph3DInspector(graph).Project(cell.Corners[n]))
+            << "corner " << n;
 }

@@ -1,11 +1,11 @@
 // Real Qt mouse events on the host widget reach the control's drag handling: press, move
 // and release rotate the view and end with a full drawing.
 
-#include <graph3d/Graph3D.h>
-#include <graph3d/qt/ControlHost.h>
 #include "support/DemoGraph.h"
 #include "support/QtMouse.h"
 #include "support/ScriptedApplication.h"
+#include <graph3d/Graph3D.h>
+#include <graph3d/qt/ControlHost.h>
 
 #include <QCoreApplication>
 #include <QWidget>

@@ -13,14 +13,18 @@
 
 using namespace graph3d;
 
-namespace {
+namespace
+{
 
 struct TItem {
     int Key;
     char Tag;
 };
 
-int CompareKeys(const TItem& a, const TItem& b) { return (a.Key > b.Key) - (a.Key < b.Key); }
+int CompareKeys(const TItem& a, const TItem& b)
+{
+    return (a.Key > b.Key) - (a.Key < b.Key);
+}
 
 // Tags the keys a, b, c, ... in order, sorts them and reads the tags back.
 std::string SortedTags(const std::vector<int>& keys)
@@ -114,10 +118,9 @@ TEST(ListSort, OrdersAndKeepsEveryElementOfLargeInputs)
         };
         std::sort(items.begin(), items.end(), byKeyAndTag);
         std::sort(sorted.begin(), sorted.end(), byKeyAndTag);
-        EXPECT_TRUE(std::equal(items.begin(), items.end(), sorted.begin(), sorted.end(),
-                               [](const TItem& a, const TItem& b) {
-                                   return a.Key == b.Key && a.Tag == b.Tag;
-                               }));
+        EXPECT_TRUE(std::equal(
+            items.begin(), items.end(), sorted.begin(), sorted.end(),
+            [](const TItem& a, const TItem& b) { return a.Key == b.Key && a.Tag == b.Tag; }));
     }
 }
 
@@ -151,7 +154,9 @@ TEST(ListSort, LeavesExactlyThePlainQuicksortsOrder)
         size_t Id;
         bool operator==(const TTagged&) const = default;
     };
-    auto compare = [](const TTagged& a, const TTagged& b) { return (a.Key > b.Key) - (a.Key < b.Key); };
+    auto compare = [](const TTagged& a, const TTagged& b) {
+        return (a.Key > b.Key) - (a.Key < b.Key);
+    };
     auto within = [](const TTagged& a, const TTagged& b) {
         return a.Key - b.Key > 2 ? 1 : a.Key - b.Key < -2 ? -1 : 0;
     };

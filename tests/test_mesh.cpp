@@ -28,7 +28,8 @@ using namespace graph3d;
 #endif
 #endif
 
-namespace {
+namespace
+{
 
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float Inf = std::numeric_limits<float>::infinity();
@@ -39,8 +40,9 @@ float Normalised(long double v, long double min, long double range)
     return static_cast<float>((v - min) * static_cast<double>(100.0L / range));
 }
 
-class Mesh : public ::testing::Test {
-protected:
+class Mesh : public ::testing::Test
+{
+  protected:
     void SetUp() override { SetDecimalSeparator("."); }
     TGraph3D Graph{nullptr};
 };
@@ -275,13 +277,25 @@ TEST_F(Mesh, AFailedBuildLeavesNothingHalfBuilt)
         };
     };
     const Case cases[] = {
-        {"NaN height", [&](TGraph3D& g) { g.AddLine(line3({1, NaN, 3})); },
+        {"NaN height",
+         [&](TGraph3D& g) {
+             g.AddLine(line3({1, NaN, 3}));
+         },
          "Invalid floating point operation", "Val (2.5 Pi)"},
-        {"infinite height", [&](TGraph3D& g) { g.AddLine(line3({1, Inf, 3})); },
+        {"infinite height",
+         [&](TGraph3D& g) {
+             g.AddLine(line3({1, Inf, 3}));
+         },
          "Floating point overflow", "Val (2.5 Pi)"},
-        {"minus infinite height", [&](TGraph3D& g) { g.AddLine(line3({-Inf, 2, 3})); },
+        {"minus infinite height",
+         [&](TGraph3D& g) {
+             g.AddLine(line3({-Inf, 2, 3}));
+         },
          "Floating point overflow", "Val (2.5 Pi)"},
-        {"sum beyond single", [&](TGraph3D& g) { g.AddLine(line3({3e38f, 3e38f, 3e38f})); },
+        {"sum beyond single",
+         [&](TGraph3D& g) {
+             g.AddLine(line3({3e38f, 3e38f, 3e38f}));
+         },
          "Floating point overflow", "Val (2.5 Pi)"},
         {"NaN ground position",
          [&](TGraph3D& g) {
@@ -356,7 +370,8 @@ TEST_F(Mesh, NothingIsBuiltInDesignMode)
 }
 
 #ifndef GRAPH3D_ASAN
-namespace {
+namespace
+{
 // Lets the process grow by only `extra` more bytes of address space.
 void LimitAddressSpace(size_t extra)
 {

@@ -1,9 +1,9 @@
 // Mouse interaction, driven by the window messages the host sends: the drag preview, pan,
 // rotation, zoom, the drag's end, and drags that meet the scrolling loop.
 
-#include <graph3d/Graph3D.h>
 #include "support/DemoControl.h"
 #include "support/MessageOf.h"
+#include <graph3d/Graph3D.h>
 
 #include <gtest/gtest.h>
 

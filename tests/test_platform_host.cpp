@@ -1,12 +1,12 @@
 // The Qt host widget: Qt's events reach the control as its window messages, the
 // surface reaches the screen, and exceptions stop in the host.
 
+#include "support/QtMouse.h"
+#include "support/ScriptedApplication.h"
 #include <graph3d/platform/Controls.h>
 #include <graph3d/platform/SysUtils.h>
 #include <graph3d/qt/ControlHost.h>
 #include <graph3d/qt/QtBridge.h>
-#include "support/QtMouse.h"
-#include "support/ScriptedApplication.h"
 
 #include <QCoreApplication>
 #include <QImage>

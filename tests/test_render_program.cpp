@@ -12,8 +12,8 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QXmlStreamReader>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -330,8 +330,8 @@ TEST_F(RenderProgram, WritesJpegAndHonoursThePngCompression)
               4 * QFileInfo(QString::fromStdString(Path("best.png"))).size());
 }
 
-// SVG and PDF hold the control's drawing as vectors: one polygon (a path) per cell of the 12 x 9 grid
-// in the SVG, and a PDF that starts as one. A folder that does not exist is an output error.
+// SVG and PDF hold the control's drawing as vectors: one polygon (a path) per cell of the 12 x 9
+// grid in the SVG, and a PDF that starts as one. A folder that does not exist is an output error.
 TEST_F(RenderProgram, WritesVectorPicturesAndReportsAnUnwritableOne)
 {
     Write("grid.txt", TextGrid());

@@ -1,10 +1,10 @@
 // Line scrolling: the loop's steps, its line range, what each step draws, how it stops,
 // and the state it leaves behind. The loop is driven by scripted application services.
 
-#include <graph3d/Graph3D.h>
-#include "support/Inspector.h"
 #include "support/DemoControl.h"
+#include "support/Inspector.h"
 #include "support/MessageOf.h"
+#include <graph3d/Graph3D.h>
 
 #include <gtest/gtest.h>
 
@@ -148,7 +148,8 @@ TEST(MouseInside, BothBoundsAreInside)
     graph.SetSize(W, H);
     for (const Case& c : cases) {
         app.Cursor = c.Cursor;
-        EXPECT_EQ(TGraph3DInspector(graph).MouseInside(), c.Inside) << c.Cursor.x << ", " << c.Cursor.y;
+        EXPECT_EQ(TGraph3DInspector(graph).MouseInside(), c.Inside)
+            << c.Cursor.x << ", " << c.Cursor.y;
     }
 }
 

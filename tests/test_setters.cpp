@@ -1,7 +1,7 @@
 // The display setters: what each stores, and exactly what it draws on the control's canvas.
 
-#include "support/Inspector.h"
 #include "support/DemoGraph.h"
+#include "support/Inspector.h"
 #include "support/RecordingCanvas.h"
 
 #include <graph3d/Graph3D.h>
@@ -386,8 +386,8 @@ TEST_F(SettersTest, WaterLevelFlattensTheSurfaceAtOnce)
     int raised = 0;
     for (const TTrapeze& cell : Graph.GetTrapezes())
         for (int n = 0; n < 4; ++n)
-            raised +=
-                cell.Screen[n] != TGraph3DInspector(Graph).Project(Point3D(cell.Corners[n].x, cell.Corners[n].y, 0));
+            raised += cell.Screen[n] != TGraph3DInspector(Graph).Project(
+                                            Point3D(cell.Corners[n].x, cell.Corners[n].y, 0));
     EXPECT_EQ(raised, 0);
 }
 

@@ -5,8 +5,8 @@
 #include "support/Inspector.h"
 #include "support/Properties.h"
 
-#include <graph3d/Graph3D.h>
 #include "ListSort.h"
+#include <graph3d/Graph3D.h>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@
 
 using namespace graph3d;
 
-namespace {
+namespace
+{
 
 // An angle with the radians, sine and cosine it is stored as.
 struct TAngleAccess : TProperty<int32_t> {
@@ -26,10 +27,14 @@ struct TAngleAccess : TProperty<int32_t> {
 };
 
 const TAngleAccess Angles[] = {
-    {{"Theta", &TGraph3D::SetTheta, &TGraph3D::GetTheta}, &TGraph3DInspector::Theta,
-     &TGraph3DInspector::SinTheta, &TGraph3DInspector::CosTheta},
-    {{"Phi", &TGraph3D::SetPhi, &TGraph3D::GetPhi}, &TGraph3DInspector::Phi,
-     &TGraph3DInspector::SinPhi, &TGraph3DInspector::CosPhi},
+    {{"Theta", &TGraph3D::SetTheta, &TGraph3D::GetTheta},
+     &TGraph3DInspector::Theta,
+     &TGraph3DInspector::SinTheta,
+     &TGraph3DInspector::CosTheta},
+    {{"Phi", &TGraph3D::SetPhi, &TGraph3D::GetPhi},
+     &TGraph3DInspector::Phi,
+     &TGraph3DInspector::SinPhi,
+     &TGraph3DInspector::CosPhi},
 };
 
 using TZoomAccess = TProperty<float>;
@@ -61,8 +66,8 @@ TTrapeze CellAt(TPoint3D centroid)
 
 TEST(View, AnglesAreNormalisedIntoZeroTo360)
 {
-    const int32_t cases[][2] = {{-30, 330}, {725, 5}, {360, 360}, {720, 360}, {361, 1},
-                                {0, 0},     {-360, 0}, {-361, 359}, {-1, 359}, {1080, 360}};
+    const int32_t cases[][2] = {{-30, 330}, {725, 5},  {360, 360},  {720, 360}, {361, 1},
+                                {0, 0},     {-360, 0}, {-361, 359}, {-1, 359},  {1080, 360}};
     for (const TAngleAccess& a : Angles)
         for (const auto& c : cases) {
             TGraph3D graph(nullptr);
@@ -113,9 +118,17 @@ TEST(View, SettingAnAngleToItsCurrentValueChangesNothing)
 TEST(View, ZoomIsLimitedToPointOneToThree)
 {
     const float cases[][2] = {
-        {0.05f, 0.1f}, {7, 3.0f},   {0.1f, 0.1f}, {0.0999999f, 0.1f},
-        {1, 1},        {3, 3},      {-1, 0.1f},   {-std::numeric_limits<float>::infinity(), 0.1f},
-        {2.5f, 2.5f},  {3.0001f, 3}, {std::numeric_limits<float>::infinity(), 3},
+        {0.05f, 0.1f},
+        {7, 3.0f},
+        {0.1f, 0.1f},
+        {0.0999999f, 0.1f},
+        {1, 1},
+        {3, 3},
+        {-1, 0.1f},
+        {-std::numeric_limits<float>::infinity(), 0.1f},
+        {2.5f, 2.5f},
+        {3.0001f, 3},
+        {std::numeric_limits<float>::infinity(), 3},
     };
     for (const TZoomAccess& z : Zooms)
         for (const auto& c : cases) {
@@ -137,9 +150,9 @@ TEST(View, ZoomIsComparedBeforeItIsLimited)
             bool Changes;
         };
         const Step steps[] = {
-            {0.55f, false},  // the default
-            {7, true},     {7, true},     {3.0f, false},  // beyond the limit again: stored again
-            {0.05f, true}, {0.05f, true}, {0.1f, false},
+            {0.55f, false},                                // the default
+            {7, true},      {7, true},     {3.0f, false},  // beyond the limit again: stored again
+            {0.05f, true},  {0.05f, true}, {0.1f, false},
         };
         for (const Step& s : steps) {
             inspect.SizeChanged() = false;
@@ -271,12 +284,13 @@ TEST(View, ProjectionRoundsHalvesToEven)
         TPoint3D P;
         TPoint Screen;
     } cases[] = {
-        {{2.5f, 0, 0}, {2, 0}},   {{3.5f, 0, 0}, {4, 0}},  {{-2.5f, 0, 0}, {-2, 0}},
-        {{0, 0.5f, 0}, {0, 0}},   {{0, 1.5f, 0}, {0, -2}}, {{0, 0, 2.5f}, {0, -2}},
-        {{0, 1, 1.5f}, {0, -2}},  {{2.4f, 0, 0}, {2, 0}},  {{2.6f, 0, 0}, {3, 0}},
+        {{2.5f, 0, 0}, {2, 0}},  {{3.5f, 0, 0}, {4, 0}},  {{-2.5f, 0, 0}, {-2, 0}},
+        {{0, 0.5f, 0}, {0, 0}},  {{0, 1.5f, 0}, {0, -2}}, {{0, 0, 2.5f}, {0, -2}},
+        {{0, 1, 1.5f}, {0, -2}}, {{2.4f, 0, 0}, {2, 0}},  {{2.6f, 0, 0}, {3, 0}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TGraph3DInspector(graph).Project(c.P), c.Screen) << c.P.x << " " << c.P.y << " " << c.P.z;
+        EXPECT_EQ(TGraph3DInspector(graph).Project(c.P), c.Screen)
+            << c.P.x << " " << c.P.y << " " << c.P.z;
 }
 
 TEST(View, DefaultViewLooksDownOnTheGrid)
@@ -326,7 +340,8 @@ TEST(View, HorizontalDistanceIgnoresHeight)
     EXPECT_EQ(TGraph3DInspector::Distance2D(Point3D(0, 0, 0), Point3D(3, 4, 100)), 25.0f);
     EXPECT_EQ(TGraph3DInspector::Distance2D(Point3D(1, 2, 3), Point3D(1, 2, -3)), 0.0f);
     EXPECT_EQ(TGraph3DInspector::Distance2D(Point3D(-1, -1, 0), Point3D(1, 1, 0)), 8.0f);
-    EXPECT_THROW((void)TGraph3DInspector::Distance2D(Point3D(1e20f, 0, 0), Point3D(0, 0, 0)), EOverflow);
+    EXPECT_THROW((void)TGraph3DInspector::Distance2D(Point3D(1e20f, 0, 0), Point3D(0, 0, 0)),
+                 EOverflow);
 }
 
 TEST(View, DistancesWithinAHalfCompareAsEqual)
@@ -337,10 +352,10 @@ TEST(View, DistancesWithinAHalfCompareAsEqual)
         TPoint3D Second;  // squared distance from the eye at the origin
         bool Swapped;
     } cases[] = {
-        {{0.5f, 0.25f, 0}, true},   // 0.3125 apart
-        {{0.5f, 0.5f, 0}, true},    // 0.5: a half rounds to 0
-        {{0.75f, 0.25f, 0}, false}, // 0.625
-        {{1, 0.5f, 0}, false},      // 1.25
+        {{0.5f, 0.25f, 0}, true},    // 0.3125 apart
+        {{0.5f, 0.5f, 0}, true},     // 0.5: a half rounds to 0
+        {{0.75f, 0.25f, 0}, false},  // 0.625
+        {{1, 0.5f, 0}, false},       // 1.25
     };
     for (const auto& c : cases) {
         TGraph3D graph(nullptr);
@@ -384,10 +399,9 @@ TEST(View, SortingKeepsTheListsOwnOrderAcrossAngleChanges)
             ASSERT_EQ(cells[i].get().Line, expected[i].Line) << theta << " at " << i;
             ASSERT_EQ(cells[i].get().Distance, expected[i].Distance) << theta << " at " << i;
         }
-        EXPECT_TRUE(std::is_sorted(cells.begin(), cells.end(),
-                                   [](const TTrapeze& a, const TTrapeze& b) {
-                                       return a.Distance < b.Distance;
-                                   }))
+        EXPECT_TRUE(std::is_sorted(
+            cells.begin(), cells.end(),
+            [](const TTrapeze& a, const TTrapeze& b) { return a.Distance < b.Distance; }))
             << "nearest first at " << theta;
     }
 }
@@ -444,8 +458,8 @@ TEST(View, ADistanceBeyondSingleLeavesTheOrderAsItWas)
     TGraph3D graph(nullptr);
     TGraph3DInspector inspect(graph);
     inspect.Eye() = Point3D(0, 0, 0);
-    inspect.SetTrapezes({CellAt(Point3D(2, 0, 0)), CellAt(Point3D(1, 0, 0)),
-                         CellAt(Point3D(1e20f, 0, 0))});
+    inspect.SetTrapezes(
+        {CellAt(Point3D(2, 0, 0)), CellAt(Point3D(1, 0, 0)), CellAt(Point3D(1e20f, 0, 0))});
     for (TTrapeze& cell : inspect.Cells())
         cell.Distance = 9;
     EXPECT_THROW(TGraph3DInspector(graph).SortTrapezes(), EOverflow);
@@ -464,10 +478,8 @@ TEST(View, WaterModesFlattenOrCutTheOutline)
         float Level;
         float Expected[4];
     } cases[] = {
-        {wmNone, 50, {0, 40, 80, 100}},
-        {wmAbove, 50, {50, 50, 80, 100}},
-        {wmBelow, 50, {0, 40, 50, 50}},
-        {wmAbove, 95, {95, 95, 95, 100}},
+        {wmNone, 50, {0, 40, 80, 100}}, {wmAbove, 50, {50, 50, 80, 100}},
+        {wmBelow, 50, {0, 40, 50, 50}}, {wmAbove, 95, {95, 95, 95, 100}},
         {wmBelow, 0, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {

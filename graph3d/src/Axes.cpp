@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <limits>
 
-namespace graph3d {
+namespace graph3d
+{
 
 void TGraph3D::DrawAxisLine(const TPoint3D& From, const TPoint3D& To, const std::string* Label,
                             int32_t LabelDx, bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
@@ -25,8 +26,8 @@ void TGraph3D::DrawAxisLine(const TPoint3D& From, const TPoint3D& To, const std:
     // An end panned out to the integer limit keeps its label beyond it, off the canvas,
     // instead of wrapping it round to the far side.
     if (Label) {
-        const int64_t LabelX = std::min<int64_t>(int64_t{B.x} + LabelDx,
-                                                 std::numeric_limits<int32_t>::max());
+        const int64_t LabelX =
+            std::min<int64_t>(int64_t{B.x} + LabelDx, std::numeric_limits<int32_t>::max());
         ACanvas.TextOut(static_cast<int32_t>(LabelX), B.y, *Label);
     }
 

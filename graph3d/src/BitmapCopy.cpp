@@ -4,7 +4,8 @@
 
 #include "Memory.h"
 
-namespace graph3d {
+namespace graph3d
+{
 
 std::unique_ptr<TBitmap> TGraph3D::CopyToBitmap(bool InWhite)
 {

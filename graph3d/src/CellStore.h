@@ -12,14 +12,17 @@
 #include <cstdint>
 #include <vector>
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 class TWorkers;
 }  // namespace graph3d::platform
 
-namespace graph3d {
+namespace graph3d
+{
 
-class TCellStore {
-public:
+class TCellStore
+{
+  public:
     using TDepthKey = graph3d::TDepthKey;
 
     size_t size() const { return FOrder.size(); }
@@ -52,7 +55,7 @@ public:
     size_t FVertexRowLength = 0;  // samples per line when the mesh was built
     std::vector<TPoint> FVertexScreen;
 
-private:
+  private:
     mutable std::vector<std::reference_wrapper<const TTrapeze>> FDepthView;
     mutable bool FDepthViewStale = true;
 };

@@ -6,9 +6,11 @@
 #include "CellStore.h"
 #include "Workers.h"
 
-namespace graph3d {
+namespace graph3d
+{
 
-namespace {
+namespace
+{
 constexpr uint8_t LastIsodose = 9;
 }  // namespace
 

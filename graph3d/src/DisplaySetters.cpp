@@ -3,7 +3,8 @@
 
 #include <graph3d/Graph3D.h>
 
-namespace graph3d {
+namespace graph3d
+{
 
 namespace
 {

@@ -166,8 +166,7 @@ void TGraph3D::DrawTrapezes(TCanvas& ACanvas)
     if (Skip > N - 1)
         return;
     if (FWorkers->Parallel() && static_cast<size_t>(N - Skip) >= 2 * PassGrain) {
-        ACanvas.Polygons(TCellsToDraw(*FTrapezes, Skip, FFirstLine, FLastLine),
-                         FWorkers->Count());
+        ACanvas.Polygons(TCellsToDraw(*FTrapezes, Skip, FFirstLine, FLastLine), FWorkers->Count());
         return;
     }
     const std::vector<TTrapeze>& Cells = FTrapezes->FCells;

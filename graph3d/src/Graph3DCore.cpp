@@ -10,7 +10,8 @@
 
 #include <algorithm>
 
-namespace graph3d {
+namespace graph3d
+{
 
 TGraph3D::TGraph3D(TComponent* AOwner)
     : TCustomControl(AOwner, 100, 100), FTrapezes(std::make_unique<TCellStore>()),
@@ -104,7 +105,10 @@ void TGraph3D::AddLine(std::unique_ptr<TGraphLine>&& Line)
     FMeshBuilt = false;
 }
 
-int32_t TGraph3D::GetThreadCount() const { return FWorkers->Count(); }
+int32_t TGraph3D::GetThreadCount() const
+{
+    return FWorkers->Count();
+}
 
 void TGraph3D::SetThreadCount(int32_t Value)
 {
@@ -120,14 +124,20 @@ const TGraphLine& TGraph3D::GetLine(int32_t Index) const
     return *FLines[static_cast<size_t>(Index)];
 }
 
-void TGraph3D::FreeLines() { graph3d::Release(FLines); }
+void TGraph3D::FreeLines()
+{
+    graph3d::Release(FLines);
+}
 
 void TGraph3D::FreeTrapezes()
 {
     FTrapezes->Clear();
 }
 
-TTrapezeRange TGraph3D::GetTrapezes() const { return FTrapezes->DepthView(); }
+TTrapezeRange TGraph3D::GetTrapezes() const
+{
+    return FTrapezes->DepthView();
+}
 
 void TGraph3D::ClearAll()
 {

@@ -4,7 +4,8 @@
 
 #include "Memory.h"
 
-namespace graph3d {
+namespace graph3d
+{
 
 TGraphLine::TGraphLine(int32_t N) : Count(N)
 {

@@ -9,7 +9,8 @@
 #include <span>
 #include <utility>
 
-namespace graph3d {
+namespace graph3d
+{
 
 // The first swaps the scans in QuickSort make, found without a branch per element. The scans
 // swap the k-th element from the left that does not go before the pivot with the k-th from
@@ -120,8 +121,7 @@ void ListSortBy(std::span<T> Items, const Ordering& Order, const Halves& Split =
 }
 
 // The list's own interface: Compare(a, b) < 0 puts a first; Compare(x, x) must be 0.
-template <class T, class Compare>
-void ListSort(std::span<T> Items, Compare compare)
+template <class T, class Compare> void ListSort(std::span<T> Items, Compare compare)
 {
     struct TPivot {
         T P;

@@ -8,7 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
-namespace graph3d {
+namespace graph3d
+{
 
 // Runs Allocate and returns what it returns. When the memory it asks for is not there, or
 // is more than a container can hold, raises Exception with the text Message() gives.

@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <string>
 
-namespace graph3d {
+namespace graph3d
+{
 
-namespace {
+namespace
+{
 
 constexpr Extended Pi = 3.141592653589793238462643383279502884L;
 
@@ -32,7 +34,10 @@ struct TRange {
 
 // A running total held in single precision, rounded after every addition; a NaN or an
 // infinity among the samples stops here with the platform's error.
-void Accumulate(float& Sum, float Value) { Sum = ToSingle(static_cast<Extended>(Sum) + Value); }
+void Accumulate(float& Sum, float Value)
+{
+    Sum = ToSingle(static_cast<Extended>(Sum) + Value);
+}
 
 // Maps a raw point into the cube 0..100; the scale factors are held in double.
 struct TNormalisation {
@@ -197,15 +202,15 @@ void TGraph3D::BuildTrapezes()
         Z.Min = FFixedZMin;
         Z.Max = FFixedZMax;
     }
-    std::string LabelZ = graph3d::OrNotEnoughMemory([this, &Z] { return ZLabel(FLabelZBase, Z); },
-                                                    NoRoom);
+    std::string LabelZ =
+        graph3d::OrNotEnoughMemory([this, &Z] { return ZLabel(FLabelZBase, Z); }, NoRoom);
     if (!FFixedScale) {
         FFixedZMin = Data.Min;
         FFixedZMax = Data.Max;
     }
     FLabelZ = std::move(LabelZ);
 
-    const TNormalisation Normalise{X.Min,           Y.Min,           Z.Min,
+    const TNormalisation Normalise{X.Min,          Y.Min,          Z.Min,
                                    ScaleFactor(X), ScaleFactor(Y), ScaleFactor(Z)};
 
     const Extended N = static_cast<Extended>(LineCount()) * FLineLength;
@@ -232,7 +237,7 @@ void TCellStore::Assign(std::vector<TTrapeze>&& Cells)
 }
 
 void TCellStore::Assign(std::vector<TTrapeze>&& Cells, std::vector<TDepthKey>&& Order,
-                          std::vector<float>&& Ground, const TWorkers& Workers)
+                        std::vector<float>&& Ground, const TWorkers& Workers)
 {
     Workers.For(Cells.size(), PassGrain, [&](size_t Begin, size_t End) {
         for (size_t c = Begin; c < End; ++c) {

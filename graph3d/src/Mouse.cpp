@@ -4,7 +4,8 @@
 
 #include <graph3d/Graph3D.h>
 
-namespace graph3d {
+namespace graph3d
+{
 
 namespace
 {
@@ -26,7 +27,10 @@ struct TDragView {
 };
 
 // A pan dragged beyond the 32-bit range is an error, never a wrap-around.
-int32_t PannedBy(int32_t Pan, int32_t Delta) { return CheckedInt32(int64_t{Pan} + Delta); }
+int32_t PannedBy(int32_t Pan, int32_t Delta)
+{
+    return CheckedInt32(int64_t{Pan} + Delta);
+}
 
 TDragView DragView(const TGraph3D& Graph, int32_t dx, int32_t dy)
 {

@@ -5,7 +5,8 @@
 
 #include "CellStore.h"
 
-namespace graph3d {
+namespace graph3d
+{
 
 void TGraph3D::Recalculate()
 {

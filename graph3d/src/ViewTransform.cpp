@@ -10,9 +10,11 @@
 
 #include <cmath>
 
-namespace graph3d {
+namespace graph3d
+{
 
-namespace {
+namespace
+{
 
 // Degrees to radians and back with the control's own constants, not π ÷ 180.
 constexpr Extended DegToRad = 0.017453L;
@@ -29,7 +31,10 @@ int32_t NormaliseDegrees(int32_t Value)
     return Value;
 }
 
-int32_t Degrees(float Angle) { return static_cast<int32_t>(Round(Angle * RadToDeg)); }
+int32_t Degrees(float Angle)
+{
+    return static_cast<int32_t>(Round(Angle * RadToDeg));
+}
 
 // Stores an angle and its cached sine and cosine, both taken from the stored single.
 void StoreAngle(int32_t Value, float& Angle, float& Sin, float& Cos)
@@ -52,7 +57,10 @@ float LimitZoom(float Value)
 
 }  // namespace
 
-int32_t TGraph3D::GetTheta() const { return Degrees(FTheta); }
+int32_t TGraph3D::GetTheta() const
+{
+    return Degrees(FTheta);
+}
 
 void TGraph3D::SetTheta(int32_t Value)
 {
@@ -63,7 +71,10 @@ void TGraph3D::SetTheta(int32_t Value)
     FAngleChanged = true;
 }
 
-int32_t TGraph3D::GetPhi() const { return Degrees(FPhi); }
+int32_t TGraph3D::GetPhi() const
+{
+    return Degrees(FPhi);
+}
 
 void TGraph3D::SetPhi(int32_t Value)
 {
@@ -96,9 +107,8 @@ void TGraph3D::SetPan(TPoint P)
 {
     if (P == FPan)
         return;
-    const TPoint Origin =
-        Point(CheckedInt32(static_cast<int64_t>(FOrigin.x) + P.x - FPan.x),
-              CheckedInt32(static_cast<int64_t>(FOrigin.y) + P.y - FPan.y));
+    const TPoint Origin = Point(CheckedInt32(static_cast<int64_t>(FOrigin.x) + P.x - FPan.x),
+                                CheckedInt32(static_cast<int64_t>(FOrigin.y) + P.y - FPan.y));
     FOrigin = Origin;
     FPan = P;
     FPanChanged = true;
@@ -140,9 +150,15 @@ TView TGraph3D::View() const
     return TView{FCosTheta, FSinTheta, FCosPhi, FSinPhi, FScaleX, FScaleY, FOrigin};
 }
 
-TPoint TGraph3D::Project(const TPoint3D& P) const { return ScreenPoint(View(), P); }
+TPoint TGraph3D::Project(const TPoint3D& P) const
+{
+    return ScreenPoint(View(), P);
+}
 
-void TGraph3D::CalcEyePoint() { FEye = EyePoint(View(), FCentre); }
+void TGraph3D::CalcEyePoint()
+{
+    FEye = EyePoint(View(), FCentre);
+}
 
 float TGraph3D::Distance2D(const TPoint3D& A, const TPoint3D& B)
 {

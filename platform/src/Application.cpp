@@ -12,7 +12,8 @@
 
 #include <iostream>
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 
 namespace
 {

@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 
 namespace
 {
@@ -390,8 +391,8 @@ class TPenPixels
     }
 
   private:
-    static constexpr std::array<TColor, 5> FSystem{clBtnFace, clBtnShadow, clBtnHighlight,
-                                                   clWindow, clWindowText};
+    static constexpr std::array<TColor, 5> FSystem{clBtnFace, clBtnShadow, clBtnHighlight, clWindow,
+                                                   clWindowText};
     std::array<uint32_t, 5> FPixels{};
 };
 
@@ -404,8 +405,7 @@ constexpr size_t Ahead = 16;
 }  // namespace
 
 std::optional<TColor> TFastCanvasPath::Polygons(const TPixelBuffer& target, const TBrush& brush,
-                                                const TPolygonList& list,
-                                                const TWorkers& workers)
+                                                const TPolygonList& list, const TWorkers& workers)
 {
     const size_t count = list.Count();
     std::optional<TColor> last;
@@ -443,7 +443,8 @@ std::optional<TColor> TFastCanvasPath::Polygons(const TPixelBuffer& target, cons
                     box.Left >= target.Width)
                     continue;  // nothing of it lies in the buffer
                 const int64_t top = std::max<int64_t>(box.Top, target.Top) - target.Top;
-                const int64_t bottom = std::min<int64_t>(box.Bottom, target.Height - 1) - target.Top;
+                const int64_t bottom =
+                    std::min<int64_t>(box.Bottom, target.Height - 1) - target.Top;
                 for (int64_t band = top / rowsPerBand; band <= bottom / rowsPerBand; ++band)
                     pieceBins[band].push_back(static_cast<uint32_t>(i));
             }
@@ -462,8 +463,8 @@ std::optional<TColor> TFastCanvasPath::Polygons(const TPixelBuffer& target, cons
         for (size_t band = firstBand; band < endBand; ++band) {
             TPixelBuffer rows = target;
             rows.Top = static_cast<int32_t>(target.Top + static_cast<int64_t>(band) * rowsPerBand);
-            rows.Height = static_cast<int32_t>(
-                std::min<int64_t>(target.Height, rows.Top + rowsPerBand));
+            rows.Height =
+                static_cast<int32_t>(std::min<int64_t>(target.Height, rows.Top + rowsPerBand));
             for (size_t piece = 0; piece < pieces; ++piece) {
                 const std::vector<uint32_t>& bin = bins[piece * bandCount + band];
                 for (size_t n = 0; n < bin.size(); ++n) {

@@ -30,7 +30,8 @@
 #include <span>
 #include <vector>
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 
 class TWorkers;
 

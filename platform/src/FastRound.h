@@ -6,11 +6,16 @@
 #include <cmath>
 #include <cstdint>
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 
-namespace sysutils_detail {
+namespace sysutils_detail
+{
 // Inline, so that each library has its own copy and none needs another's internals.
-[[noreturn, gnu::cold, gnu::noinline]] inline void RaiseInvalidOp() { throw EInvalidOp(); }
+[[noreturn, gnu::cold, gnu::noinline]] inline void RaiseInvalidOp()
+{
+    throw EInvalidOp();
+}
 
 // Converts a value that is already a whole number inside the 64-bit range. On x87 the plain
 // cast would switch the rounding mode twice; fistp converts in the current mode, which

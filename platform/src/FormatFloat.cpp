@@ -9,9 +9,11 @@
 #include <optional>
 #include <vector>
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 
-namespace {
+namespace
+{
 
 std::optional<std::string>& SeparatorSetting()
 {
@@ -104,7 +106,10 @@ const std::string& DecimalSeparator()
     return *separator;
 }
 
-void SetDecimalSeparator(std::string separator) { SeparatorSetting() = std::move(separator); }
+void SetDecimalSeparator(std::string separator)
+{
+    SeparatorSetting() = std::move(separator);
+}
 
 std::string FormatGeneral(Extended value, int precision)
 {

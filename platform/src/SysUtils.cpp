@@ -7,9 +7,11 @@
 #include <cmath>
 #include <limits>
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 
-namespace sysutils_detail {
+namespace sysutils_detail
+{
 
 void RaiseSingleError(Extended x)
 {
@@ -20,9 +22,15 @@ void RaiseSingleError(Extended x)
 
 }  // namespace sysutils_detail
 
-int64_t Round(Extended x) { return FastRound(x); }
+int64_t Round(Extended x)
+{
+    return FastRound(x);
+}
 
-int32_t RoundToInt32(Extended x) { return FastRoundToInt32(x); }
+int32_t RoundToInt32(Extended x)
+{
+    return FastRoundToInt32(x);
+}
 
 double ToDouble(Extended x)
 {

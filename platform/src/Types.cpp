@@ -6,7 +6,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 
 namespace
 {

@@ -4,8 +4,8 @@
 // application services and the cursor in its middle. It counts the drawings that end with
 // AfterDraw and the ends of the scrolling.
 
-#include "support/Inspector.h"
 #include "support/DemoGraph.h"
+#include "support/Inspector.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptedApplication.h"
 
@@ -13,7 +13,8 @@
 
 #include <gtest/gtest.h>
 
-namespace graph3d {
+namespace graph3d
+{
 
 constexpr int32_t DemoControlWidth = 400;
 constexpr int32_t DemoControlHeight = 300;

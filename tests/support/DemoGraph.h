@@ -7,7 +7,8 @@
 #include <initializer_list>
 #include <memory>
 
-namespace graph3d {
+namespace graph3d
+{
 
 // Hands the 88 demonstration lines to `graph` (87 × 87 cells once built).
 inline void AddDemoSurface(TGraph3D& graph)

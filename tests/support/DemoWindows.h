@@ -15,7 +15,8 @@
 #include <memory>
 #include <ostream>
 
-namespace graph3d {
+namespace graph3d
+{
 
 // Readable failure messages for Qt's geometry.
 inline void PrintTo(const QRect& r, std::ostream* os)
@@ -35,8 +36,9 @@ inline void PrintTo(const QString& s, std::ostream* os)
     *os << '"' << s.toStdString() << '"';
 }
 
-class DemoWindowsTest : public ::testing::Test {
-protected:
+class DemoWindowsTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         // Closing the main window must not end the test program.

@@ -9,10 +9,12 @@
 
 #include <vector>
 
-namespace graph3d {
+namespace graph3d
+{
 
-class TGraph3DInspector {
-public:
+class TGraph3DInspector
+{
+  public:
     explicit TGraph3DInspector(TGraph3D& graph) : G(graph) {}
     // For the const steps (Project, MouseInside) on a control seen as const.
     explicit TGraph3DInspector(const TGraph3D& graph) : G(const_cast<TGraph3D&>(graph)) {}
@@ -105,7 +107,7 @@ public:
     }
     size_t LineStoreCapacity() const { return G.FLines.capacity(); }
 
-private:
+  private:
     TGraph3D& G;
 };
 

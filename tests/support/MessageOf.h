@@ -5,7 +5,8 @@
 #include <functional>
 #include <string>
 
-namespace graph3d {
+namespace graph3d
+{
 
 inline std::string MessageOf(const std::function<void()>& action)
 {

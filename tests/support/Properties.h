@@ -4,7 +4,8 @@
 
 #include <graph3d/Graph3D.h>
 
-namespace graph3d {
+namespace graph3d
+{
 
 template <class T> struct TProperty {
     const char* Name;

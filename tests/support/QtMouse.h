@@ -5,7 +5,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-namespace graph3d {
+namespace graph3d
+{
 
 inline void SendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
                       Qt::MouseButtons buttons)

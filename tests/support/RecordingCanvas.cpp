@@ -2,7 +2,8 @@
 
 #include <sstream>
 
-namespace graph3d {
+namespace graph3d
+{
 
 void PrintTo(const TPoint& p, std::ostream* os)
 {

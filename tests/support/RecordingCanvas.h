@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace graph3d {
+namespace graph3d
+{
 
 // Readable points in test messages.
 void PrintTo(const TPoint& p, std::ostream* os);

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace graph3d {
+namespace graph3d
+{
 
 void TScriptedApplication::ProcessMessages()
 {

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace graph3d {
+namespace graph3d
+{
 
 class TScriptedApplication : public TApplicationServices
 {

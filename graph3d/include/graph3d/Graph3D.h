@@ -12,24 +12,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace graph3d {
+namespace graph3d
+{
 class TCellStore;  // private to the library
 struct TView;
 }  // namespace graph3d
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 class TWorkers;  // private to the libraries
 }  // namespace graph3d::platform
 
 // The libraries are built with hidden visibility; what this header declares is their interface.
 #pragma GCC visibility push(default)
 
-namespace graph3d {
+namespace graph3d
+{
 
 struct TPoint3D {
     float x = 0;
@@ -38,12 +41,16 @@ struct TPoint3D {
     friend bool operator==(const TPoint3D&, const TPoint3D&) = default;
 };
 
-inline TPoint3D Point3D(float x, float y, float z) { return TPoint3D{x, y, z}; }
+inline TPoint3D Point3D(float x, float y, float z)
+{
+    return TPoint3D{x, y, z};
+}
 
 // One row of the surface: Count height samples at evenly spaced ground positions from
 // StartPoint to EndPoint (only their x and y are used).
-class TGraphLine : public TObject {
-public:
+class TGraphLine : public TObject
+{
+  public:
     // Raises "Cannot create a TGraphLine with N value(s)" when N < 2.
     explicit TGraphLine(int32_t N);
     ~TGraphLine() override;
@@ -60,7 +67,7 @@ public:
     TPoint3D StartPoint;
     TPoint3D EndPoint;
 
-private:
+  private:
     void CheckIndex(int32_t Index) const;
 
     int32_t Count;
@@ -91,8 +98,9 @@ struct TIsodose {
 enum TMouseControl : uint8_t { mcNone = 0, mcMove = 1, mcRotate = 2, mcZoom = 3 };
 enum TWaterMode : uint8_t { wmNone = 0, wmAbove = 1, wmBelow = 2 };
 
-class TGraph3D : public TCustomControl {
-public:
+class TGraph3D : public TCustomControl
+{
+  public:
     explicit TGraph3D(TComponent* AOwner);
     ~TGraph3D() override;
 
@@ -212,7 +220,7 @@ public:
 
     void WndProc(TMessage& Message) override;
 
-private:
+  private:
     friend class TGraph3DInspector;  // the tests' and the fuzz target's way in
 
     // The steps of building, viewing and drawing the picture, in the order they run.

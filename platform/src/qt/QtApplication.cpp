@@ -2,7 +2,8 @@
 
 #include <QMessageBox>
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 
 namespace
 {

@@ -12,7 +12,8 @@
 #include <memory>
 #include <optional>
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 
 class TRasterCanvas final : public TCanvas
 {

@@ -9,10 +9,12 @@
 // The libraries are built with hidden visibility; what this header declares is their interface.
 #pragma GCC visibility push(default)
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 
-class TApplicationServices {
-public:
+class TApplicationServices
+{
+  public:
     virtual ~TApplicationServices() = default;
     // Handles all pending events (input, repaints, timers), then returns.
     virtual void ProcessMessages() = 0;

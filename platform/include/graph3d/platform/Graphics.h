@@ -12,7 +12,8 @@
 // The libraries are built with hidden visibility; what this header declares is their interface.
 #pragma GCC visibility push(default)
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 
 enum TPenStyle : uint8_t { psSolid, psDash };
 enum TBrushStyle : uint8_t { bsSolid, bsClear };
@@ -45,8 +46,9 @@ class TBitmap;
 
 // A sequence of polygons, each outlined in a pen colour of its own, for TCanvas::Polygons.
 // Item may be called from several threads at once and more than once for the same index.
-class TPolygonList {
-public:
+class TPolygonList
+{
+  public:
     virtual ~TPolygonList() = default;
     virtual size_t Count() const = 0;
     // Whether the I-th polygon is drawn at all; if it is, its points and its pen colour.
@@ -56,8 +58,9 @@ public:
 };
 
 // Draws with whatever pen, brush and font it holds: callers set state, then call primitives.
-class TCanvas {
-public:
+class TCanvas
+{
+  public:
     virtual ~TCanvas() = default;
 
     TPen Pen;
@@ -87,13 +90,14 @@ public:
     virtual void BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
                            TColor color) = 0;
 
-protected:
+  protected:
     TPoint FPenPos;
 };
 
 // An off-screen picture with its own raster canvas. Pixels are kept as 32-bit RGB.
-class TBitmap : public TObject {
-public:
+class TBitmap : public TObject
+{
+  public:
     TBitmap();
     TBitmap(const TBitmap& other);
     TBitmap& operator=(const TBitmap& other);
@@ -122,7 +126,7 @@ public:
     struct Impl;
     Impl& GetImpl() const { return *d; }
 
-private:
+  private:
     std::unique_ptr<Impl> d;
 };
 

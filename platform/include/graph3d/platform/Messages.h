@@ -6,7 +6,8 @@
 // The libraries are built with hidden visibility; what this header declares is their interface.
 #pragma GCC visibility push(default)
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 
 constexpr uint32_t WM_SIZE = 0x0005;
 constexpr uint32_t WM_MOUSEMOVE = 0x0200;
@@ -28,12 +29,19 @@ constexpr int64_t MakeLParam(int32_t lo, int32_t hi)
     return static_cast<int64_t>((static_cast<uint32_t>(static_cast<uint16_t>(lo))) |
                                 (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16));
 }
-constexpr int16_t LParamX(int64_t lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
-constexpr int16_t LParamY(int64_t lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
+constexpr int16_t LParamX(int64_t lParam)
+{
+    return static_cast<int16_t>(lParam & 0xFFFF);
+}
+constexpr int16_t LParamY(int64_t lParam)
+{
+    return static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+}
 
 }  // namespace graph3d::platform
 
-namespace graph3d {
+namespace graph3d
+{
 // The control and the programs built on it use the platform layer's names as their own.
 using namespace platform;
 }  // namespace graph3d

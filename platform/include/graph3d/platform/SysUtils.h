@@ -10,41 +10,48 @@
 // The libraries are built with hidden visibility; what this header declares is their interface.
 #pragma GCC visibility push(default)
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 
 using Extended = long double;
 
-class Exception : public std::exception {
-public:
+class Exception : public std::exception
+{
+  public:
     explicit Exception(std::string message) : FMessage(std::move(message)) {}
     const char* what() const noexcept override { return FMessage.c_str(); }
     const std::string& Message() const noexcept { return FMessage; }
 
-private:
+  private:
     std::string FMessage;
 };
 
 // The floating-point errors carry the platform's messages.
-class EMathError : public Exception {
-public:
+class EMathError : public Exception
+{
+  public:
     using Exception::Exception;
 };
-class EZeroDivide : public EMathError {
-public:
+class EZeroDivide : public EMathError
+{
+  public:
     EZeroDivide() : EMathError("Floating point division by zero") {}
 };
-class EOverflow : public EMathError {
-public:
+class EOverflow : public EMathError
+{
+  public:
     EOverflow() : EMathError("Floating point overflow") {}
 };
-class EInvalidOp : public EMathError {
-public:
+class EInvalidOp : public EMathError
+{
+  public:
     EInvalidOp() : EMathError("Invalid floating point operation") {}
 };
 
 // Integer arithmetic that leaves its range is an error, never a wrap-around.
-class EIntOverflow : public Exception {
-public:
+class EIntOverflow : public Exception
+{
+  public:
     EIntOverflow() : Exception("Integer overflow") {}
 };
 
@@ -56,7 +63,8 @@ inline int32_t CheckedInt32(int64_t value)
     return static_cast<int32_t>(value);
 }
 
-namespace sysutils_detail {
+namespace sysutils_detail
+{
 [[noreturn]] void RaiseSingleError(Extended x);
 }  // namespace sysutils_detail
 
@@ -105,7 +113,8 @@ std::string FormatGeneral(Extended value, int precision);
 
 }  // namespace graph3d::platform
 
-namespace graph3d {
+namespace graph3d
+{
 // The control and the programs built on it use the platform layer's names as their own.
 using namespace platform;
 }  // namespace graph3d

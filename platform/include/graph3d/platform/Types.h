@@ -7,10 +7,12 @@
 // The libraries are built with hidden visibility; what this header declares is their interface.
 #pragma GCC visibility push(default)
 
-namespace graph3d::platform {
+namespace graph3d::platform
+{
 
-class TObject {
-public:
+class TObject
+{
+  public:
     virtual ~TObject() = default;
 };
 
@@ -33,7 +35,10 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-inline TPoint Point(int32_t x, int32_t y) { return TPoint{x, y}; }
+inline TPoint Point(int32_t x, int32_t y)
+{
+    return TPoint{x, y};
+}
 inline TRect Rect(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     return TRect{left, top, right, bottom};
@@ -43,7 +48,10 @@ inline TRect Rect(int32_t left, int32_t top, int32_t right, int32_t bottom)
 // which the canvas resolves through the platform's palette when it draws.
 using TColor = uint32_t;
 
-constexpr TColor RGB(uint32_t r, uint32_t g, uint32_t b) { return r + 256 * g + 65536 * b; }
+constexpr TColor RGB(uint32_t r, uint32_t g, uint32_t b)
+{
+    return r + 256 * g + 65536 * b;
+}
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;
@@ -61,14 +69,18 @@ constexpr TColor clBtnFace = clSystemColor | 15;
 constexpr TColor clBtnShadow = clSystemColor | 16;
 constexpr TColor clBtnHighlight = clSystemColor | 20;
 
-constexpr bool IsSystemColor(TColor c) { return (c & clSystemColor) != 0; }
+constexpr bool IsSystemColor(TColor c)
+{
+    return (c & clSystemColor) != 0;
+}
 
 // Resolves a system colour through the platform's palette; plain colours come back unchanged.
 TColor ColorToRGB(TColor c);
 
 }  // namespace graph3d::platform
 
-namespace graph3d {
+namespace graph3d
+{
 // The control and the programs built on it use the platform layer's names as their own.
 using namespace platform;
 }  // namespace graph3d
