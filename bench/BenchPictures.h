@@ -94,19 +94,22 @@ inline void CountCells(benchmark::State& state, size_t cells)
     state.counters["cells"] = static_cast<double>(cells);
 }
 
-// The fast raster path on or off while one benchmark runs, as it was again after it.
+// The fast raster path of a shared picture's bitmap on or off while one benchmark runs, as
+// it was again after it.
 class TFastRasterChoice
 {
   public:
-    explicit TFastRasterChoice(bool enabled) : FWasEnabled(FastRasterEnabled())
+    TFastRasterChoice(TBitmap& target, bool enabled)
+        : FTarget(target), FWasEnabled(FastRasterEnabled(target))
     {
-        SetFastRasterEnabled(enabled);
+        SetFastRasterEnabled(target, enabled);
     }
-    ~TFastRasterChoice() { SetFastRasterEnabled(FWasEnabled); }
+    ~TFastRasterChoice() { SetFastRasterEnabled(FTarget, FWasEnabled); }
     TFastRasterChoice(const TFastRasterChoice&) = delete;
     TFastRasterChoice& operator=(const TFastRasterChoice&) = delete;
 
   private:
+    TBitmap& FTarget;
     bool FWasEnabled;
 };
 

@@ -22,7 +22,7 @@ namespace
 void BM_RedrawAfterRotation(benchmark::State& state, TSurface surface)
 {
     TPicture& picture = Picture(surface, state.range(1) != 0);
-    const TFastRasterChoice fast(state.range(0) != 0);
+    const TFastRasterChoice fast(picture.Target, state.range(0) != 0);
     int32_t theta = picture.Graph.GetTheta();
     for (auto _ : state) {
         theta = theta == 60 ? 61 : 60;

@@ -14,7 +14,7 @@ namespace
 void BM_DrawCellsAlone(benchmark::State& state, TSurface surface)
 {
     TPicture& picture = Picture(surface, false);
-    const TFastRasterChoice fast(state.range(0) != 0);
+    const TFastRasterChoice fast(picture.Target, state.range(0) != 0);
     for (auto _ : state) {
         TGraph3DInspector(picture.Graph).DrawTrapezes(picture.Target.Canvas());
         Finish(picture);

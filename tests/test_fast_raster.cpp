@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <limits>
 #include <random>
 #include <span>
@@ -368,24 +367,13 @@ TEST(FastCanvasPath, TakesSolidOnePixelPensOnly)
     const std::vector<TPoint> square{{2, 2}, {8, 2}, {8, 8}, {2, 8}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        SetFastRasterEnabled(c.Enabled);
         TFramedBuffer buffer(12, 12);
         TFastCanvasPath path;
+        path.SetEnabled(c.Enabled);
         EXPECT_EQ(path.Polygon(buffer.View(), c.Pen, TBrush{}, square), c.Taken);
         EXPECT_EQ(path.Line(buffer.View(), c.Pen, {1, 1}, {9, 5}), c.Taken);
         EXPECT_EQ(buffer.At(1, 1) == PixelOf(clRed), c.Taken);  // nothing drawn when declined
-        SetFastRasterEnabled(true);
     }
-}
-
-// Runs `draw` with the fast path on or off, and back on afterwards whatever happens.
-void WithFastPath(bool enabled, const std::function<void()>& draw)
-{
-    struct TRestore {
-        ~TRestore() { SetFastRasterEnabled(true); }
-    } restore;
-    SetFastRasterEnabled(enabled);
-    draw();
 }
 
 std::vector<TColor> PixelsOf(const TBitmap& bitmap)
@@ -403,8 +391,39 @@ std::vector<TColor> DrawnBy(bool fast, int32_t width, int32_t height, Draw draw)
 {
     TBitmap bitmap;
     bitmap.SetSize(width, height);
-    WithFastPath(fast, [&] { draw(bitmap.Canvas()); });
+    SetFastRasterEnabled(bitmap, fast);
+    draw(bitmap.Canvas());
     return PixelsOf(bitmap);
+}
+
+// A line drawn leftwards: the fast path draws its start pixel, QPainter its end pixel.
+TEST(FastCanvasPath, EachBitmapHasItsOwnSwitchAndACopyTakesIt)
+{
+    constexpr int32_t Width = 8, Height = 3;
+    const auto draw = [](TBitmap& bitmap) {
+        bitmap.Canvas().Pen.Color = clRed;
+        bitmap.Canvas().MoveTo(6, 1);
+        bitmap.Canvas().LineTo(1, 1);
+    };
+    TBitmap fast, painter;
+    for (TBitmap* bitmap : {&fast, &painter})
+        bitmap->SetSize(Width, Height);
+    SetFastRasterEnabled(painter, false);
+    EXPECT_TRUE(FastRasterEnabled(fast));
+    EXPECT_FALSE(FastRasterEnabled(painter));
+    draw(fast);
+    draw(painter);
+    EXPECT_EQ(fast.Pixel(6, 1), clRed);
+    EXPECT_EQ(fast.Pixel(1, 1), clWhite);
+    EXPECT_EQ(painter.Pixel(6, 1), clWhite);
+    EXPECT_EQ(painter.Pixel(1, 1), clRed);
+
+    TBitmap copy(painter);
+    EXPECT_FALSE(FastRasterEnabled(copy));
+    copy = fast;
+    EXPECT_TRUE(FastRasterEnabled(copy));
+    draw(copy);
+    EXPECT_EQ(copy.Pixel(1, 1), clWhite);
 }
 
 TEST(FastCanvasPath, SystemColoursResolveAsOnTheQPainterPath)
@@ -544,7 +563,8 @@ TEST(FastCanvasPath, MeshCellsMeetWithoutGapsWhateverTheMixOfPaths)
             cells.push_back(
                 {corner(c, r), corner(c + 1, r), corner(c + 1, r + 1), corner(c, r + 1)});
             canvas.Pen.Color = (r + c) % 2 ? clRed : clBlue;
-            WithFastPath(fast(random), [&] { canvas.Polygon(cells.back()); });
+            SetFastRasterEnabled(bitmap, fast(random));
+            canvas.Polygon(cells.back());
         }
     for (int32_t y = 0; y < Height; ++y)
         for (int32_t x = 0; x < Width; ++x) {
@@ -568,8 +588,9 @@ TEST(FastCanvasPath, DemoSurfaceDiffersFromQPainterOnlyNearTheCells)
     TBitmap fast, painter;
     fast.SetSize(Width, Height);
     painter.SetSize(Width, Height);
-    WithFastPath(true, [&] { TGraph3DInspector(graph).DrawGraph(fast.Canvas(), false); });
-    WithFastPath(false, [&] { TGraph3DInspector(graph).DrawGraph(painter.Canvas(), false); });
+    SetFastRasterEnabled(painter, false);
+    TGraph3DInspector(graph).DrawGraph(fast.Canvas(), false);
+    TGraph3DInspector(graph).DrawGraph(painter.Canvas(), false);
     TRecordingCanvas recording(TRect{0, 0, Width, Height});
     TGraph3DInspector(graph).DrawGraph(recording, false);
 

@@ -17,8 +17,6 @@ namespace
 // A step count times a slope's numerator can exceed 64 bits for far-away points.
 __extension__ typedef __int128 Wide;
 
-bool GFastRasterEnabled = true;
-
 // floor(a / b) for b > 0.
 Wide FloorDiv(Wide a, Wide b)
 {
@@ -326,9 +324,9 @@ void TFastRaster::Fill(const TPixelBuffer& target, std::span<const TPoint> point
     }
 }
 
-bool TFastCanvasPath::Takes(const TPen& pen)
+bool TFastCanvasPath::Takes(const TPen& pen) const
 {
-    return GFastRasterEnabled && pen.Style == psSolid && pen.Width <= 1;
+    return FEnabled && pen.Style == psSolid && pen.Width <= 1;
 }
 
 uint32_t TFastCanvasPath::Resolve(TResolved& resolved, TColor color)
@@ -477,15 +475,6 @@ std::optional<TColor> TFastCanvasPath::Polygons(const TPixelBuffer& target, cons
         }
     });
     return last;
-}
-
-bool FastRasterEnabled()
-{
-    return GFastRasterEnabled;
-}
-void SetFastRasterEnabled(bool enabled)
-{
-    GFastRasterEnabled = enabled;
 }
 
 }  // namespace graph3d::platform

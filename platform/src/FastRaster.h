@@ -75,17 +75,20 @@ class TFastRaster
     std::vector<int64_t> FCrossings;
 };
 
-// What a raster canvas asks of the fast path. It takes a primitive when the fast path is on
-// and the pen is solid and one pixel wide, and resolves a colour only when it changes.
+// What a raster canvas asks of the fast path. It takes a primitive when it is on (as it is
+// unless switched off) and the pen is solid and one pixel wide, and resolves a colour only
+// when it changes.
 class TFastCanvasPath
 {
   public:
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool enabled) { FEnabled = enabled; }
     // False when the primitive is left to the caller.
     bool Polygon(const TPixelBuffer& target, const TPen& pen, const TBrush& brush,
                  std::span<const TPoint> points);
     bool Line(const TPixelBuffer& target, const TPen& pen, TPoint from, TPoint to);
     // Whether the fast path takes primitives drawn with this pen, whatever its colour.
-    static bool Takes(const TPen& pen);
+    bool Takes(const TPen& pen) const;
     // The list's polygons, filled with the brush, in horizontal bands of the buffer at the
     // same time: each band walks the polygons in order and draws only its own rows, so every
     // pixel ends up with the colour of the last polygon drawn over it, as one by one. Returns
@@ -102,14 +105,16 @@ class TFastCanvasPath
     };
     static uint32_t Resolve(TResolved& resolved, TColor color);
 
+    bool FEnabled = true;
     TFastRaster FRaster;
     TResolved FPen;
     TResolved FBrush;
 };
 
-// Whether raster canvases use the fast path (on by default). Benchmarks and tests turn it
-// off to draw the same through QPainter.
-bool FastRasterEnabled();
-void SetFastRasterEnabled(bool enabled);
+// Whether the bitmap's canvas uses the fast path (on for a new bitmap; a copy takes the
+// setting with the rest of the canvas state). Benchmarks and tests turn it off to draw the
+// same through QPainter.
+bool FastRasterEnabled(const TBitmap& bitmap);
+void SetFastRasterEnabled(TBitmap& bitmap, bool enabled);
 
 }  // namespace graph3d::platform

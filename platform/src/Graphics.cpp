@@ -270,6 +270,7 @@ TBitmap& TBitmap::operator=(const TBitmap& other)
     canvas.Brush = from.Brush;
     canvas.Font = from.Font;
     canvas.MoveTo(from.PenPos().x, from.PenPos().y);
+    d->Canvas.FastPath().SetEnabled(other.d->Canvas.FastPath().Enabled());
     return *this;
 }
 
@@ -336,6 +337,15 @@ void TBitmap::Assign(const TBitmap& other)
 void TBitmap::SetOnChange(std::function<void()> onChange)
 {
     d->OnChange = std::move(onChange);
+}
+
+bool FastRasterEnabled(const TBitmap& bitmap)
+{
+    return bitmap.GetImpl().Canvas.FastPath().Enabled();
+}
+void SetFastRasterEnabled(TBitmap& bitmap, bool enabled)
+{
+    bitmap.GetImpl().Canvas.FastPath().SetEnabled(enabled);
 }
 
 }  // namespace graph3d::platform

@@ -35,6 +35,9 @@ class TRasterCanvas final : public TCanvas
     // Finishes the drawing under way, so the image can be read, copied or replaced.
     void End();
 
+    TFastCanvasPath& FastPath() { return FFast; }
+    const TFastCanvasPath& FastPath() const { return FFast; }
+
   private:
     // The painter stays active between primitives; starting one per primitive costs more
     // than most primitives do.
