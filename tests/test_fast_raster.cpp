@@ -347,6 +347,45 @@ TEST(FastRasterLine, RandomLinesMatchTheReference)
     }
 }
 
+// A band of the buffer (rows Top..Height-1) gets the whole buffer's pixels in its rows and
+// nothing outside them, for shapes across its borders, within it and far away.
+TEST(FastRasterBand, ABandDrawsExactlyItsRowsOfTheWholePicture)
+{
+    constexpr int32_t Width = 37, Height = 29;
+    const std::pair<int32_t, int32_t> bands[] = {{0, 1}, {0, 11}, {11, 12}, {11, 20}, {28, 29}};
+    std::mt19937 random(4242);
+    for (int i = 0; i < 600; ++i) {
+        const auto points = i % 10 == 9   ? RandomPolygon(random, Min32, Max32)
+                            : i % 10 == 8 ? RandomPolygon(random, 9, 22)
+                                          : RandomPolygon(random, -12, 50);
+        const bool line = i % 3 == 0, filled = i % 2 == 0;
+        SCOPED_TRACE((line ? "line" : "polygon") + Describe(points));
+        const auto expected = line ? ReferenceLine(Width, Height, points[0], points[1])
+                                   : ReferencePolygon(Width, Height, points, filled);
+        for (const auto& [top, bottom] : bands) {
+            SCOPED_TRACE("rows " + std::to_string(top) + " to " + std::to_string(bottom));
+            TFramedBuffer buffer(Width, Height);
+            TPixelBuffer rows = buffer.View();
+            rows.Top = top;
+            rows.Height = bottom;
+            TFastRaster raster;
+            if (line)
+                TFastRaster::Line(rows, points[0], points[1], PenPixel);
+            else
+                raster.Polygon(rows, points, filled ? std::optional(FillPixel) : std::nullopt,
+                               PenPixel);
+            auto inBand = expected;
+            for (int32_t y = 0; y < Height; ++y)
+                if (y < top || y >= bottom)
+                    std::fill_n(inBand.begin() + y * Width, Width, Background);
+            EXPECT_EQ(Differences(buffer, inBand), "");
+            EXPECT_TRUE(buffer.GuardIntact());
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
 // --- through the raster canvas ------------------------------------------------------------
 
 TEST(FastCanvasPath, TakesSolidOnePixelPensOnly)

@@ -64,50 +64,31 @@ class TFloorWalk
     int64_t FValue, FRest, FWhole, FPart, FDivisor;
 };
 
-struct TAxes {
-    int64_t Major, Minor;
-};
+// ceil(a / b) for b > 0.
+Wide CeilDiv(Wide a, Wide b)
+{
+    return -FloorDiv(-a, b);
+}
 
-// Segment (below) with both ends in the buffer: nothing to clip, and the walk across starts
-// at the first pixel, where its quotients are known without dividing (|rise| <= length).
-// The carries are computed as masks, as a branch on them would be mispredicted half the time.
-void SegmentInside(const TPixelBuffer& target, TPoint from, TPoint to, uint32_t pen)
+// The segment's pixels, both ends included unless `withoutEnd` leaves out the one at `to`;
+// `clip` may be false only when both ends lie in the buffer. Taken from its end nearer the
+// origin on the longer axis, step n has its pixel across at
+// floor((offset + 2n * rise) / (2 * length)) from that end, with offset = rise - 1 when
+// rising (the middle of the step, ties downwards) and 0 otherwise (the start of the step).
+// That is monotonic in n, so the steps whose pixels lie in the buffer are one range, found
+// before the walk.
+void Segment(const TPixelBuffer& target, TPoint from, TPoint to, uint32_t pen, bool withoutEnd,
+             bool clip)
 {
     const int64_t dx = int64_t{to.x} - from.x, dy = int64_t{to.y} - from.y;
     const bool steep = std::abs(dy) > std::abs(dx);
     const bool backwards = (steep ? dy : dx) < 0;
     const TPoint start = backwards ? to : from;
+    const int64_t startMajor = steep ? start.y : start.x, startMinor = steep ? start.x : start.y;
     const int64_t length = std::abs(steep ? dy : dx);
     const int64_t rise = backwards ? -(steep ? dx : dy) : (steep ? dx : dy);
-    const ptrdiff_t majorStep = steep ? target.Stride : 1;
-    const ptrdiff_t minorStep = steep ? 1 : target.Stride;
-    // The walk of Segment from n = 0: floor(rise / length) is -1, 0 or 1.
+    const int64_t offset = rise > 0 ? rise - 1 : 0;
     const int64_t divisor = std::max<int64_t>(2 * length, 1);
-    const int64_t whole = rise < 0 ? -1 : int64_t{rise > 0 && rise == length};
-    const int64_t part = 2 * rise - whole * divisor;
-    int64_t rest = rise > 0 ? rise - 1 : 0;
-    const ptrdiff_t step = majorStep + whole * minorStep;
-    uint32_t* pixel = target.Bits + start.y * target.Stride + start.x;
-    for (int64_t n = 0; n <= length; ++n) {
-        *pixel = pen;
-        rest += part;
-        const int64_t carry = -int64_t{rest >= divisor};
-        pixel += step + (minorStep & carry);
-        rest -= divisor & carry;
-    }
-}
-
-// The segment's pixels, both ends included unless `withoutEnd` leaves out the one at `to`.
-void Segment(const TPixelBuffer& target, TPoint from, TPoint to, uint32_t pen, bool withoutEnd)
-{
-    const bool steep = std::abs(int64_t{to.y} - from.y) > std::abs(int64_t{to.x} - from.x);
-    const auto axes = [steep](TPoint p) { return steep ? TAxes{p.y, p.x} : TAxes{p.x, p.y}; };
-    TAxes start = axes(from), end = axes(to);
-    const bool backwards = end.Major < start.Major;
-    if (backwards)
-        std::swap(start, end);
-    const int64_t length = end.Major - start.Major;
-    const int64_t rise = end.Minor - start.Minor;
 
     int64_t first = 0, last = length;
     if (withoutEnd) {
@@ -118,27 +99,56 @@ void Segment(const TPixelBuffer& target, TPoint from, TPoint to, uint32_t pen, b
         else
             last = length - 1;
     }
-    const int64_t majorLow = steep ? target.Top : 0;
-    const int64_t minorLow = steep ? 0 : target.Top;
-    const int64_t majorSize = steep ? target.Height : target.Width;
-    const int64_t minorSize = steep ? target.Width : target.Height;
-    if (std::max(start.Minor, end.Minor) < minorLow ||
-        std::min(start.Minor, end.Minor) >= minorSize)
-        return;
-    first = std::max(first, majorLow - start.Major);
-    last = std::min(last, majorSize - 1 - start.Major);
+    if (clip) {
+        const int64_t majorLow = steep ? target.Top : 0;
+        const int64_t majorHigh = (steep ? target.Height : target.Width) - 1;
+        const Wide low = Wide(steep ? 0 : target.Top) - startMinor;
+        const Wide high = Wide(steep ? target.Width : target.Height) - 1 - startMinor;
+        Wide inFirst = std::max(first, majorLow - startMajor);
+        Wide inLast = std::min(last, majorHigh - startMajor);
+        // Across within low..high: offset + 2n * rise within low * divisor and
+        // (high + 1) * divisor - 1.
+        const Wide bottom = low * divisor - offset, top = (high + 1) * divisor - 1 - offset;
+        if (rise > 0) {
+            inFirst = std::max(inFirst, CeilDiv(bottom, 2 * rise));
+            inLast = std::min(inLast, FloorDiv(top, Wide(2 * rise)));
+        } else if (rise < 0) {
+            inFirst = std::max(inFirst, CeilDiv(-top, -2 * rise));
+            inLast = std::min(inLast, FloorDiv(-bottom, Wide(-2 * rise)));
+        } else if (low > 0 || high < 0) {
+            return;
+        }
+        if (inFirst > inLast)
+            return;
+        first = static_cast<int64_t>(inFirst);
+        last = static_cast<int64_t>(inLast);
+    }
     if (first > last)
         return;
 
-    // Across at step n: floor(((2n + 1) * rise - 1) / (2 * length)) when rising, the middle
-    // of the step with ties downwards; floor(2n * rise / (2 * length)) when falling.
-    TFloorWalk across(rise > 0 ? rise - 1 : 0, 2 * rise, std::max<int64_t>(2 * length, 1), first);
+    // The walk carries the remainder. floor(2 * rise / divisor) is -1, 0 or 1, as
+    // |rise| <= length, and at step 0 across is 0 with the offset left over, so a segment
+    // drawn from its start needs no division. The carries are computed as masks, as a branch
+    // on them would be mispredicted half the time.
+    const int64_t whole = rise < 0 ? -1 : int64_t{rise > 0 && rise == length};
+    const int64_t part = 2 * rise - whole * divisor;
+    int64_t across = 0, rest = offset;
+    if (first > 0) {
+        const Wide numerator = offset + Wide(2 * rise) * first;
+        across = static_cast<int64_t>(FloorDiv(numerator, Wide(divisor)));
+        rest = static_cast<int64_t>(numerator - Wide(across) * divisor);
+    }
     const ptrdiff_t majorStep = steep ? target.Stride : 1;
     const ptrdiff_t minorStep = steep ? 1 : target.Stride;
-    for (int64_t n = first; n <= last; ++n, across.Step()) {
-        const int64_t minor = start.Minor + across.Value();
-        if (minor >= minorLow && minor < minorSize)
-            target.Bits[(start.Major + n) * majorStep + minor * minorStep] = pen;
+    const ptrdiff_t step = majorStep + whole * minorStep;
+    uint32_t* pixel =
+        target.Bits + (startMajor + first) * majorStep + (startMinor + across) * minorStep;
+    for (int64_t n = first; n <= last; ++n) {
+        *pixel = pen;
+        rest += part;
+        const int64_t carry = -int64_t{rest >= divisor};
+        pixel += step + (minorStep & carry);
+        rest -= divisor & carry;
     }
 }
 
@@ -267,17 +277,14 @@ void TFastRaster::Polygon(const TPixelBuffer& target, std::span<const TPoint> po
     }
     TPoint previous = points.back();
     for (const TPoint& p : points) {
-        if (box.Inside)
-            SegmentInside(target, previous, p, pen);
-        else
-            Segment(target, previous, p, pen, false);
+        Segment(target, previous, p, pen, false, !box.Inside);
         previous = p;
     }
 }
 
 void TFastRaster::Line(const TPixelBuffer& target, TPoint from, TPoint to, uint32_t pen)
 {
-    Segment(target, from, to, pen, true);
+    Segment(target, from, to, pen, true, true);
 }
 
 void TFastRaster::Fill(const TPixelBuffer& target, std::span<const TPoint> points, uint32_t colour)
