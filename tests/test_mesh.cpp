@@ -20,11 +20,13 @@
 
 using namespace graph3d;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GRAPH3D_ASAN 1
+// The address and thread sanitizers' allocators end the process when an allocation fails
+// instead of throwing std::bad_alloc, so running out of memory cannot be tested under them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define GRAPH3D_SANITIZER_ALLOCATOR 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GRAPH3D_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define GRAPH3D_SANITIZER_ALLOCATOR 1
 #endif
 #endif
 
@@ -369,7 +371,7 @@ TEST_F(Mesh, NothingIsBuiltInDesignMode)
     EXPECT_EQ(Graph.GetLastLine(), 1);
 }
 
-#ifndef GRAPH3D_ASAN
+#ifndef GRAPH3D_SANITIZER_ALLOCATOR
 namespace
 {
 // Lets the process grow by only `extra` more bytes of address space.
@@ -403,4 +405,4 @@ TEST(MeshDeathTest, ACellCountBeyondTheMemoryAvailableGivesAClearError)
     EXPECT_EXIT(build(), ::testing::ExitedWithCode(0),
                 "Graph3D.BuildTrapezes: Not enough memory for 8388607 cells");
 }
-#endif  // the address sanitizer aborts on a failed allocation instead of reporting it
+#endif  // GRAPH3D_SANITIZER_ALLOCATOR
