@@ -77,8 +77,8 @@ Wide CeilDiv(Wide a, Wide b)
 // rising (the middle of the step, ties downwards) and 0 otherwise (the start of the step).
 // That is monotonic in n, so the steps whose pixels lie in the buffer are one range, found
 // before the walk.
-void Segment(const TPixelBuffer& target, TPoint from, TPoint to, uint32_t pen, bool withoutEnd,
-             bool clip)
+[[gnu::always_inline]] inline void Segment(const TPixelBuffer& target, TPoint from, TPoint to,
+                                           uint32_t pen, bool withoutEnd, bool clip)
 {
     const int64_t dx = int64_t{to.x} - from.x, dy = int64_t{to.y} - from.y;
     const bool steep = std::abs(dy) > std::abs(dx);
