@@ -3,6 +3,7 @@
 // and text at the device's resolution; sizes, coordinates and the bitmap copy unchanged.
 
 #include "FastRaster.h"
+#include "PainterCanvas.h"
 #include "support/DemoGraph.h"
 
 #include <graph3d/Graph3D.h>
@@ -10,6 +11,7 @@
 #include <graph3d/platform/SysUtils.h>
 #include <graph3d/qt/QtBridge.h>
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -233,6 +235,31 @@ TEST(PixelRatio, ColourReplacingCopyWorksOnDevicePixels)
     EXPECT_EQ(DeviceRow(b, 2), "##......####");
     EXPECT_EQ(DeviceRow(b, 5), "##......####");
     EXPECT_EQ(DeviceRow(b, 6), "############");
+}
+
+// The vector canvas of the export copies from a finer bitmap the part of the picture asked
+// for, at the bitmap's full resolution.
+TEST(PixelRatio, TheVectorCanvasCopiesTheSourcesDevicePixels)
+{
+    TBitmap source;
+    source.SetPixelRatio(2);
+    source.SetSize(6, 4);
+    source.Canvas().Brush.Color = clRed;
+    source.Canvas().FillRect(Rect(0, 0, 6, 4));
+    source.Canvas().Brush.Color = clBlue;
+    source.Canvas().FillRect(Rect(3, 2, 6, 4));
+
+    QImage target(12, 8, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    {
+        QPainter painter(&target);
+        platform::TPainterCanvas canvas(painter, 12, 8, std::nullopt);
+        canvas.Brush.Color = clWhite;
+        canvas.BrushCopy(Rect(0, 0, 12, 8), source, Rect(0, 0, 6, 4), clRed);
+    }
+    EXPECT_EQ(target.pixel(5, 3), qRgb(255, 255, 255));
+    EXPECT_EQ(target.pixel(6, 4), qRgb(0, 0, 255));
+    EXPECT_EQ(target.pixel(11, 7), qRgb(0, 0, 255));
 }
 
 // The demonstration surface with its axes, labels and caption.
