@@ -63,34 +63,34 @@ QImage NewImage(int32_t width, int32_t height, double ratio, const QImage& previ
 
 }  // namespace
 
-// A polygon list in device pixels: the points of another list scaled up front, in pieces
-// shared between the workers, so that the banded drawing reads them as it reads any list.
+// A polygon list in device pixels: the points of another list scaled up front, piece by
+// piece shared between the workers, so that the banded drawing reads them as it reads any
+// list.
 class TDevicePolygons final : public TPolygonList
 {
   public:
     TDevicePolygons(const TPolygonList& List, const TBitmap::Impl& Owner, const TWorkers& Workers)
-        : FCount(List.Count()), FStart(FCount + 1), FColors(FCount), FDrawn(FCount)
+        : FCount(List.Count()), FOffsets(FCount), FColors(FCount), FDrawn(FCount),
+          FPieces((FCount + PassGrain - 1) / PassGrain)
     {
-        const size_t pieces = (FCount + PassGrain - 1) / PassGrain;
-        // First the number of points of each polygon, then the points where they go.
-        Workers.For(pieces, 1, [&](size_t first, size_t end) {
+        // A cell a few steps ahead is fetched early, as the banded drawing itself does.
+        constexpr size_t Ahead = 16;
+        Workers.For(FPieces.size(), 1, [&](size_t firstPiece, size_t endPiece) {
             std::span<const TPoint> points;
-            for (size_t i = first * PassGrain; i < std::min(FCount, end * PassGrain); ++i) {
-                FDrawn[i] = List.Item(i, points, FColors[i]);
-                FStart[i + 1] = FDrawn[i] ? points.size() : 0;
+            for (size_t piece = firstPiece; piece < endPiece; ++piece) {
+                std::vector<TPoint>& devicePoints = FPieces[piece];
+                devicePoints.clear();
+                const size_t end = std::min(FCount, (piece + 1) * PassGrain);
+                for (size_t i = piece * PassGrain; i < end; ++i) {
+                    List.Prefetch(i + Ahead);
+                    FOffsets[i] = devicePoints.size();
+                    FDrawn[i] = List.Item(i, points, FColors[i]);
+                    if (FDrawn[i])
+                        for (const TPoint& p : points)
+                            devicePoints.push_back(
+                                TPoint{Owner.ToDevice(p.x), Owner.ToDevice(p.y)});
+                }
             }
-        });
-        for (size_t i = 0; i < FCount; ++i)
-            FStart[i + 1] += FStart[i];
-        FPoints.resize(FStart[FCount]);
-        Workers.For(pieces, 1, [&](size_t first, size_t end) {
-            std::span<const TPoint> points;
-            TColor color;
-            for (size_t i = first * PassGrain; i < std::min(FCount, end * PassGrain); ++i)
-                if (FDrawn[i] && List.Item(i, points, color))
-                    for (size_t k = 0; k < points.size(); ++k)
-                        FPoints[FStart[i] + k] =
-                            TPoint{Owner.ToDevice(points[k].x), Owner.ToDevice(points[k].y)};
         });
     }
 
@@ -99,17 +99,26 @@ class TDevicePolygons final : public TPolygonList
     {
         if (!FDrawn[I])
             return false;
-        Points = std::span<const TPoint>(FPoints).subspan(FStart[I], FStart[I + 1] - FStart[I]);
+        const std::vector<TPoint>& piece = FPieces[I / PassGrain];
+        const size_t end =
+            (I + 1) % PassGrain == 0 || I + 1 == FCount ? piece.size() : FOffsets[I + 1];
+        Points = std::span<const TPoint>(piece).subspan(FOffsets[I], end - FOffsets[I]);
         PenColor = FColors[I];
         return true;
+    }
+    void Prefetch(size_t I) const override
+    {
+        if (I < FCount)
+            __builtin_prefetch(FPieces[I / PassGrain].data() + FOffsets[I]);
     }
 
   private:
     size_t FCount;
-    std::vector<size_t> FStart;
+    // Where each polygon's points begin in its piece's.
+    std::vector<size_t> FOffsets;
     std::vector<TColor> FColors;
     std::vector<uint8_t> FDrawn;
-    std::vector<TPoint> FPoints;
+    std::vector<std::vector<TPoint>> FPieces;
 };
 
 void TCanvas::Polygons(const TPolygonList& List, int32_t /*Threads*/)

@@ -99,11 +99,15 @@ struct TBitmap::Impl {
     int32_t ToDevice(int32_t v) const { return ToDevice(v, Ratio); }
     static int32_t ToDevice(int32_t v, double ratio)
     {
+        constexpr int64_t Lowest = std::numeric_limits<int32_t>::min();
+        constexpr int64_t Highest = std::numeric_limits<int32_t>::max();
         if (ratio == 1)
             return v;
-        const long double device = std::floor(static_cast<long double>(v) * ratio + 0.5L);
-        return static_cast<int32_t>(std::clamp<long double>(
-            device, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+        // Whole ratios, the usual ones, in integers: this runs for every point drawn.
+        if (const auto whole = static_cast<int64_t>(ratio); whole == ratio)
+            return static_cast<int32_t>(std::clamp(v * whole, Lowest, Highest));
+        const double device = std::floor(v * ratio + 0.5);
+        return static_cast<int32_t>(std::clamp<double>(device, Lowest, Highest));
     }
     QRect ToDevice(const TRect& r) const
     {
