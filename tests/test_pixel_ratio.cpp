@@ -344,8 +344,9 @@ TEST_F(PixelRatioGraph, TheVerticalAxisIsOneDevicePixelWide)
 }
 
 // A grid large enough for the banded drawing shared between threads: at ratio 2 it gives
-// the device pixels that drawing the cells one by one gives.
-TEST(PixelRatio, TheBandedDrawingGivesTheDevicePixelsOfOneByOne)
+// the device pixels that drawing the cells one by one gives. (In the Threads suite, which
+// the thread sanitizer's pass runs.)
+TEST(Threads, TheBandedDrawingAtPixelRatio2GivesTheDevicePixelsOfOneByOne)
 {
     const auto draw = [](int32_t threads) {
         TGraph3D graph(nullptr);

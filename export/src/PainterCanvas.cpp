@@ -109,10 +109,10 @@ void TPainterCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const T
     const auto device = [ratio](int32_t v) {
         return ratio == 1 ? v : static_cast<int32_t>(std::floor(v * ratio + 0.5));
     };
-    QImage part = BitmapImage(source).copy(
-        QRect(device(sourceRect.left), device(sourceRect.top),
-              device(sourceRect.right) - device(sourceRect.left),
-              device(sourceRect.bottom) - device(sourceRect.top)));
+    QImage part =
+        BitmapImage(source).copy(QRect(device(sourceRect.left), device(sourceRect.top),
+                                       device(sourceRect.right) - device(sourceRect.left),
+                                       device(sourceRect.bottom) - device(sourceRect.top)));
     const QRgb from = ToQColor(color).rgb();
     const QRgb to = Colour(Brush.Color).rgb();
     for (int y = 0; y < part.height(); ++y) {
