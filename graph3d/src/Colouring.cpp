@@ -53,7 +53,7 @@ void TGraph3D::SetAxesColor(TColor Value)
 
 void TGraph3D::AssignColors()
 {
-    std::vector<TTrapeze>& Cells = FTrapezes->FCells;
+    auto& Cells = FTrapezes->FCells;
     FWorkers->For(Cells.size(), PassGrain, [this, &Cells](size_t Begin, size_t End) {
         for (size_t c = Begin; c < End; ++c) {
             TTrapeze& Cell = Cells[c];

@@ -169,11 +169,11 @@ float TGraph3D::Distance2D(const TPoint3D& A, const TPoint3D& B)
 
 void TGraph3D::SortTrapezes()
 {
-    std::vector<TTrapeze>& Cells = FTrapezes->FCells;
-    std::vector<TCellStore::TDepthKey>& Order = FTrapezes->FOrder;
+    auto& Cells = FTrapezes->FCells;
+    auto& Order = FTrapezes->FOrder;
     if (Order.size() < 2)
         return;
-    const std::vector<float>& Ground = FTrapezes->FGround;
+    const auto& Ground = FTrapezes->FGround;
     const TPoint3D Eye = FEye;
     auto DistanceOf = [&Ground, Eye](size_t c) {
         return Distance2D(Point3D(Ground[2 * c], Ground[2 * c + 1], 0), Eye);
@@ -203,8 +203,8 @@ void TGraph3D::ProjectTrapezes()
     // leaves every cell as it was; a cell's corners are the samples (k, i), (k, i + 1),
     // (k + 1, i + 1) and (k + 1, i). The build made room for the screen points, so this
     // allocates nothing.
-    const std::vector<TPoint3D>& Vertices = FTrapezes->FVertices;
-    std::vector<TPoint>& Screen = FTrapezes->FVertexScreen;
+    const auto& Vertices = FTrapezes->FVertices;
+    auto& Screen = FTrapezes->FVertexScreen;
     Screen.resize(Vertices.size());
     const TView Seen = View();
     FWorkers->For(Vertices.size(), PassGrain, [&](size_t Begin, size_t End) {
@@ -215,7 +215,7 @@ void TGraph3D::ProjectTrapezes()
         }
     });
     const size_t Length = FTrapezes->FVertexRowLength;
-    std::vector<TTrapeze>& Cells = FTrapezes->FCells;
+    auto& Cells = FTrapezes->FCells;
     FWorkers->For(Cells.size(), PassGrain, [&](size_t Begin, size_t End) {
         for (size_t c = Begin; c < End; ++c) {
             TTrapeze& Cell = Cells[c];

@@ -68,6 +68,8 @@ class TGraphLine : public TObject
     TPoint3D EndPoint;
 
   private:
+    friend class TGraph3D;  // the mesh build reads the samples without a check per sample
+
     void CheckIndex(int32_t Index) const;
 
     int32_t Count;
