@@ -127,7 +127,7 @@ struct TAxisSpacing {
     {
         if (Shared)
             return Shared[Index];
-        return static_cast<float>(Span * Index / (Count - 1) + Start);
+        return static_cast<float>((Constant() ? Span : Span * Index / (Count - 1)) + Start);
     }
     // The positions, in Scratch unless they are shared.
     const float* Row(float* Scratch) const
