@@ -61,14 +61,45 @@ double ScaleFactor(const TRange& Range)
     return ToDouble(Divide(100, static_cast<Extended>(Range.Max) - Range.Min));
 }
 
-// (corner 1 + corner 2 + corner 3 + corner 0) ÷ 4, summed in that order.
-TPoint3D CentroidOf(const TPoint3D (&c)[4])
+// Per axis, whether the sum of any four of the given samples' coordinates is exact in double
+// precision. Singles whose largest magnitude is below 2^27 times their smallest nonzero one
+// are all whole multiples of 2^-23 times the smallest one's power of two, and four of them
+// sum to fewer than 2^53 of those steps: every partial sum is exact, in double as in
+// extended precision, so both give the same centroid.
+struct TExactSums {
+    bool X = true, Y = true, Z = true;
+};
+
+TExactSums ExactSums(const TPoint3D* Begin, const TPoint3D* End)
 {
-    auto mean = [](float c0, float c1, float c2, float c3) {
+    float MaxX = 0, MaxY = 0, MaxZ = 0;
+    float MinX = INFINITY, MinY = INFINITY, MinZ = INFINITY;  // smallest nonzero magnitudes
+    for (const TPoint3D* p = Begin; p != End; ++p) {
+        const float x = std::fabs(p->x), y = std::fabs(p->y), z = std::fabs(p->z);
+        MaxX = std::max(MaxX, x);
+        MaxY = std::max(MaxY, y);
+        MaxZ = std::max(MaxZ, z);
+        MinX = x > 0 ? std::min(MinX, x) : MinX;
+        MinY = y > 0 ? std::min(MinY, y) : MinY;
+        MinZ = z > 0 ? std::min(MinZ, z) : MinZ;
+    }
+    constexpr double Span = 134217728.0;  // 2^27
+    auto exact = [](float Max, float Min) { return Max < Span * Min; };
+    return TExactSums{exact(MaxX, MinX), exact(MaxY, MinY), exact(MaxZ, MinZ)};
+}
+
+// (corner 1 + corner 2 + corner 3 + corner 0) ÷ 4, summed in that order; in double where
+// the sums are exact in it (see above), which is several times faster than in extended.
+TPoint3D CentroidOf(const TPoint3D (&c)[4], const TExactSums& Exact)
+{
+    auto mean = [](bool InDouble, float c0, float c1, float c2, float c3) {
+        if (InDouble)
+            return static_cast<float>((static_cast<double>(c1) + c2 + c3 + c0) / 4);
         return ToSingle((static_cast<Extended>(c1) + c2 + c3 + c0) / 4);
     };
-    return Point3D(mean(c[0].x, c[1].x, c[2].x, c[3].x), mean(c[0].y, c[1].y, c[2].y, c[3].y),
-                   mean(c[0].z, c[1].z, c[2].z, c[3].z));
+    return Point3D(mean(Exact.X, c[0].x, c[1].x, c[2].x, c[3].x),
+                   mean(Exact.Y, c[0].y, c[1].y, c[2].y, c[3].y),
+                   mean(Exact.Z, c[0].z, c[1].z, c[2].z, c[3].z));
 }
 
 // The data's range on each axis and the single-precision running sums of the samples, in
@@ -252,6 +283,9 @@ void MakeCells(const TUnfilledVector<TPoint3D>& Vertices, size_t Lines, size_t L
                TUnfilledVector<TDepthKey>& Order, TUnfilledVector<float>& Ground)
 {
     Workers.For(Lines - 1, LineGrain(Length), [&](size_t FirstLine, size_t EndLine) {
+        // The samples these lines' cells are made of.
+        const TExactSums Exact =
+            ExactSums(&Vertices[FirstLine * Length], &Vertices[0] + (EndLine + 1) * Length);
         for (size_t k = FirstLine; k < EndLine; ++k) {
             const TPoint3D* Row = &Vertices[k * Length];
             const TPoint3D* Next = Row + Length;
@@ -265,7 +299,7 @@ void MakeCells(const TUnfilledVector<TPoint3D>& Vertices, size_t Lines, size_t L
                 Cell.Corners[1] = Row[i + 1];
                 Cell.Corners[2] = Next[i + 1];
                 Cell.Corners[3] = Next[i];
-                Cell.Centroid = CentroidOf(Cell.Corners);
+                Cell.Centroid = CentroidOf(Cell.Corners, Exact);
                 const size_t c = k * (Length - 1) + i;
                 Cells[c] = Cell;
                 Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};  // distances come with each sort
