@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -103,8 +104,15 @@ void TPainterCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const T
 {
     if (sourceRect.Width() <= 0 || sourceRect.Height() <= 0)
         return;
-    QImage part = BitmapImage(source).copy(
-        QRect(sourceRect.left, sourceRect.top, sourceRect.Width(), sourceRect.Height()));
+    // A source of a device pixel ratio above 1 holds that many pixels for each of its own.
+    const double ratio = source.PixelRatio();
+    const auto device = [ratio](int32_t v) {
+        return ratio == 1 ? v : static_cast<int32_t>(std::floor(v * ratio + 0.5));
+    };
+    QImage part =
+        BitmapImage(source).copy(QRect(device(sourceRect.left), device(sourceRect.top),
+                                       device(sourceRect.right) - device(sourceRect.left),
+                                       device(sourceRect.bottom) - device(sourceRect.top)));
     const QRgb from = ToQColor(color).rgb();
     const QRgb to = Colour(Brush.Color).rgb();
     for (int y = 0; y < part.height(); ++y) {

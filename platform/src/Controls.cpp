@@ -52,6 +52,14 @@ void TCustomControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t
         FParent->BoundsChanged();
 }
 
+void TCustomControl::SetPixelRatio(double ratio)
+{
+    if (ratio == FSurface.PixelRatio())
+        return;
+    FSurface.SetPixelRatio(ratio);
+    Invalidate();
+}
+
 void TCustomControl::SetAlign(TAlign value)
 {
     if (value == FAlign)

@@ -31,7 +31,95 @@ QRgb ToQRgb(TColor color)
 // The same bound as Qt's own default for decoded images: 256 MiB of pixels.
 constexpr int64_t MaxBitmapBytes = int64_t{256} << 20;
 
+constexpr double MaxPixelRatio = 16;
+
+// A white image of the size in device pixels, holding what `previous` has there, scaled from
+// its own ratio. A picture beyond MaxBitmapBytes is refused rather than attempted, since the
+// system may promise the memory and fail only when the pixels are first written.
+QImage NewImage(int32_t width, int32_t height, double ratio, const QImage& previous,
+                double previousRatio)
+{
+    if (width <= 0 || height <= 0)
+        return QImage();
+    const int32_t deviceWidth = TBitmap::Impl::ToDevice(width, ratio);
+    const int32_t deviceHeight = TBitmap::Impl::ToDevice(height, ratio);
+    const std::string size = ratio == 1 ? IntToStr(width) + " x " + IntToStr(height)
+                                        : IntToStr(deviceWidth) + " x " + IntToStr(deviceHeight);
+    if (int64_t{deviceWidth} * deviceHeight * 4 > MaxBitmapBytes)
+        throw Exception("Bitmap too large: " + size);
+    QImage image(deviceWidth, deviceHeight, QImage::Format_RGB32);
+    if (image.isNull())
+        throw Exception("Out of memory for a bitmap of " + size);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    if (ratio == previousRatio)
+        painter.drawImage(0, 0, previous);
+    else if (!previous.isNull())
+        painter.drawImage(QRectF(0, 0, previous.width() * ratio / previousRatio,
+                                 previous.height() * ratio / previousRatio),
+                          previous);
+    return image;
+}
+
 }  // namespace
+
+// A polygon list in device pixels: the points of another list scaled up front, piece by
+// piece shared between the workers, so that the banded drawing reads them as it reads any
+// list.
+class TDevicePolygons final : public TPolygonList
+{
+  public:
+    TDevicePolygons(const TPolygonList& List, const TBitmap::Impl& Owner, const TWorkers& Workers)
+        : FCount(List.Count()), FOffsets(FCount), FColors(FCount), FDrawn(FCount),
+          FPieces((FCount + PassGrain - 1) / PassGrain)
+    {
+        // A cell a few steps ahead is fetched early, as the banded drawing itself does.
+        constexpr size_t Ahead = 16;
+        Workers.For(FPieces.size(), 1, [&](size_t firstPiece, size_t endPiece) {
+            std::span<const TPoint> points;
+            for (size_t piece = firstPiece; piece < endPiece; ++piece) {
+                std::vector<TPoint>& devicePoints = FPieces[piece];
+                devicePoints.clear();
+                const size_t end = std::min(FCount, (piece + 1) * PassGrain);
+                for (size_t i = piece * PassGrain; i < end; ++i) {
+                    List.Prefetch(i + Ahead);
+                    FOffsets[i] = devicePoints.size();
+                    FDrawn[i] = List.Item(i, points, FColors[i]);
+                    if (FDrawn[i])
+                        for (const TPoint& p : points)
+                            devicePoints.push_back(
+                                TPoint{Owner.ToDevice(p.x), Owner.ToDevice(p.y)});
+                }
+            }
+        });
+    }
+
+    size_t Count() const override { return FCount; }
+    bool Item(size_t I, std::span<const TPoint>& Points, TColor& PenColor) const override
+    {
+        if (!FDrawn[I])
+            return false;
+        const std::vector<TPoint>& piece = FPieces[I / PassGrain];
+        const size_t end =
+            (I + 1) % PassGrain == 0 || I + 1 == FCount ? piece.size() : FOffsets[I + 1];
+        Points = std::span<const TPoint>(piece).subspan(FOffsets[I], end - FOffsets[I]);
+        PenColor = FColors[I];
+        return true;
+    }
+    void Prefetch(size_t I) const override
+    {
+        if (I < FCount)
+            __builtin_prefetch(FPieces[I / PassGrain].data() + FOffsets[I]);
+    }
+
+  private:
+    size_t FCount;
+    // Where each polygon's points begin in its piece's.
+    std::vector<size_t> FOffsets;
+    std::vector<TColor> FColors;
+    std::vector<uint8_t> FDrawn;
+    std::vector<std::vector<TPoint>> FPieces;
+};
 
 void TCanvas::Polygons(const TPolygonList& List, int32_t /*Threads*/)
 {
@@ -100,7 +188,15 @@ void TRasterCanvas::UsePen(QPainter& painter)
     pen.Color = ColorToRGB(pen.Color);
     if (FPainterPen == pen)
         return;
-    painter.setPen(ToQPen(pen));
+    QPen qpen = ToQPen(pen);
+    // The shapes keep their size in device pixels; a one-pixel pen stays one device pixel.
+    if (FOwner.Ratio != 1) {
+        if (pen.Width > 1)
+            qpen.setWidthF(pen.Width * FOwner.Ratio);
+        else if (pen.Style == psDash)
+            qpen.setDashPattern({18 * FOwner.Ratio, 6 * FOwner.Ratio});
+    }
+    painter.setPen(qpen);
     FPainterPen = pen;
 }
 
@@ -125,12 +221,24 @@ void TRasterCanvas::UseFont(QPainter& painter)
     FPainterFont = Font;
 }
 
+std::span<const TPoint> TRasterCanvas::ToDevice(std::span<const TPoint> points)
+{
+    if (FOwner.Ratio == 1)
+        return points;
+    FDevicePoints.resize(points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        FDevicePoints[i] = TPoint{FOwner.ToDevice(points[i].x), FOwner.ToDevice(points[i].y)};
+    return FDevicePoints;
+}
+
 void TRasterCanvas::FillRect(const TRect& r)
 {
     if (Brush.Style == bsClear || r.Width() <= 0 || r.Height() <= 0)
         return;
     if (QPainter* painter = Painter())
-        painter->fillRect(QRect(r.left, r.top, r.Width(), r.Height()), ToQColor(Brush.Color));
+        painter->fillRect(FOwner.Ratio == 1 ? QRect(r.left, r.top, r.Width(), r.Height())
+                                            : FOwner.ToDevice(r),
+                          ToQColor(Brush.Color));
     Changed();
 }
 
@@ -138,7 +246,9 @@ void TRasterCanvas::FillRect(const TRect& r)
 void TRasterCanvas::LineTo(int32_t x, int32_t y)
 {
     const TPoint end{x, y};
-    if (FFast.Line(Pixels(), Pen, FPenPos, end)) {
+    const TPoint from{FOwner.ToDevice(FPenPos.x), FOwner.ToDevice(FPenPos.y)};
+    const TPoint to{FOwner.ToDevice(x), FOwner.ToDevice(y)};
+    if (FFast.Line(Pixels(), Pen, from, to)) {
         FPenPos = end;
         Changed();
         return;
@@ -146,7 +256,7 @@ void TRasterCanvas::LineTo(int32_t x, int32_t y)
     QPainter* painter = Painter();
     if (painter && end != FPenPos) {
         UsePen(*painter);
-        painter->drawLine(FPenPos.x, FPenPos.y, x, y);
+        painter->drawLine(from.x, from.y, to.x, to.y);
     }
     FPenPos = end;
     Changed();
@@ -156,6 +266,7 @@ void TRasterCanvas::Polygon(std::span<const TPoint> points)
 {
     if (points.empty())
         return;
+    points = ToDevice(points);
     if (FFast.Polygon(Pixels(), Pen, Brush, points)) {
         Changed();
         return;
@@ -183,7 +294,11 @@ void TRasterCanvas::Polygons(const TPolygonList& List, int32_t Threads)
     try {
         if (!FWorkers || FWorkers->Count() != Threads)
             FWorkers = std::make_unique<TWorkers>(Threads);
-        last = FFast.Polygons(Pixels(), Brush, List, *FWorkers);
+        if (FOwner.Ratio == 1)
+            last = FFast.Polygons(Pixels(), Brush, List, *FWorkers);
+        else
+            last = FFast.Polygons(Pixels(), Brush, TDevicePolygons(List, FOwner, *FWorkers),
+                                  *FWorkers);
     } catch (const std::bad_alloc&) {
         // No room to sort the polygons into bands: drawn one by one instead, over whatever
         // the bands drew, which the same polygons in the same order paint over again.
@@ -211,11 +326,17 @@ void TRasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
     // Text wholly outside the picture is not handed to Qt: near the integer limits (an
     // axis label panned far out) its rectangle and baseline would overflow.
     if (right > 0 && x < FOwner.Width && int64_t{y} + metrics.height() > 0 && y < FOwner.Height) {
+        // On a finer bitmap the text keeps its layout in the bitmap's pixels, and its glyphs
+        // are drawn at the device's resolution.
+        if (FOwner.Ratio != 1)
+            painter->setWorldTransform(QTransform::fromScale(FOwner.Ratio, FOwner.Ratio));
         if (Brush.Style != bsClear)
             painter->fillRect(QRect(x, y, width, metrics.height()), ToQColor(Brush.Color));
         painter->setPen(ToQColor(Font.Color));
         FPainterPen.reset();
         painter->drawText(x, y + metrics.ascent(), s);
+        if (FOwner.Ratio != 1)
+            painter->resetTransform();
     }
     FPenPos = TPoint{
         static_cast<int32_t>(std::min<int64_t>(right, std::numeric_limits<int32_t>::max())), y};
@@ -233,8 +354,11 @@ void TRasterCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const TR
 {
     if (sourceRect.Width() <= 0 || sourceRect.Height() <= 0)
         return;
-    QImage part = source.GetImpl().Finished().copy(
-        QRect(sourceRect.left, sourceRect.top, sourceRect.Width(), sourceRect.Height()));
+    TBitmap::Impl& sourceImpl = source.GetImpl();
+    QImage part = sourceImpl.Finished().copy(
+        sourceImpl.Ratio == 1
+            ? QRect(sourceRect.left, sourceRect.top, sourceRect.Width(), sourceRect.Height())
+            : sourceImpl.ToDevice(sourceRect));
     const QRgb from = ToQRgb(color);
     const QRgb to = ToQRgb(Brush.Color);
     for (int y = 0; y < part.height(); ++y) {
@@ -244,7 +368,10 @@ void TRasterCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const TR
                 line[x] = to;
     }
     if (QPainter* painter = Painter())
-        painter->drawImage(QRect(dest.left, dest.top, dest.Width(), dest.Height()), part);
+        painter->drawImage(FOwner.Ratio == 1
+                               ? QRect(dest.left, dest.top, dest.Width(), dest.Height())
+                               : FOwner.ToDevice(dest),
+                           part);
     Changed();
 }
 
@@ -284,28 +411,30 @@ int32_t TBitmap::Height() const
     return d->Height;
 }
 
-// The part both sizes share keeps its pixels; new area is white. A picture beyond
-// MaxBitmapBytes is refused rather than attempted, since the system may promise the
-// memory and fail only when the pixels are first written.
+// The part both sizes share keeps its pixels; new area is white.
 void TBitmap::SetSize(int32_t width, int32_t height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == Width() && height == Height())
         return;
-    QImage image;
-    if (width > 0 && height > 0) {
-        const std::string size = IntToStr(width) + " x " + IntToStr(height);
-        if (int64_t{width} * height * 4 > MaxBitmapBytes)
-            throw Exception("Bitmap too large: " + size);
-        image = QImage(width, height, QImage::Format_RGB32);
-        if (image.isNull())
-            throw Exception("Out of memory for a bitmap of " + size);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.drawImage(0, 0, d->Finished());
-    }
-    d->Replace(std::move(image), width, height);
+    QImage image = NewImage(width, height, d->Ratio, d->Finished(), d->Ratio);
+    d->Replace(std::move(image), width, height, d->Ratio);
+}
+
+double TBitmap::PixelRatio() const
+{
+    return d->Ratio;
+}
+
+void TBitmap::SetPixelRatio(double ratio)
+{
+    if (!(ratio >= 1 && ratio <= MaxPixelRatio))
+        throw Exception("Invalid pixel ratio: " + QString::number(ratio).toStdString());
+    if (ratio == d->Ratio)
+        return;
+    QImage image = NewImage(Width(), Height(), ratio, d->Finished(), d->Ratio);
+    d->Replace(std::move(image), Width(), Height(), ratio);
 }
 
 TCanvas& TBitmap::Canvas()
@@ -321,14 +450,14 @@ TColor TBitmap::Pixel(int32_t x, int32_t y) const
 {
     if (x < 0 || y < 0 || x >= Width() || y >= Height())
         throw Exception("Pixel (" + IntToStr(x) + ", " + IntToStr(y) + ") lies outside the bitmap");
-    return FromQColor(QColor(d->Finished().pixel(x, y)));
+    return FromQColor(QColor(d->Finished().pixel(d->ToDevice(x), d->ToDevice(y))));
 }
 
 void TBitmap::Assign(const TBitmap& other)
 {
     if (this == &other)
         return;
-    d->Replace(other.d->Finished().copy(), other.Width(), other.Height());
+    d->Replace(other.d->Finished().copy(), other.Width(), other.Height(), other.d->Ratio);
     if (d->OnChange)
         d->OnChange();
 }

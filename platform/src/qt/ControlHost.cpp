@@ -189,6 +189,7 @@ void TControlHost::SetControl(TCustomControl* control)
             FControl->SetBounds(x(), y(), FControl->Width(), FControl->Height());
         resize(FControl->Width(), FControl->Height());
         FControl->SetParent(this);
+        PassPixelRatio();
         FShownVisible = true;
         ApplyProperties();
     }
@@ -270,6 +271,15 @@ void TControlHost::PassGeometry()
             FControl->SetBounds(place.x(), place.y(), place.width(), place.height());
     });
     FPassingGeometry = false;
+}
+
+// The screen's ratio, as the surface takes it: a screen coarser than the control's own
+// pixels still gets every one of them.
+void TControlHost::PassPixelRatio()
+{
+    const double ratio = std::clamp(devicePixelRatioF(), 1.0, 16.0);
+    if (FControl && FControl->PixelRatio() != ratio)
+        Call([&] { FControl->SetPixelRatio(ratio); });
 }
 
 void TControlHost::SurfaceChanged()
@@ -362,8 +372,14 @@ void TControlHost::Report(std::exception_ptr error)
         show();
 }
 
+// A change of screen or of its ratio repaints the widget, which passes the new ratio on
+// first; the Paint that follows is part of this paint event, which needs no other.
 void TControlHost::paintEvent(QPaintEvent* event)
 {
+    if (!FInPaint) {
+        FUpdateScheduled = true;
+        PassPixelRatio();
+    }
     FUpdateScheduled = false;
     if (FControl && !FInPaint) {
         FInPaint = true;
@@ -374,9 +390,22 @@ void TControlHost::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRect area = event->rect();
     const QImage surface = FControl ? BitmapImage(FControl->Surface()) : QImage();
-    if (!surface.rect().contains(area))
+    const double ratio = FControl ? FControl->PixelRatio() : 1;
+    if (ratio == 1) {
+        if (!surface.rect().contains(area))
+            painter.fillRect(area, palette().color(QPalette::Button));
+        painter.drawImage(area.topLeft(), surface, area);
+        return;
+    }
+    if (!QRect(0, 0, FControl->Width(), FControl->Height()).contains(area))
         painter.fillRect(area, palette().color(QPalette::Button));
-    painter.drawImage(area.topLeft(), surface, area);
+    // The surface's own pixels, with its ratio, so that they land one to one on the
+    // screen's; a view rather than a copy, since setting the ratio on the image would copy it.
+    QImage view(const_cast<uchar*>(surface.constBits()), surface.width(), surface.height(),
+                surface.bytesPerLine(), surface.format());
+    view.setDevicePixelRatio(ratio);
+    painter.setClipRect(area);
+    painter.drawImage(QPointF(0, 0), view);
 }
 
 void TControlHost::resizeEvent(QResizeEvent* event)

@@ -9,8 +9,14 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace graph3d::platform
 {
@@ -47,8 +53,11 @@ class TRasterCanvas final : public TCanvas
     // which writes them directly; an active painter draws into the same memory. Kept until
     // End(), which comes before the image is handed out, shared or replaced.
     TPixelBuffer Pixels();
+    // The points in device pixels: the points themselves at pixel ratio 1.
+    std::span<const TPoint> ToDevice(std::span<const TPoint> points);
 
     TBitmap::Impl& FOwner;
+    std::vector<TPoint> FDevicePoints;
     TFastCanvasPath FFast;
     std::unique_ptr<TWorkers> FWorkers;  // for Polygons, made for the thread count asked for
     TPixelBuffer FPixels;
@@ -62,9 +71,11 @@ class TRasterCanvas final : public TCanvas
 struct TBitmap::Impl {
     Impl() : Canvas(*this) {}
 
-    // The size as set; the image is null while either side is 0.
+    // The size as set; the image is null while either side is 0. The image has Ratio times
+    // the size in device pixels.
     int32_t Width = 0;
     int32_t Height = 0;
+    double Ratio = 1;
     QImage Image;
     TRasterCanvas Canvas;
     std::function<void()> OnChange;
@@ -75,12 +86,38 @@ struct TBitmap::Impl {
         Canvas.End();
         return Image;
     }
-    void Replace(QImage image, int32_t width, int32_t height)
+    void Replace(QImage image, int32_t width, int32_t height, double ratio = 1)
     {
         Canvas.End();
         Image = std::move(image);
         Width = width;
         Height = height;
+        Ratio = ratio;
+    }
+
+    // The device pixel where the bitmap's coordinate v begins, kept within the integers.
+    int32_t ToDevice(int32_t v) const { return ToDevice(v, Ratio); }
+    static int32_t ToDevice(int32_t v, double ratio)
+    {
+        constexpr int64_t Lowest = std::numeric_limits<int32_t>::min();
+        constexpr int64_t Highest = std::numeric_limits<int32_t>::max();
+        if (ratio == 1)
+            return v;
+        // Whole ratios, the usual ones, in integers: this runs for every point drawn.
+        if (const auto whole = static_cast<int64_t>(ratio); whole == ratio)
+            return static_cast<int32_t>(std::clamp(v * whole, Lowest, Highest));
+        const double device = std::floor(v * ratio + 0.5);
+        return static_cast<int32_t>(std::clamp<double>(device, Lowest, Highest));
+    }
+    QRect ToDevice(const TRect& r) const
+    {
+        const int32_t left = ToDevice(r.left);
+        const int32_t top = ToDevice(r.top);
+        const auto extent = [](int32_t from, int32_t to) {
+            return static_cast<int>(
+                std::min<int64_t>(int64_t{to} - from, std::numeric_limits<int32_t>::max()));
+        };
+        return QRect(left, top, extent(left, ToDevice(r.right)), extent(top, ToDevice(r.bottom)));
     }
 };
 

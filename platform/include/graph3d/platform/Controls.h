@@ -145,6 +145,12 @@ class TCustomControl : public TComponent
     // writes to and the host copies to the screen.
     TCanvas& Canvas();
     const TBitmap& Surface() const { return FSurface; }
+    // Device pixels per pixel of the control on its screen (the device pixel ratio, which a
+    // host sets): the surface holds that many times the control's size and draws its shapes
+    // the finer (see TBitmap). The control's size, coordinates, mouse positions and
+    // everything it computes stay in its own pixels. A change repaints the control.
+    double PixelRatio() const { return FSurface.PixelRatio(); }
+    void SetPixelRatio(double ratio);
     // Sends the control's own drawing to another canvas instead of the surface (nullptr
     // restores the surface); tests record the drawing of setters and handlers this way.
     void RedirectCanvas(TCanvas* canvas) { FRedirect = canvas; }

@@ -95,6 +95,12 @@ class TCanvas
 };
 
 // An off-screen picture with its own raster canvas. Pixels are kept as 32-bit RGB.
+//
+// A bitmap may hold more pixels than its size: with a pixel ratio above 1 (a high-density
+// screen's device pixel ratio) it has PixelRatio() device pixels for each of its own along
+// each side. Its size, the canvas's coordinates and ClipRect stay in its own pixels; the
+// canvas draws every shape scaled to the device pixels, one-pixel lines one device pixel
+// wide and text at the device's resolution.
 class TBitmap : public TObject
 {
   public:
@@ -110,14 +116,20 @@ class TBitmap : public TObject
     void SetWidth(int32_t width) { SetSize(width, Height()); }
     void SetHeight(int32_t height) { SetSize(Width(), height); }
 
+    // Device pixels per pixel of the bitmap, 1 unless set; from 1 to 16. Changing it keeps
+    // the picture, scaled, until it is drawn again.
+    double PixelRatio() const;
+    void SetPixelRatio(double ratio);
+
     TCanvas& Canvas();
     const TCanvas& Canvas() const;
 
-    // The colour of one pixel as a plain TColor; (x, y) must lie inside.
+    // The colour of one pixel as a plain TColor; (x, y) must lie inside. With a pixel
+    // ratio above 1, the colour of the top-left device pixel of the pixel.
     TColor Pixel(int32_t x, int32_t y) const;
     bool Empty() const { return Width() == 0 || Height() == 0; }
 
-    // Copies the pixels (not the canvas state) of another bitmap.
+    // Copies the pixels and the pixel ratio (not the canvas state) of another bitmap.
     void Assign(const TBitmap& other);
 
     // Called after every primitive drawn on the canvas; a host uses it to schedule a blit.

@@ -7,7 +7,9 @@
 // (and SetSize, SetWidth, ...), the control follows the host's resizing by Qt (a layout,
 // the user, resize()). The host acts on the control's Align (see SetAlign below),
 // Visible, Hint with ShowHint (the tooltip) and Cursor, and emits a Qt signal for each
-// event the control fires, after the control's own handler.
+// event the control fires, after the control's own handler. It gives the control the
+// screen's device pixel ratio, so that on a high-density screen the picture is drawn at the
+// device's resolution while the control keeps its size and coordinates in its own pixels.
 
 #include <graph3d/platform/Controls.h>
 
@@ -75,6 +77,8 @@ class TControlHost : public QWidget, public IControlHost
     void SendLeave();
     // The host's geometry, as the control's bounds.
     void PassGeometry();
+    // The screen's device pixel ratio, as the control's.
+    void PassPixelRatio();
     void ApplyProperties();
 
     TCustomControl* FControl = nullptr;
