@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -89,6 +90,25 @@ int QtPngCompression(int Level)
     throw TOutputError("cannot write " + Path + ": " + Reason);
 }
 
+// Puts the finished file in place of Path in one step. Replacing an existing file with
+// rename makes ext4 write the new file's data out before the rename returns (milliseconds,
+// more than the whole drawing of a small grid); exchanging the two names and then removing
+// the old file does not, and Path still always names a whole picture.
+int PutInPlace(const std::string& Temporary, const std::string& Path)
+{
+#if defined(RENAME_EXCHANGE)
+    struct stat Existing;
+    if (lstat(Path.c_str(), &Existing) == 0 && S_ISREG(Existing.st_mode)) {
+        if (renameat2(AT_FDCWD, Temporary.c_str(), AT_FDCWD, Path.c_str(), RENAME_EXCHANGE) == 0) {
+            unlink(Temporary.c_str());  // now the old picture
+            return 0;
+        }
+        // A file system without the exchange, or the file went away: a plain rename.
+    }
+#endif
+    return rename(Temporary.c_str(), Path.c_str());
+}
+
 mode_t NewFileMode()
 {
     const mode_t Mask = umask(0);
@@ -155,7 +175,7 @@ void WritePicture(const QImage& Picture, const std::string& Path, TPictureFormat
         Failure = std::strerror(errno);
     if (close(Fd) != 0 && Failure.empty())
         Failure = std::strerror(errno);
-    if (Failure.empty() && rename(Temporary.c_str(), Path.c_str()) != 0)
+    if (Failure.empty() && PutInPlace(Temporary, Path) != 0)
         Failure = std::strerror(errno);
     if (!Failure.empty()) {
         unlink(Temporary.c_str());

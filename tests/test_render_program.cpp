@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -513,6 +514,27 @@ TEST_F(RenderProgram, AFailedRunLeavesAnEarlierPictureAlone)
             QImage(QString::fromStdString(Path("out.png"))).convertToFormat(QImage::Format_RGB32),
             First),
         "");
+}
+
+// A picture written over an earlier one replaces it whole and leaves nothing beside it; a
+// folder in the output's place is an output error and stays a folder.
+TEST_F(RenderProgram, ANewPictureReplacesAnEarlierOneAndNeverAFolder)
+{
+    Write("grid.txt", TextGrid());
+    const QImage First = Picture({"grid.txt", "-o", "out.png"});
+    const QImage Second = Picture({"grid.txt", "-o", "out.png", "--theta", "100"});
+    EXPECT_NE(Difference(First, Second), "");
+    EXPECT_EQ(Files(), (std::set<std::string>{"grid.txt", "out.png"}));
+    EXPECT_EQ(
+        Difference(
+            QImage(QString::fromStdString(Path("out.png"))).convertToFormat(QImage::Format_RGB32),
+            Second),
+        "");
+
+    ASSERT_TRUE(QDir(FDir.path()).mkdir("folder.png"));
+    EXPECT_EQ(Run({"grid.txt", "-o", "folder.png"}).Status, 1);
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(Path("folder.png"))).isDir());
+    EXPECT_EQ(Files(), (std::set<std::string>{"folder.png", "grid.txt", "out.png"}));
 }
 
 TEST_F(RenderProgram, HelpListsEveryOptionWithTheControlsDefaults)

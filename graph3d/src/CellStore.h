@@ -7,6 +7,7 @@
 #include <graph3d/Graph3D.h>
 
 #include "DepthSort.h"
+#include "Memory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,11 +32,11 @@ class TCellStore
     const TTrapeze& operator[](size_t I) const { return FCells[FOrder[I].Cell]; }
 
     // Takes the cells in the order given, which becomes the depth order.
-    void Assign(std::vector<TTrapeze>&& Cells);
-    // The same into room made beforehand: Order holds one key and Ground two floats per
-    // cell, so that nothing is allocated here.
-    void Assign(std::vector<TTrapeze>&& Cells, std::vector<TDepthKey>&& Order,
-                std::vector<float>&& Ground, const platform::TWorkers& Workers);
+    void Assign(const std::vector<TTrapeze>& Cells);
+    // Takes cells whose keys and ground centroids were filled by the caller: Order holds
+    // the key {0, c} and Ground the centroid's x and y for each cell c. Allocates nothing.
+    void Assign(TUnfilledVector<TTrapeze>&& Cells, TUnfilledVector<TDepthKey>&& Order,
+                TUnfilledVector<float>&& Ground);
     // Empties the store and gives its memory back.
     void Clear();
     // The depth order changed: the view hosts see is made anew when next asked for.
@@ -43,17 +44,17 @@ class TCellStore
     // The cells in depth order for hosts, made only when a host asks for them.
     TTrapezeRange DepthView() const;
 
-    std::vector<TTrapeze> FCells;  // in the order the mesh built them
-    std::vector<TDepthKey> FOrder;
+    TUnfilledVector<TTrapeze> FCells;  // in the order the mesh built them
+    TUnfilledVector<TDepthKey> FOrder;
     // The cells' centroids on the ground, x and y, in the store's order: all the sort reads,
     // an eighth of a pass over the cells.
-    std::vector<float> FGround;
+    TUnfilledVector<float> FGround;
 
     // The normalised samples, line by line: the projection maps each once and hands the
     // screen points to the up to four cells that share it.
-    std::vector<TPoint3D> FVertices;
+    TUnfilledVector<TPoint3D> FVertices;
     size_t FVertexRowLength = 0;  // samples per line when the mesh was built
-    std::vector<TPoint> FVertexScreen;
+    TUnfilledVector<TPoint> FVertexScreen;
 
   private:
     mutable std::vector<std::reference_wrapper<const TTrapeze>> FDepthView;

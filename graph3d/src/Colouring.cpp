@@ -51,25 +51,26 @@ void TGraph3D::SetAxesColor(TColor Value)
     FColorsChanged = true;
 }
 
+TColor TGraph3D::CellColor(const TTrapeze& Cell) const
+{
+    if (!FUseColors)
+        return FDataColor;
+    const float z = ClampToWater(Cell.Centroid.z);
+    // The first band whose percentage is not exceeded; above every band, the last one.
+    size_t k = 0;
+    while (k < FIsodoses.size() && z > FIsodoses[k].Percentage)
+        ++k;
+    if (k == FIsodoses.size())
+        k = LastIsodose;
+    return FIsodoses[k].Color;
+}
+
 void TGraph3D::AssignColors()
 {
-    std::vector<TTrapeze>& Cells = FTrapezes->FCells;
+    auto& Cells = FTrapezes->FCells;
     FWorkers->For(Cells.size(), PassGrain, [this, &Cells](size_t Begin, size_t End) {
-        for (size_t c = Begin; c < End; ++c) {
-            TTrapeze& Cell = Cells[c];
-            if (!FUseColors) {
-                Cell.Color = FDataColor;
-                continue;
-            }
-            const float z = ClampToWater(Cell.Centroid.z);
-            // The first band whose percentage is not exceeded; above every band, the last one.
-            size_t k = 0;
-            while (k < FIsodoses.size() && z > FIsodoses[k].Percentage)
-                ++k;
-            if (k == FIsodoses.size())
-                k = LastIsodose;
-            Cell.Color = FIsodoses[k].Color;
-        }
+        for (size_t c = Begin; c < End; ++c)
+            Cells[c].Color = CellColor(Cells[c]);
     });
 }
 

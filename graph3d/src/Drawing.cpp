@@ -169,8 +169,8 @@ void TGraph3D::DrawTrapezes(TCanvas& ACanvas)
         ACanvas.Polygons(TCellsToDraw(*FTrapezes, Skip, FFirstLine, FLastLine), FWorkers->Count());
         return;
     }
-    const std::vector<TTrapeze>& Cells = FTrapezes->FCells;
-    const std::vector<TCellStore::TDepthKey>& Order = FTrapezes->FOrder;
+    const auto& Cells = FTrapezes->FCells;
+    const auto& Order = FTrapezes->FOrder;
     // Depth order jumps across the cell store: a cell a few steps ahead is fetched early so
     // that its memory has arrived when it is drawn.
     constexpr int64_t Ahead = 16;

@@ -4,8 +4,12 @@
 
 #include <graph3d/platform/SysUtils.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace graph3d
@@ -24,9 +28,49 @@ template <class F, class M> decltype(auto) OrNotEnoughMemory(F&& Allocate, M&& M
 }
 
 // Empties the vector and frees its storage, which clear() keeps.
-template <class T> void Release(std::vector<T>& Items)
+template <class T, class A> void Release(std::vector<T, A>& Items)
 {
-    std::vector<T>().swap(Items);
+    std::vector<T, A>().swap(Items);
 }
+
+// Asks the system to back a large block with huge pages: a few hundred faults in place of
+// hundreds of thousands when it is first written. Only a hint; nothing fails without it.
+void PreferHugePages(void* Block, size_t Bytes) noexcept;
+
+// An allocator for the mesh's large arrays, whose every element is written before it is
+// read: resize() leaves plain elements as they are instead of zeroing them, so that the
+// memory is first touched by the threads that fill it, not by one thread writing zeros.
+// The memory comes from operator new like every other allocation.
+template <class T> struct TUnfilledAllocator {
+    using value_type = T;
+
+    TUnfilledAllocator() = default;
+    template <class U> TUnfilledAllocator(const TUnfilledAllocator<U>&) noexcept {}
+
+    T* allocate(size_t N)
+    {
+        if (N > SIZE_MAX / sizeof(T))
+            throw std::bad_array_new_length();
+        const size_t Bytes = N * sizeof(T);
+        void* Block = ::operator new(Bytes);
+        PreferHugePages(Block, Bytes);
+        return static_cast<T*>(Block);
+    }
+    void deallocate(T* Block, size_t) noexcept { ::operator delete(Block); }
+
+    template <class U> void construct(U* Item)
+    {
+        if constexpr (!(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>))
+            ::new (static_cast<void*>(Item)) U();
+    }
+    template <class U, class... Args> void construct(U* Item, Args&&... Values)
+    {
+        ::new (static_cast<void*>(Item)) U(std::forward<Args>(Values)...);
+    }
+
+    friend bool operator==(const TUnfilledAllocator&, const TUnfilledAllocator&) = default;
+};
+
+template <class T> using TUnfilledVector = std::vector<T, TUnfilledAllocator<T>>;
 
 }  // namespace graph3d

@@ -8,7 +8,11 @@
 #include "Workers.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace graph3d
@@ -57,14 +61,45 @@ double ScaleFactor(const TRange& Range)
     return ToDouble(Divide(100, static_cast<Extended>(Range.Max) - Range.Min));
 }
 
-// (corner 1 + corner 2 + corner 3 + corner 0) ÷ 4, summed in that order.
-TPoint3D CentroidOf(const TPoint3D (&c)[4])
+// Per axis, whether the sum of any four of the given samples' coordinates is exact in double
+// precision. Singles whose largest magnitude is below 2^27 times their smallest nonzero one
+// are all whole multiples of 2^-23 times the smallest one's power of two, and four of them
+// sum to fewer than 2^53 of those steps: every partial sum is exact, in double as in
+// extended precision, so both give the same centroid.
+struct TExactSums {
+    bool X = true, Y = true, Z = true;
+};
+
+TExactSums ExactSums(const TPoint3D* Begin, const TPoint3D* End)
 {
-    auto mean = [](float c0, float c1, float c2, float c3) {
+    float MaxX = 0, MaxY = 0, MaxZ = 0;
+    float MinX = INFINITY, MinY = INFINITY, MinZ = INFINITY;  // smallest nonzero magnitudes
+    for (const TPoint3D* p = Begin; p != End; ++p) {
+        const float x = std::fabs(p->x), y = std::fabs(p->y), z = std::fabs(p->z);
+        MaxX = std::max(MaxX, x);
+        MaxY = std::max(MaxY, y);
+        MaxZ = std::max(MaxZ, z);
+        MinX = x > 0 ? std::min(MinX, x) : MinX;
+        MinY = y > 0 ? std::min(MinY, y) : MinY;
+        MinZ = z > 0 ? std::min(MinZ, z) : MinZ;
+    }
+    constexpr double Span = 134217728.0;  // 2^27
+    auto exact = [](float Max, float Min) { return Max < Span * Min; };
+    return TExactSums{exact(MaxX, MinX), exact(MaxY, MinY), exact(MaxZ, MinZ)};
+}
+
+// (corner 1 + corner 2 + corner 3 + corner 0) ÷ 4, summed in that order; in double where
+// the sums are exact in it (see above), which is several times faster than in extended.
+TPoint3D CentroidOf(const TPoint3D (&c)[4], const TExactSums& Exact)
+{
+    auto mean = [](bool InDouble, float c0, float c1, float c2, float c3) {
+        if (InDouble)
+            return static_cast<float>((static_cast<double>(c1) + c2 + c3 + c0) / 4);
         return ToSingle((static_cast<Extended>(c1) + c2 + c3 + c0) / 4);
     };
-    return Point3D(mean(c[0].x, c[1].x, c[2].x, c[3].x), mean(c[0].y, c[1].y, c[2].y, c[3].y),
-                   mean(c[0].z, c[1].z, c[2].z, c[3].z));
+    return Point3D(mean(Exact.X, c[0].x, c[1].x, c[2].x, c[3].x),
+                   mean(Exact.Y, c[0].y, c[1].y, c[2].y, c[3].y),
+                   mean(Exact.Z, c[0].z, c[1].z, c[2].z, c[3].z));
 }
 
 // The data's range on each axis and the single-precision running sums of the samples, in
@@ -74,7 +109,10 @@ struct TDataMeasure {
     float SumX = 0, SumY = 0, SumZ = 0;
 };
 
-TDataMeasure MeasureData(const std::vector<std::unique_ptr<TGraphLine>>& Lines, int32_t Length)
+// The measure sample by sample through the lines' own accessors: its errors are the ones the
+// build reports.
+TDataMeasure MeasureDataChecked(const std::vector<std::unique_ptr<TGraphLine>>& Lines,
+                                int32_t Length)
 {
     const TGraphLine& First = *Lines.front();
     TDataMeasure m{{First.GetX(0), First.GetX(0)},
@@ -95,6 +133,113 @@ TDataMeasure MeasureData(const std::vector<std::unique_ptr<TGraphLine>>& Lines, 
     return m;
 }
 
+// The ground positions of one line along one axis, each exactly as TGraphLine::GetX or GetY
+// gives it (the same expression in the same precision), without their check: a position
+// that is not finite makes the running sum it goes into not finite too. Lines whose ends
+// match the first line's share its positions, and a line with both ends equal has the same
+// position throughout (a zero span times any index is the same zero).
+struct TAxisSpacing {
+    const float* Shared;  // the first line's positions, or null
+    Extended Start, Span;
+    int32_t Count;
+
+    TAxisSpacing(float Start, float End, int32_t Count, const float* FirstLine, float FirstStart,
+                 float FirstEnd)
+        : Shared(std::bit_cast<uint32_t>(Start) == std::bit_cast<uint32_t>(FirstStart) &&
+                         std::bit_cast<uint32_t>(End) == std::bit_cast<uint32_t>(FirstEnd)
+                     ? FirstLine
+                     : nullptr),
+          Start(Start), Span(static_cast<Extended>(End) - Start), Count(Count)
+    {
+    }
+
+    bool Constant() const { return Span == 0; }
+    float At(int32_t Index) const
+    {
+        if (Shared)
+            return Shared[Index];
+        return static_cast<float>((Constant() ? Span : Span * Index / (Count - 1)) + Start);
+    }
+    // The positions, in Scratch unless they are shared.
+    const float* Row(float* Scratch) const
+    {
+        if (Shared)
+            return Shared;
+        if (Constant())
+            std::fill(Scratch, Scratch + Count, At(0));
+        else
+            for (int32_t i = 0; i < Count; ++i)
+                Scratch[i] = At(i);
+        return Scratch;
+    }
+};
+
+// Room for the first line's positions and one other line's, on each axis.
+struct TPositionRows {
+    std::vector<float> Room;
+    size_t Length;
+
+    explicit TPositionRows(size_t Length) : Room(4 * Length), Length(Length) {}
+    float* FirstX() { return Room.data(); }
+    float* FirstY() { return Room.data() + Length; }
+    float* ScratchX() { return Room.data() + 2 * Length; }
+    float* ScratchY() { return Room.data() + 3 * Length; }
+};
+
+TAxisSpacing SpacingX(const TGraphLine& Line, const TGraphLine& First, const float* FirstX)
+{
+    return TAxisSpacing(Line.StartPoint.x, Line.EndPoint.x, Line.GetCount(), FirstX,
+                        First.StartPoint.x, First.EndPoint.x);
+}
+
+TAxisSpacing SpacingY(const TGraphLine& Line, const TGraphLine& First, const float* FirstY)
+{
+    return TAxisSpacing(Line.StartPoint.y, Line.EndPoint.y, Line.GetCount(), FirstY,
+                        First.StartPoint.y, First.EndPoint.y);
+}
+
+// The measure in one pass over plain arrays, with sums added in single precision: rounding
+// the extended sum of two singles to single gives the single sum, so the sums are the same
+// as the checked measure's. A sum that is not finite at the end was not finite from the step
+// that overflowed or met a NaN on, and the checked measure then raises the error it raises.
+TDataMeasure MeasureData(const std::vector<std::unique_ptr<TGraphLine>>& Lines,
+                         std::span<const float* const> Samples, TPositionRows& Rows)
+{
+    const TGraphLine& First = *Lines.front();
+    const int32_t Length = First.GetCount();
+    {
+        const TAxisSpacing X(First.StartPoint.x, First.EndPoint.x, Length, nullptr, 0, 0);
+        const TAxisSpacing Y(First.StartPoint.y, First.EndPoint.y, Length, nullptr, 0, 0);
+        X.Row(Rows.FirstX());
+        Y.Row(Rows.FirstY());
+    }
+    float SumX = 0, SumY = 0, SumZ = 0;
+    float MinX = Rows.FirstX()[0], MaxX = MinX, MinY = Rows.FirstY()[0], MaxY = MinY;
+    float MinZ = Samples[0][0], MaxZ = MinZ;
+    for (size_t k = 0; k < Lines.size(); ++k) {
+        const TGraphLine& Line = *Lines[k];
+        const float* Xs = SpacingX(Line, First, Rows.FirstX()).Row(Rows.ScratchX());
+        const float* Ys = SpacingY(Line, First, Rows.FirstY()).Row(Rows.ScratchY());
+        const float* Vs = Samples[k];
+        for (int32_t i = 0; i < Length; ++i) {
+            const float x = Xs[i], y = Ys[i], v = Vs[i];
+            SumX += x;
+            SumY += y;
+            SumZ += v;
+            // As TRange::Take: the first of equal extremes stays.
+            MaxX = x > MaxX ? x : MaxX;
+            MinX = x < MinX ? x : MinX;
+            MaxY = y > MaxY ? y : MaxY;
+            MinY = y < MinY ? y : MinY;
+            MaxZ = v > MaxZ ? v : MaxZ;
+            MinZ = v < MinZ ? v : MinZ;
+        }
+    }
+    if (!std::isfinite(SumX) || !std::isfinite(SumY) || !std::isfinite(SumZ))
+        return MeasureDataChecked(Lines, Length);
+    return TDataMeasure{{MinX, MaxX}, {MinY, MaxY}, {MinZ, MaxZ}, SumX, SumY, SumZ};
+}
+
 std::string ZLabel(const std::string& Base, const TRange& Z)
 {
     return Base + " (" + FormatGeneral(Divide(static_cast<Extended>(Z.Max) - Z.Min, Pi), 0) +
@@ -108,40 +253,58 @@ size_t LineGrain(size_t Length)
 }
 
 // Every sample, normalised once, line by line: the cells on both sides of a line share it.
-void NormaliseSamples(const std::vector<std::unique_ptr<TGraphLine>>& Lines, size_t Length,
-                      const TNormalisation& Normalise, const TWorkers& Workers,
-                      std::vector<TPoint3D>& Vertices)
+void NormaliseSamples(const std::vector<std::unique_ptr<TGraphLine>>& Lines,
+                      std::span<const float* const> Samples, size_t Length,
+                      const TNormalisation& Normalise, TPositionRows& Rows, const TWorkers& Workers,
+                      TUnfilledVector<TPoint3D>& Vertices)
 {
+    const TGraphLine& First = *Lines.front();
+    const float* FirstX = Rows.FirstX();
+    const float* FirstY = Rows.FirstY();
     Workers.For(Lines.size(), LineGrain(Length), [&](size_t FirstLine, size_t EndLine) {
         for (size_t k = FirstLine; k < EndLine; ++k) {
             const TGraphLine& Line = *Lines[k];
+            const TAxisSpacing X = SpacingX(Line, First, FirstX);
+            const TAxisSpacing Y = SpacingY(Line, First, FirstY);
+            const float* Values = Samples[k];
+            TPoint3D* Row = &Vertices[k * Length];
             for (size_t i = 0; i < Length; ++i) {
                 const auto s = static_cast<int32_t>(i);
-                Vertices[k * Length + i] = Normalise(Line.GetX(s), Line.GetY(s), Line.GetValue(s));
+                Row[i] = Normalise(X.At(s), Y.At(s), Values[i]);
             }
         }
     });
 }
 
 // One cell per pair of neighbouring samples on each pair of neighbouring lines, line by line
-// and sample by sample.
-void MakeCells(const std::vector<TPoint3D>& Vertices, size_t Lines, size_t Length,
-               const TWorkers& Workers, std::vector<TTrapeze>& Cells)
+// and sample by sample, with its depth key {0, c} and its centroid on the ground.
+void MakeCells(const TUnfilledVector<TPoint3D>& Vertices, size_t Lines, size_t Length,
+               const TWorkers& Workers, TUnfilledVector<TTrapeze>& Cells,
+               TUnfilledVector<TDepthKey>& Order, TUnfilledVector<float>& Ground)
 {
     Workers.For(Lines - 1, LineGrain(Length), [&](size_t FirstLine, size_t EndLine) {
+        // The samples these lines' cells are made of.
+        const TExactSums Exact =
+            ExactSums(&Vertices[FirstLine * Length], &Vertices[0] + (EndLine + 1) * Length);
         for (size_t k = FirstLine; k < EndLine; ++k) {
             const TPoint3D* Row = &Vertices[k * Length];
             const TPoint3D* Next = Row + Length;
             for (size_t i = 0; i + 1 < Length; ++i) {
-                // Screen points, distance and colour are set by the recalculation.
-                TTrapeze& Cell = Cells[k * (Length - 1) + i];
+                // Screen points, distance and colour are set by the recalculation; until
+                // then they are zero, as every field of a new cell is.
+                TTrapeze Cell{};
                 Cell.Line = static_cast<int32_t>(k);
                 Cell.Sample = static_cast<int32_t>(i);
                 Cell.Corners[0] = Row[i];
                 Cell.Corners[1] = Row[i + 1];
                 Cell.Corners[2] = Next[i + 1];
                 Cell.Corners[3] = Next[i];
-                Cell.Centroid = CentroidOf(Cell.Corners);
+                Cell.Centroid = CentroidOf(Cell.Corners, Exact);
+                const size_t c = k * (Length - 1) + i;
+                Cells[c] = Cell;
+                Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};  // distances come with each sort
+                Ground[2 * c] = Cell.Centroid.x;
+                Ground[2 * c + 1] = Cell.Centroid.y;
             }
         }
     });
@@ -172,11 +335,15 @@ void TGraph3D::BuildTrapezes()
 
     // All the room the mesh and its drawing need is made before anything changes, so that
     // running out of memory changes nothing; the later steps allocate nothing.
-    std::vector<TTrapeze> Cells;
-    std::vector<TCellStore::TDepthKey> Order;
-    std::vector<float> Ground;
-    std::vector<TPoint3D> Vertices;
-    std::vector<TPoint> VertexScreen;
+    // The large arrays are left unfilled here: the steps below write every element, each
+    // piece on the thread that fills it.
+    TUnfilledVector<TTrapeze> Cells;
+    TUnfilledVector<TCellStore::TDepthKey> Order;
+    TUnfilledVector<float> Ground;
+    TUnfilledVector<TPoint3D> Vertices;
+    TUnfilledVector<TPoint> VertexScreen;
+    std::vector<const float*> Samples;
+    std::optional<TPositionRows> Rows;
     graph3d::OrNotEnoughMemory(
         [&] {
             Cells.resize(CellCount);
@@ -184,12 +351,16 @@ void TGraph3D::BuildTrapezes()
             Ground.resize(2 * CellCount);
             Vertices.resize(Lines * Length);
             VertexScreen.reserve(Lines * Length);
+            Samples.reserve(Lines);
+            Rows.emplace(Length);
         },
         NoRoom);
+    for (const std::unique_ptr<TGraphLine>& Line : FLines)
+        Samples.push_back(Line->FValues.get());
 
     // Everything is built in locals and committed at the end, so a failure leaves the
     // centre, the range and the labels as they were.
-    TDataMeasure Measure = MeasureData(FLines, FLineLength);
+    TDataMeasure Measure = MeasureData(FLines, Samples, *Rows);
     const TRange &X = Measure.X, &Y = Measure.Y;
     TRange& Z = Measure.Z;
 
@@ -217,10 +388,10 @@ void TGraph3D::BuildTrapezes()
     const TPoint3D Centre = Normalise(ToSingle(Measure.SumX / N), ToSingle(Measure.SumY / N),
                                       ToSingle(Measure.SumZ / N));
 
-    NormaliseSamples(FLines, Length, Normalise, *FWorkers, Vertices);
-    MakeCells(Vertices, Lines, Length, *FWorkers, Cells);
+    NormaliseSamples(FLines, Samples, Length, Normalise, *Rows, *FWorkers, Vertices);
+    MakeCells(Vertices, Lines, Length, *FWorkers, Cells, Order, Ground);
 
-    FTrapezes->Assign(std::move(Cells), std::move(Order), std::move(Ground), *FWorkers);
+    FTrapezes->Assign(std::move(Cells), std::move(Order), std::move(Ground));
     FTrapezes->FVertices = std::move(Vertices);
     FTrapezes->FVertexScreen = std::move(VertexScreen);
     FTrapezes->FVertexRowLength = Length;
@@ -229,23 +400,22 @@ void TGraph3D::BuildTrapezes()
     FMeshBuilt = true;
 }
 
-void TCellStore::Assign(std::vector<TTrapeze>&& Cells)
+void TCellStore::Assign(const std::vector<TTrapeze>& Cells)
 {
-    std::vector<TDepthKey> Order(Cells.size());
-    std::vector<float> Ground(2 * Cells.size());
-    Assign(std::move(Cells), std::move(Order), std::move(Ground), TWorkers(1));
+    TUnfilledVector<TTrapeze> Store(Cells.begin(), Cells.end());
+    TUnfilledVector<TDepthKey> Order(Cells.size());
+    TUnfilledVector<float> Ground(2 * Cells.size());
+    for (size_t c = 0; c < Cells.size(); ++c) {
+        Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};
+        Ground[2 * c] = Cells[c].Centroid.x;
+        Ground[2 * c + 1] = Cells[c].Centroid.y;
+    }
+    Assign(std::move(Store), std::move(Order), std::move(Ground));
 }
 
-void TCellStore::Assign(std::vector<TTrapeze>&& Cells, std::vector<TDepthKey>&& Order,
-                        std::vector<float>&& Ground, const TWorkers& Workers)
+void TCellStore::Assign(TUnfilledVector<TTrapeze>&& Cells, TUnfilledVector<TDepthKey>&& Order,
+                        TUnfilledVector<float>&& Ground)
 {
-    Workers.For(Cells.size(), PassGrain, [&](size_t Begin, size_t End) {
-        for (size_t c = Begin; c < End; ++c) {
-            Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};  // distances come with each sort
-            Ground[2 * c] = Cells[c].Centroid.x;
-            Ground[2 * c + 1] = Cells[c].Centroid.y;
-        }
-    });
     FCells = std::move(Cells);
     FOrder = std::move(Order);
     FGround = std::move(Ground);

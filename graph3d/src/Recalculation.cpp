@@ -16,20 +16,38 @@ void TGraph3D::Recalculate()
     if (Rebuild)
         BuildTrapezes();  // a failure leaves here with every flag as it was
 
+    const bool Colour = Rebuild || FColorsChanged || FWaterChanged;
+    const bool Sort = Rebuild || FAngleChanged;
+    const bool Place = Rebuild || FSizeChanged || FAngleChanged || FPanChanged || FWaterChanged;
+    // When the cells are projected, the same pass over them writes their colours and their
+    // distances: each pass over a large mesh costs as much as the memory it moves. A step
+    // that fails first still leaves what the steps before it wrote.
+    bool Sorted = false, Placing = false;
     try {
-        if (Rebuild || FColorsChanged || FWaterChanged)
+        if (Colour && !Place)
             AssignColors();
         if (Rebuild || FSizeChanged)
             CalcScale();
         if (Rebuild)
             Centre();
-        if (Rebuild || FAngleChanged) {
+        if (Sort) {
             CalcEyePoint();
-            SortTrapezes();
+            SortKeys();
+            Sorted = true;
+            if (!Place)
+                SetCellDistances();
         }
-        if (Rebuild || FSizeChanged || FAngleChanged || FPanChanged || FWaterChanged)
-            ProjectTrapezes();
+        if (Place) {
+            Placing = true;
+            ProjectTrapezes(Colour, Sort);
+        }
     } catch (...) {
+        if (Place && !Placing) {
+            if (Colour)
+                AssignColors();
+            if (Sorted)
+                SetCellDistances();
+        }
         // The new mesh was never placed: the next call must build and place it again,
         // not take it as done.
         if (Rebuild)

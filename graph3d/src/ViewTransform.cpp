@@ -169,25 +169,26 @@ float TGraph3D::Distance2D(const TPoint3D& A, const TPoint3D& B)
 
 void TGraph3D::SortTrapezes()
 {
-    std::vector<TTrapeze>& Cells = FTrapezes->FCells;
-    std::vector<TCellStore::TDepthKey>& Order = FTrapezes->FOrder;
+    SortKeys();
+    SetCellDistances();
+}
+
+void TGraph3D::SortKeys()
+{
+    auto& Order = FTrapezes->FOrder;
     if (Order.size() < 2)
         return;
-    const std::vector<float>& Ground = FTrapezes->FGround;
+    const auto& Ground = FTrapezes->FGround;
     const TPoint3D Eye = FEye;
-    auto DistanceOf = [&Ground, Eye](size_t c) {
-        return Distance2D(Point3D(Ground[2 * c], Ground[2 * c + 1], 0), Eye);
-    };
     // The keys take the distances first and the cells only once every one is known, so an
     // overflow leaves the cells as they were; the keys need none of them until the sort.
     // Finding each distance twice takes no longer than keeping them all in a scratch array.
     FWorkers->For(Order.size(), PassGrain, [&](size_t Begin, size_t End) {
-        for (size_t k = Begin; k < End; ++k)
-            Order[k].Distance = OrderedBits(DistanceOf(Order[k].Cell));
-    });
-    FWorkers->For(Cells.size(), PassGrain, [&](size_t Begin, size_t End) {
-        for (size_t c = Begin; c < End; ++c)
-            Cells[c].Distance = DistanceOf(c);
+        for (size_t k = Begin; k < End; ++k) {
+            const size_t c = Order[k].Cell;
+            Order[k].Distance =
+                OrderedBits(Distance2D(Point3D(Ground[2 * c], Ground[2 * c + 1], 0), Eye));
+        }
     });
     // Only the 8-byte keys move, compared as integers: on large meshes, swapping the cells
     // themselves made the sort as slow as memory, several times slower than the drawing.
@@ -195,27 +196,64 @@ void TGraph3D::SortTrapezes()
     FTrapezes->OrderChanged();
 }
 
+// Each cell's own distance, as the last sort found it from the ground centroids; a mesh of
+// one cell is never sorted.
+void TGraph3D::SetCellDistances()
+{
+    auto& Cells = FTrapezes->FCells;
+    const auto& Ground = FTrapezes->FGround;
+    if (FTrapezes->size() < 2)
+        return;
+    const TPoint3D Eye = FEye;
+    FWorkers->For(Cells.size(), PassGrain, [&](size_t Begin, size_t End) {
+        for (size_t c = Begin; c < End; ++c)
+            Cells[c].Distance = Distance2D(Point3D(Ground[2 * c], Ground[2 * c + 1], 0), Eye);
+    });
+}
+
 void TGraph3D::ProjectTrapezes()
 {
-    if (FWaterMode != wmNone && FWaterMode != wmAbove && FWaterMode != wmBelow)
+    ProjectTrapezes(false, false);
+}
+
+void TGraph3D::ProjectTrapezes(bool WithColors, bool WithDistances)
+{
+    WithDistances = WithDistances && FTrapezes->size() >= 2;
+    // The fields the cell pass was to write, written on their own when it does not run.
+    auto WriteAlone = [this, WithColors, WithDistances] {
+        if (WithColors)
+            AssignColors();
+        if (WithDistances)
+            SetCellDistances();
+    };
+    if (FWaterMode != wmNone && FWaterMode != wmAbove && FWaterMode != wmBelow) {
+        WriteAlone();
         return;  // an unknown mode leaves the screen points as they were
+    }
     // Each sample is projected once, all before any cell changes, so a failing projection
     // leaves every cell as it was; a cell's corners are the samples (k, i), (k, i + 1),
     // (k + 1, i + 1) and (k + 1, i). The build made room for the screen points, so this
     // allocates nothing.
-    const std::vector<TPoint3D>& Vertices = FTrapezes->FVertices;
-    std::vector<TPoint>& Screen = FTrapezes->FVertexScreen;
+    const auto& Vertices = FTrapezes->FVertices;
+    auto& Screen = FTrapezes->FVertexScreen;
     Screen.resize(Vertices.size());
     const TView Seen = View();
-    FWorkers->For(Vertices.size(), PassGrain, [&](size_t Begin, size_t End) {
-        for (size_t v = Begin; v < End; ++v) {
-            TPoint3D Corner = Vertices[v];
-            Corner.z = ClampToWater(Corner.z);
-            Screen[v] = ScreenPoint(Seen, Corner);
-        }
-    });
+    try {
+        FWorkers->For(Vertices.size(), PassGrain, [&](size_t Begin, size_t End) {
+            for (size_t v = Begin; v < End; ++v) {
+                TPoint3D Corner = Vertices[v];
+                Corner.z = ClampToWater(Corner.z);
+                Screen[v] = ScreenPoint(Seen, Corner);
+            }
+        });
+    } catch (...) {
+        WriteAlone();
+        throw;
+    }
     const size_t Length = FTrapezes->FVertexRowLength;
-    std::vector<TTrapeze>& Cells = FTrapezes->FCells;
+    const TPoint3D Eye = FEye;
+    const auto& Ground = FTrapezes->FGround;
+    auto& Cells = FTrapezes->FCells;
     FWorkers->For(Cells.size(), PassGrain, [&](size_t Begin, size_t End) {
         for (size_t c = Begin; c < End; ++c) {
             TTrapeze& Cell = Cells[c];
@@ -225,6 +263,10 @@ void TGraph3D::ProjectTrapezes()
             Cell.Screen[1] = Screen[First + 1];
             Cell.Screen[2] = Screen[First + Length + 1];
             Cell.Screen[3] = Screen[First + Length];
+            if (WithColors)
+                Cell.Color = CellColor(Cell);
+            if (WithDistances)
+                Cell.Distance = Distance2D(Point3D(Ground[2 * c], Ground[2 * c + 1], 0), Eye);
         }
     });
 }

@@ -87,7 +87,7 @@ class TGraph3DInspector
     // Cells given here are in depth order as given; Cells() is the store, in that order
     // until the next sort (the sort reads the centroids as they were given).
     void SetTrapezes(std::vector<TTrapeze> Cells) { G.FTrapezes->Assign(std::move(Cells)); }
-    std::vector<TTrapeze>& Cells() { return G.FTrapezes->FCells; }
+    auto& Cells() { return G.FTrapezes->FCells; }
     TPoint3D& Centre() { return G.FCentre; }
     std::string& LabelZBase() { return G.FLabelZBase; }
     bool& UseColors() { return G.FUseColors; }

@@ -68,6 +68,8 @@ class TGraphLine : public TObject
     TPoint3D EndPoint;
 
   private:
+    friend class TGraph3D;  // the mesh build reads the samples without a check per sample
+
     void CheckIndex(int32_t Index) const;
 
     int32_t Count;
@@ -231,8 +233,14 @@ class TGraph3D : public TCustomControl
     void CalcEyePoint();
     static float Distance2D(const TPoint3D& A, const TPoint3D& B);
     void SortTrapezes();
+    void SortKeys();
+    void SetCellDistances();
     void ProjectTrapezes();
+    // The projection's pass over the cells also writes their colours and their distances
+    // when asked, in place of AssignColors and SetCellDistances, also when it fails.
+    void ProjectTrapezes(bool WithColors, bool WithDistances);
     void AssignColors();
+    TColor CellColor(const TTrapeze& Cell) const;
     void Recalculate();
     void DrawGraph(TCanvas& ACanvas, bool FireAfterDraw);
     void ClearCanvas(TCanvas& ACanvas);
