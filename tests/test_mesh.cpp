@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -141,6 +142,46 @@ TEST_F(Mesh, DemonstrationSurface)
     EXPECT_NEAR(centre.x, 50, 0.01);
     EXPECT_NEAR(centre.y, 50, 0.01);
     EXPECT_NEAR(centre.z, 43.77, 0.01);
+}
+
+// Every centroid is (corner 1 + corner 2 + corner 3 + corner 0) ÷ 4 summed in extended
+// precision and stored single, whatever shortcut the build takes: heights from 0 up over
+// thirty decades, so that some rows' corners span far more than double precision holds and
+// others little, built with one thread and with several.
+TEST_F(Mesh, EveryCentroidIsTheExtendedMeanOfItsCorners)
+{
+    std::srand(7);
+    auto random = [] { return static_cast<long double>(std::rand()) / RAND_MAX; };
+    for (int32_t threads : {1, 4}) {
+        TGraph3D graph(nullptr);
+        graph.SetThreadCount(threads);
+        for (int32_t k = 0; k < 60; ++k) {
+            auto line = std::make_unique<TGraphLine>(50);
+            line->StartPoint = Point3D(0, static_cast<float>(k), 0);
+            line->EndPoint = Point3D(49, static_cast<float>(k), 0);
+            for (int32_t i = 0; i < 50; ++i) {
+                // Rows below 30 keep to three decades; the others reach down to 1e-30.
+                const long double decades = k < 30 ? 3 : 33;
+                const long double v = random() < 0.1 ? 0 : std::pow(10.0L, 3 - decades * random());
+                line->SetValue(i, static_cast<float>(v));
+            }
+            graph.AddLine(std::move(line));
+        }
+        TGraph3DInspector(graph).BuildTrapezes();
+        const TTrapezeRange cells = graph.GetTrapezes();
+        ASSERT_EQ(cells.size(), 59u * 49u);
+        auto mean = [](float c0, float c1, float c2, float c3) {
+            return ToSingle((static_cast<Extended>(c1) + c2 + c3 + c0) / 4);
+        };
+        for (const TTrapeze& cell : cells) {
+            const TPoint3D* c = cell.Corners;
+            ASSERT_EQ(cell.Centroid, Point3D(mean(c[0].x, c[1].x, c[2].x, c[3].x),
+                                             mean(c[0].y, c[1].y, c[2].y, c[3].y),
+                                             mean(c[0].z, c[1].z, c[2].z, c[3].z)))
+                << "line " << cell.Line << " sample " << cell.Sample << ", " << threads
+                << " threads";
+        }
+    }
 }
 
 TEST_F(Mesh, FixedRangesNormaliseTheHeightsAndNameTheRangeInTheLabel)
