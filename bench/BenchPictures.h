@@ -89,6 +89,18 @@ inline void Finish(const TPicture& picture)
     benchmark::DoNotOptimize(picture.Target.Pixel(0, 0));
 }
 
+// The benchmark loop of a full redraw after a one-degree turn, back and forth.
+inline void RedrawAfterRotation(benchmark::State& state, TPicture& picture)
+{
+    int32_t theta = picture.Graph.GetTheta();
+    for (auto _ : state) {
+        theta = theta == 60 ? 61 : 60;
+        picture.Graph.SetTheta(theta);
+        TGraph3DInspector(picture.Graph).DrawGraph(picture.Target.Canvas(), false);
+        Finish(picture);
+    }
+}
+
 inline void CountCells(benchmark::State& state, size_t cells)
 {
     state.counters["cells"] = static_cast<double>(cells);

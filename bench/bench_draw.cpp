@@ -23,13 +23,7 @@ void BM_RedrawAfterRotation(benchmark::State& state, TSurface surface)
 {
     TPicture& picture = Picture(surface, state.range(1) != 0);
     const TFastRasterChoice fast(picture.Target, state.range(0) != 0);
-    int32_t theta = picture.Graph.GetTheta();
-    for (auto _ : state) {
-        theta = theta == 60 ? 61 : 60;
-        picture.Graph.SetTheta(theta);
-        TGraph3DInspector(picture.Graph).DrawGraph(picture.Target.Canvas(), false);
-        Finish(picture);
-    }
+    RedrawAfterRotation(state, picture);
     CountCells(state, picture.Graph.GetTrapezes().size());
 }
 

@@ -37,13 +37,7 @@ void BM_RedrawAfterRotationThreads(benchmark::State& state, TSurface surface)
     TPicture& picture = Picture(surface, true);
     const int32_t threads = ThreadsOf(state);
     picture.Graph.SetThreadCount(threads);
-    int32_t theta = picture.Graph.GetTheta();
-    for (auto _ : state) {
-        theta = theta == 60 ? 61 : 60;
-        picture.Graph.SetTheta(theta);
-        TGraph3DInspector(picture.Graph).DrawGraph(picture.Target.Canvas(), false);
-        Finish(picture);
-    }
+    RedrawAfterRotation(state, picture);
     ReportThreads(state, threads, picture.Graph.GetTrapezes().size());
 }
 

@@ -3,6 +3,7 @@
 
 #include "Check.h"
 #include "support/DemoGraph.h"
+#include "support/MessageOf.h"
 #include <graph3d/Graph3D.h>
 #include <graph3d/qt/Headless.h>
 
@@ -21,20 +22,10 @@ int main(int argc, char** argv)
 
     TGraph3D graph(nullptr);
     AddDemoSurface(graph);
-    std::string message;
-    try {
-        graph.CopyToBitmap(false);
-    } catch (const Exception& e) {
-        message = e.what();
-    }
+    std::string message = MessageOf([&] { graph.CopyToBitmap(false); });
     Check(message == expected, "drawing text names the application to create");
 
-    message.clear();
-    try {
-        THeadlessSession session;
-    } catch (const Exception& e) {
-        message = e.what();
-    }
+    message = MessageOf([] { THeadlessSession session; });
     Check(message == expected, "the headless session names it too");
 
     graph.SetDrawAxes(false);

@@ -3,6 +3,7 @@
 
 #include "Check.h"
 #include "support/DemoGraph.h"
+#include "support/MessageOf.h"
 #include <graph3d/Graph3D.h>
 
 #include <QCoreApplication>
@@ -15,12 +16,7 @@ int main()
 {
     TGraph3D graph(nullptr);
     AddDemoSurface(graph);
-    std::string message;
-    try {
-        graph.CopyToBitmap(false);
-    } catch (const Exception& e) {
-        message = e.what();
-    }
+    std::string message = MessageOf([&] { graph.CopyToBitmap(false); });
     Check(message == "Drawing text needs a QGuiApplication: create one (or a QApplication) "
                      "first, or a graph3d::THeadlessSession while drawing without a window",
           "the error names what to create");
