@@ -258,6 +258,8 @@ std::string NumberText(double Value)
     return std::string(Text, Result.ptr);
 }
 
+}  // namespace
+
 [[noreturn, gnu::cold]] void FailValue(std::string_view Name, size_t Row, size_t Column,
                                        double Value)
 {
@@ -267,6 +269,9 @@ std::string NumberText(double Value)
         throw TInputError(Where + NumberText(Value) + " is not a finite number");
     throw TInputError(Where + NumberText(Value) + " is out of range for single precision");
 }
+
+namespace
+{
 
 template <class T>
 void Convert(const char* Data, const TDtype& Dtype, bool FortranOrder, TGrid& Grid,

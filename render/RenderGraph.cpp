@@ -32,6 +32,8 @@ float Spaced(float A, float B, int32_t I, int32_t N)
     return ToSingle((static_cast<Extended>(B) - A) * I / (N - 1) + A);
 }
 
+}  // namespace
+
 // Settings that draw at once draw on the control's own surface; with no lines yet that
 // costs next to nothing, so they all come before the data. The z label and the fixed
 // height range must also precede the mesh build, which the first full drawing runs.
@@ -80,18 +82,40 @@ void ApplySettings(TGraph3D& Graph, const TRenderOptions& Options)
         Graph.SetViewPercentage(*Options.ViewPercent);
 }
 
+std::unique_ptr<TGraphLine> NewDataLine(const TRenderOptions& Options, int32_t Row, int32_t Rows,
+                                        int32_t Columns)
+{
+    const auto [X0, X1] = Options.XRange.value_or(std::pair{0.0f, static_cast<float>(Columns - 1)});
+    const auto [Y0, Y1] = Options.YRange.value_or(std::pair{0.0f, static_cast<float>(Rows - 1)});
+    auto Line = std::make_unique<TGraphLine>(Columns);
+    const float Y = Spaced(Y0, Y1, Row, Rows);
+    Line->StartPoint = Point3D(X0, Y, 0);
+    Line->EndPoint = Point3D(X1, Y, 0);
+    return Line;
+}
+
+// The mesh build centres the picture, which discards a pan, and sets the last line drawn:
+// those two are set after a first drawing has built it.
+void ApplyMeshSettings(TGraph3D& Graph, const TRenderOptions& Options)
+{
+    if (Options.Pan || Options.Lines)
+        Graph.Paint();
+    if (Options.Pan)
+        Graph.SetPan(Point(Options.Pan->first, Options.Pan->second));
+    if (Options.Lines) {
+        Graph.SetFirstLine(Options.Lines->first);
+        Graph.SetLastLine(Options.Lines->second);
+    }
+}
+
+namespace
+{
+
 // One data line per row; the grid's memory goes as the lines take it over.
 void AddLines(TGraph3D& Graph, const TRenderOptions& Options, TGrid&& Grid)
 {
-    const auto [X0, X1] =
-        Options.XRange.value_or(std::pair{0.0f, static_cast<float>(Grid.Columns - 1)});
-    const auto [Y0, Y1] =
-        Options.YRange.value_or(std::pair{0.0f, static_cast<float>(Grid.Rows - 1)});
     for (int32_t Row = 0; Row < Grid.Rows; ++Row) {
-        auto Line = std::make_unique<TGraphLine>(Grid.Columns);
-        const float Y = Spaced(Y0, Y1, Row, Grid.Rows);
-        Line->StartPoint = Point3D(X0, Y, 0);
-        Line->EndPoint = Point3D(X1, Y, 0);
+        auto Line = NewDataLine(Options, Row, Grid.Rows, Grid.Columns);
         for (int32_t Column = 0; Column < Grid.Columns; ++Column)
             Line->SetValue(Column, Grid.At(Row, Column));
         Graph.AddLine(std::move(Line));
@@ -140,16 +164,7 @@ std::unique_ptr<TGraph3D> PreparedGraph(const TRenderOptions& Options, TGrid&& G
 
     Progress.Stage("building");
     AddLines(*Graph, Options, std::move(Grid));
-    // The mesh build centres the picture, which discards a pan, and sets the last line drawn:
-    // those two are set after a first drawing has built it.
-    if (Options.Pan || Options.Lines)
-        Graph->Paint();
-    if (Options.Pan)
-        Graph->SetPan(Point(Options.Pan->first, Options.Pan->second));
-    if (Options.Lines) {
-        Graph->SetFirstLine(Options.Lines->first);
-        Graph->SetLastLine(Options.Lines->second);
-    }
+    ApplyMeshSettings(*Graph, Options);
     return Graph;
 }
 

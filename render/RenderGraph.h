@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +38,16 @@ struct TControlDefaults {
     std::string LabelX, LabelY, LabelZ;
 };
 TControlDefaults ControlDefaults();
+
+// The steps that RenderPicture takes, for programs that hand the control their data in
+// their own way: the settings that precede the data, in the order the control takes them;
+// a data line for row Row of a grid of Rows x Columns at the ground positions the options
+// give (its values left to the caller); and the settings that need the mesh (the pan and
+// the lines drawn), which draw once to build it when they are given.
+void ApplySettings(TGraph3D& Graph, const TRenderOptions& Options);
+std::unique_ptr<TGraphLine> NewDataLine(const TRenderOptions& Options, int32_t Row, int32_t Rows,
+                                        int32_t Columns);
+void ApplyMeshSettings(TGraph3D& Graph, const TRenderOptions& Options);
 
 // Draws the grid with the options given and returns the picture. The grid's values are
 // handed to the control as data lines and released. The control's exceptions pass through.
