@@ -20,11 +20,15 @@ using render::TBandOption;
 using render::TRenderOptions;
 using render::TWaterOption;
 
-// When a change reaches the control.
+// How a change reaches the control. A plot draws what a new plot with its options draws,
+// also after a change; the control's setters give that for most options.
 enum class TKind : uint8_t {
     Control,  // at once, through the control's setter
     Built,    // through the setter once the mesh is built (a first drawing builds it)
-    Mesh,     // the mesh build takes it: the control is made again from the record
+    // The control is made again from the record: the mesh build takes these (the height
+    // range, the z label, the ground positions), or centres the picture for them (the
+    // view's angles, zoom and size), which the control does not do when they change later.
+    Rebuild,
     Picture,  // the picture's own settings, which the plot keeps
 };
 
@@ -135,7 +139,7 @@ template <class T> TAttribute Make(TRow<T> Row)
                         Plot.Graph().Paint();
                     Row.Apply(Plot.Graph(), Parsed);
                     break;
-                case TKind::Mesh:
+                case TKind::Rebuild:
                     Plot.Rebuild();
                     break;
                 case TKind::Picture:
@@ -214,7 +218,7 @@ TFloatPair GroundRange(TPlot& P, bool AlongLines)
 TAttribute Size()
 {
     return Make(TRow<TIntPair>{
-        "size", "The picture's (width, height) in pixels, 1 to 32767 each.", TKind::Control,
+        "size", "The picture's (width, height) in pixels, 1 to 32767 each.", TKind::Rebuild,
         [](py::handle V, std::string_view N) {
             const auto Items = ToItems(V, N, 2, "(width, height)");
             return TIntPair{static_cast<int32_t>(ToInteger(Items[0], N, 1, 32767)),
@@ -235,7 +239,7 @@ TAttribute GroundRangeOption(const char* Name, const char* Doc,
                              std::optional<TFloatPair> TRenderOptions::*Field, bool AlongLines)
 {
     return Make(TRow<TFloatPair>{
-        Name, Doc, TKind::Mesh, DefaultParse<TFloatPair>, DefaultObject<TFloatPair>,
+        Name, Doc, TKind::Rebuild, DefaultParse<TFloatPair>, DefaultObject<TFloatPair>,
         [Field](TRenderOptions& O, const TFloatPair& V) { O.*Field = V; },
         [AlongLines](TPlot& P) { return GroundRange(P, AlongLines); }, nullptr});
 }
@@ -244,7 +248,7 @@ TAttribute GroundRangeOption(const char* Name, const char* Doc,
 TAttribute Zoom()
 {
     return Make(TRow<TFloatPair>{
-        "zoom", "The zoom, 0.1 to 3: one number, or (x, y) for each direction.", TKind::Control,
+        "zoom", "The zoom, 0.1 to 3: one number, or (x, y) for each direction.", TKind::Rebuild,
         [](py::handle V, std::string_view N) {
             if (PySequence_Check(V.ptr()) && !PyUnicode_Check(V.ptr()))
                 return Parse<TFloatPair>(V, N);
@@ -428,7 +432,7 @@ TAttribute Range()
 {
     using TRange = std::optional<TFloatPair>;
     return Make(TRow<TRange>{
-        "range", "None (the data's), or a fixed height range (min, max).", TKind::Mesh,
+        "range", "None (the data's), or a fixed height range (min, max).", TKind::Rebuild,
         [](py::handle V, std::string_view N) -> TRange {
             if (V.is_none())
                 return std::nullopt;
@@ -448,7 +452,7 @@ TAttribute Labels()
     using TLabels = std::array<std::string, 3>;
     return Make(TRow<TLabels>{
         "labels", "The axis labels (x, y, z); the height range is appended to the z label.",
-        TKind::Mesh,
+        TKind::Rebuild,
         [](py::handle V, std::string_view N) {
             const auto Items = ToItems(V, N, 3, "(x, y, z)");
             return TLabels{ToText(Items[0], N), ToText(Items[1], N), ToText(Items[2], N)};
@@ -495,8 +499,9 @@ std::vector<TAttribute> MakeAttributes()
                                &O::PngCompression, 0, 9));
     A.push_back(PictureInteger("jpeg_quality", "JPEG quality, 0 to 100.", &O::JpegQuality, 0, 100));
     A.push_back(Simple("theta", "Turn about the vertical axis, in degrees.", &O::Theta,
-                       &G::GetTheta, &G::SetTheta));
-    A.push_back(Simple("phi", "Elevation, in degrees.", &O::Phi, &G::GetPhi, &G::SetPhi));
+                       &G::GetTheta, &G::SetTheta, TKind::Rebuild));
+    A.push_back(Simple("phi", "Elevation, in degrees.", &O::Phi, &G::GetPhi, &G::SetPhi,
+                       TKind::Rebuild));
     A.push_back(Zoom());
     A.push_back(Pan());
     A.push_back(Flag("colors", "Cells coloured by height bands.", &O::Colors, &G::GetUseColors,

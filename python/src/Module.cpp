@@ -48,6 +48,21 @@ void TranslateErrors()
     });
 }
 
+// The plot of a method's self. pybind11 hands a method an instance whose __init__ failed
+// or never ran (Plot.__new__(Plot)) as raw memory; such an instance is refused here.
+TPlot& Self(py::handle Object)
+{
+    if (!py::isinstance<TPlot>(Object))
+        throw py::type_error("expected a graph3d.Plot, not " +
+                             std::string(Py_TYPE(Object.ptr())->tp_name));
+    auto* Instance = reinterpret_cast<py::detail::instance*>(Object.ptr());
+    const py::detail::value_and_holder Holder =
+        Instance->get_value_and_holder(py::detail::get_type_info(typeid(TPlot)));
+    if (!Holder.holder_constructed())
+        throw py::type_error("the Plot was never made: its __init__ did not succeed");
+    return *Holder.value_ptr<TPlot>();
+}
+
 std::string PathText(py::handle Path)
 {
     const py::object Text = py::module_::import("os").attr("fspath")(Path);
@@ -98,22 +113,29 @@ PYBIND11_MODULE(_graph3d, m)
              }),
              py::arg("z"))
         .def_property_readonly(
-            "shape", [](const TPlot& P) { return py::make_tuple(P.Rows(), P.Columns()); },
+            "shape",
+            [](py::handle P) { return py::make_tuple(Self(P).Rows(), Self(P).Columns()); },
             "The data's (rows, columns).")
-        .def("to_array", &TPlot::ToArray, "The picture as an H x W x 4 uint8 array, RGBA.")
-        .def("to_png", &TPlot::ToPng, "The picture as PNG bytes.")
         .def(
-            "save", [](TPlot& P, py::handle Path) { P.Save(PathText(Path)); }, py::arg("path"),
-            "Saves the picture as PNG, JPEG, SVG or PDF, by the extension.")
-        .def("show", &TPlot::Show,
-             "Shows the plot in a window, turned with the mouse; returns when it is closed.")
-        .def("close", &TPlot::Close,
-             "Closes the plot's window from any thread; True when one was open.");
+            "to_array", [](py::handle P) { return Self(P).ToArray(); },
+            "The picture as an H x W x 4 uint8 array, RGBA.")
+        .def(
+            "to_png", [](py::handle P) { return Self(P).ToPng(); }, "The picture as PNG bytes.")
+        .def(
+            "save", [](py::handle P, py::handle Path) { Self(P).Save(PathText(Path)); },
+            py::arg("path"), "Saves the picture as PNG, JPEG, SVG or PDF, by the extension.")
+        .def(
+            "show", [](py::handle P) { Self(P).Show(); },
+            "Shows the plot in a window, turned with the mouse; returns when it is closed.")
+        .def(
+            "close", [](py::handle P) { return Self(P).Close(); },
+            "Closes the plot's window from any thread; True when one was open.");
     py::list Names;
     for (const TAttribute& A : Attributes()) {
-        Plot.def_property(A.Name.c_str(), py::cpp_function([&A](TPlot& P) { return A.Get(P); }),
-                          py::cpp_function([&A](TPlot& P, py::handle V) { A.Set(P, V); }),
-                          A.Doc.c_str());
+        Plot.def_property(
+            A.Name.c_str(), py::cpp_function([&A](py::handle P) { return A.Get(Self(P)); }),
+            py::cpp_function([&A](py::handle P, py::handle V) { A.Set(Self(P), V); }),
+            A.Doc.c_str());
         Names.append(A.Name);
     }
     m.attr("options") = py::tuple(Names);
