@@ -500,8 +500,8 @@ std::vector<TAttribute> MakeAttributes()
     A.push_back(PictureInteger("jpeg_quality", "JPEG quality, 0 to 100.", &O::JpegQuality, 0, 100));
     A.push_back(Simple("theta", "Turn about the vertical axis, in degrees.", &O::Theta,
                        &G::GetTheta, &G::SetTheta, TKind::Rebuild));
-    A.push_back(Simple("phi", "Elevation, in degrees.", &O::Phi, &G::GetPhi, &G::SetPhi,
-                       TKind::Rebuild));
+    A.push_back(
+        Simple("phi", "Elevation, in degrees.", &O::Phi, &G::GetPhi, &G::SetPhi, TKind::Rebuild));
     A.push_back(Zoom());
     A.push_back(Pan());
     A.push_back(Flag("colors", "Cells coloured by height bands.", &O::Colors, &G::GetUseColors,

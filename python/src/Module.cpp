@@ -113,8 +113,7 @@ PYBIND11_MODULE(_graph3d, m)
              }),
              py::arg("z"))
         .def_property_readonly(
-            "shape",
-            [](py::handle P) { return py::make_tuple(Self(P).Rows(), Self(P).Columns()); },
+            "shape", [](py::handle P) { return py::make_tuple(Self(P).Rows(), Self(P).Columns()); },
             "The data's (rows, columns).")
         .def(
             "to_array", [](py::handle P) { return Self(P).ToArray(); },
@@ -132,10 +131,10 @@ PYBIND11_MODULE(_graph3d, m)
             "Closes the plot's window from any thread; True when one was open.");
     py::list Names;
     for (const TAttribute& A : Attributes()) {
-        Plot.def_property(
-            A.Name.c_str(), py::cpp_function([&A](py::handle P) { return A.Get(Self(P)); }),
-            py::cpp_function([&A](py::handle P, py::handle V) { A.Set(Self(P), V); }),
-            A.Doc.c_str());
+        Plot.def_property(A.Name.c_str(),
+                          py::cpp_function([&A](py::handle P) { return A.Get(Self(P)); }),
+                          py::cpp_function([&A](py::handle P, py::handle V) { A.Set(Self(P), V); }),
+                          A.Doc.c_str());
         Names.append(A.Name);
     }
     m.attr("options") = py::tuple(Names);

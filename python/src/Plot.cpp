@@ -152,6 +152,17 @@ void AddRows(TGraph3D& Graph, const TRenderOptions& Options, const TLayout& Z)
     }
 }
 
+// 0xAARRGGBB as numbers, to bytes R, G, B, A in memory (0xAABBGGRR), opaque: a loop the
+// compiler turns into vector instructions.
+void SwapRedAndBlue(uint32_t* __restrict Pixels, size_t Count)
+{
+    for (size_t i = 0; i < Count; ++i) {
+        const uint32_t Pixel = Pixels[i];
+        Pixels[i] =
+            0xFF000000u | (Pixel & 0x0000FF00u) | ((Pixel >> 16) & 0xFFu) | ((Pixel & 0xFFu) << 16);
+    }
+}
+
 // Qt's quality for a zlib level: its PNG writer uses level (100 - quality) × 9 / 91.
 int PngQuality(int Level)
 {
@@ -248,29 +259,32 @@ std::unique_ptr<TBitmap> TPlot::Picture()
 
 py::array TPlot::ToArray()
 {
-    const std::unique_ptr<TBitmap> Bitmap = Picture();
-    const QImage& Image = BitmapImage(*Bitmap);
-    const int Width = Image.width(), Height = Image.height();
-    py::array_t<uint8_t> Result({Height, Width, 4});
-    uint8_t* Out = Result.mutable_data();
+    // The copy's pixels become the array's, turned into RGBA where they are: no second
+    // picture's worth of memory to fill.
+    auto Held = std::make_unique<QImage>();
+    QImage* Image = Held.get();
+    {
+        std::unique_ptr<TBitmap> Bitmap = Picture();
+        *Image = BitmapImage(*Bitmap);
+        Bitmap.reset();  // the image now holds the only reference to the pixels
+    }
     {
         py::gil_scoped_release Release;
-        const QImage Pixels =
-            Image.format() == QImage::Format_RGB32 || Image.format() == QImage::Format_ARGB32
-                ? Image
-                : Image.convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y < Height; ++y) {
-            const auto* In = reinterpret_cast<const QRgb*>(Pixels.constScanLine(y));
-            uint8_t* Row = Out + static_cast<size_t>(y) * static_cast<size_t>(Width) * 4;
-            for (int x = 0; x < Width; ++x) {
-                Row[4 * x] = static_cast<uint8_t>(qRed(In[x]));
-                Row[4 * x + 1] = static_cast<uint8_t>(qGreen(In[x]));
-                Row[4 * x + 2] = static_cast<uint8_t>(qBlue(In[x]));
-                Row[4 * x + 3] = 255;
-            }
-        }
+        if (Image->format() != QImage::Format_RGB32 && Image->format() != QImage::Format_ARGB32)
+            *Image = Image->convertToFormat(QImage::Format_RGB32);
+        // The rows of a 32-bit image follow each other without padding.
+        const size_t Count =
+            static_cast<size_t>(Image->bytesPerLine() / 4) * static_cast<size_t>(Image->height());
+        SwapRedAndBlue(reinterpret_cast<uint32_t*>(Image->bits()), Count);
     }
-    return Result;
+    static_assert(std::endian::native == std::endian::little);
+    const py::ssize_t Width = Image->width(), Height = Image->height();
+    const py::capsule Owner(Image, [](void* Pixels) { delete static_cast<QImage*>(Pixels); });
+    Held.release();
+    return py::array(
+        py::dtype::of<uint8_t>(), {Height, Width, py::ssize_t{4}},
+        {static_cast<py::ssize_t>(Image->bytesPerLine()), py::ssize_t{4}, py::ssize_t{1}},
+        Image->constBits(), Owner);
 }
 
 py::bytes TPlot::ToPng()
