@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <string_view>
+#include <vector>
 
 namespace py = pybind11;
 using namespace graph3d;
@@ -72,11 +73,11 @@ std::string PathText(py::handle Path)
     return Text.cast<std::string>();
 }
 
-// The seconds graph3d-render's own code takes to draw Z with these options (the control
-// built, filled and drawn, as RenderPicture does it), best of Repeats: for the benchmark
-// of the Python layer's cost.
-double NativeRenderSeconds(const py::array_t<float, py::array::c_style | py::array::forcecast>& Z,
-                           int Repeats)
+// The seconds graph3d-render's own code takes to draw Z with its default options, each of
+// Repeats runs: the control made, given the rows and drawn, as RenderPicture does it. For
+// the benchmark of the Python layer's cost.
+py::list NativeRenderSeconds(const py::array_t<float, py::array::c_style | py::array::forcecast>& Z,
+                             int Repeats)
 {
     if (Z.ndim() != 2)
         throw py::value_error("z: a 2-dimensional array is needed");
@@ -85,19 +86,24 @@ double NativeRenderSeconds(const py::array_t<float, py::array::c_style | py::arr
     Grid.Rows = static_cast<int32_t>(Z.shape(0));
     Grid.Columns = static_cast<int32_t>(Z.shape(1));
     Grid.Values.assign(Z.data(), Z.data() + Z.size());
-    py::gil_scoped_release Release;
-    std::shared_lock Drawing(ApplicationLock());
-    render::TProgress Quiet(false);
-    double Best = 1e300;
-    for (int i = 0; i < Repeats; ++i) {
-        render::TGrid Copy = Grid;
-        const auto Start = std::chrono::steady_clock::now();
-        const QImage Picture =
-            render::RenderPicture(render::TRenderOptions{}, std::move(Copy), Quiet);
-        const std::chrono::duration<double> Took = std::chrono::steady_clock::now() - Start;
-        Best = std::min(Best, Took.count());
+    std::vector<double> Seconds;
+    {
+        py::gil_scoped_release Release;
+        std::shared_lock Drawing(ApplicationLock());
+        render::TProgress Quiet(false);
+        for (int i = 0; i < Repeats; ++i) {
+            render::TGrid Copy = Grid;
+            const auto Start = std::chrono::steady_clock::now();
+            const QImage Picture =
+                render::RenderPicture(render::TRenderOptions{}, std::move(Copy), Quiet);
+            const std::chrono::duration<double> Took = std::chrono::steady_clock::now() - Start;
+            Seconds.push_back(Took.count());
+        }
     }
-    return Best;
+    py::list Result;
+    for (const double S : Seconds)
+        Result.append(S);
+    return Result;
 }
 
 }  // namespace

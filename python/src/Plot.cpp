@@ -153,7 +153,8 @@ void AddRows(TGraph3D& Graph, const TRenderOptions& Options, const TLayout& Z)
 }
 
 // 0xAARRGGBB as numbers, to bytes R, G, B, A in memory (0xAABBGGRR), opaque: a loop the
-// compiler turns into vector instructions.
+// compiler turns into vector instructions. (Shared between threads it costs more than it
+// saves: waking them takes longer than the loop over a picture's pixels.)
 void SwapRedAndBlue(uint32_t* __restrict Pixels, size_t Count)
 {
     for (size_t i = 0; i < Count; ++i) {
