@@ -85,6 +85,16 @@ def test_ground_positions_from_coordinates_or_ranges():
     assert not np.array_equal(by_range, graph3d.Plot(BASE).to_array())
 
 
+def test_bool_and_half_precision_arrays():
+    # Neither is a graph3d-render input: as the integers and floats they hold.
+    mask = BASE > BASE.mean()
+    assert np.array_equal(graph3d.Plot(mask).to_array(),
+                          graph3d.Plot(mask.astype(np.uint8)).to_array())
+    half = BASE.astype(np.float16)
+    assert np.array_equal(graph3d.Plot(half).to_array(),
+                          graph3d.Plot(half.astype(np.float32)).to_array())
+
+
 def test_lists_and_masked_arrays_without_masks():
     assert np.array_equal(graph3d.Plot(BASE.tolist()).to_array(), graph3d.Plot(BASE).to_array())
     masked = np.ma.masked_array(BASE, mask=np.zeros(BASE.shape, bool))

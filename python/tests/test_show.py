@@ -44,6 +44,20 @@ def test_show_blocks_until_the_window_is_closed():
     assert result.stdout.strip() == "shown and closed"
 
 
+def test_ctrl_c_ends_the_window():
+    result = run("""
+        import os, signal
+        threading.Timer(1.0, lambda: os.kill(os.getpid(), signal.SIGINT)).start()
+        try:
+            plot.show()
+        except KeyboardInterrupt:
+            print("interrupted")
+        assert not plot.close()
+        """, QT_QPA_PLATFORM="offscreen")
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.strip() == "interrupted"
+
+
 def test_show_without_a_display():
     result = run("""
         try:
