@@ -3,6 +3,7 @@
 // middle button, data in one call, receivers that destroy the widget, and a Designer form
 // that promotes a plain widget to it.
 
+#include "support/DemoGraph.h"
 #include "support/MessageOf.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptedApplication.h"
@@ -33,17 +34,6 @@ namespace
 using WaterMode = Graph3DWidget::WaterMode;
 using MouseControl = Graph3DWidget::MouseControl;
 
-std::vector<float> Bumps(int32_t rows, int32_t columns)
-{
-    std::vector<float> samples;
-    for (int32_t k = 0; k < rows; ++k)
-        for (int32_t i = 0; i < columns; ++i)
-            samples.push_back(std::sin(0.6f * static_cast<float>(i)) *
-                                  std::cos(0.4f * static_cast<float>(k)) +
-                              0.05f * static_cast<float>(i));
-    return samples;
-}
-
 QImage SurfaceOf(const Graph3DWidget& widget)
 {
     return BitmapImage(widget.control().Surface()).copy();
@@ -69,7 +59,7 @@ class WidgetTest : public testing::Test
     WidgetTest() : Guard(App)
     {
         Widget.resize(300, 220);
-        Widget.setData(12, 10, Bumps(12, 10));
+        Widget.setData(12, 10, WaveSamples(12, 10));
         Widget.show();
         QApplication::processEvents();
     }
@@ -118,7 +108,7 @@ TEST_F(WidgetTest, EachPropertyReadsBackWhatTheControlStoresAndAnnouncesOneChang
     for (const TPropertyCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Graph3DWidget widget;
-        widget.setData(3, 4, Bumps(3, 4));
+        widget.setData(3, 4, WaveSamples(3, 4));
         widget.show();
         if (c.First.isValid())
             widget.setProperty(c.Name, c.First);
@@ -317,7 +307,7 @@ TEST_F(WidgetTest, TheMiddleButtonPansInEveryMouseModeAndTheLeftKeepsTheControls
 
 TEST_F(WidgetTest, DataFromRowsDrawsWhatTheSamplesDraw)
 {
-    const std::vector<float> samples = Bumps(5, 6);
+    const std::vector<float> samples = WaveSamples(5, 6);
     std::vector<std::vector<double>> rows(5);
     QList<QList<double>> list(5);
     for (size_t k = 0; k < 5; ++k)
@@ -329,10 +319,10 @@ TEST_F(WidgetTest, DataFromRowsDrawsWhatTheSamplesDraw)
     Widget.setData(5, 6, samples, x, y);
     const QImage expected = BitmapImage(*Widget.control().CopyToBitmap(false)).copy();
 
-    Widget.setData(3, 3, Bumps(3, 3));
+    Widget.setData(3, 3, WaveSamples(3, 3));
     Widget.setData(rows, x, y);
     EXPECT_TRUE(BitmapImage(*Widget.control().CopyToBitmap(false)) == expected);
-    Widget.setData(3, 3, Bumps(3, 3));
+    Widget.setData(3, 3, WaveSamples(3, 3));
     Widget.setData(list, x, y);
     EXPECT_TRUE(BitmapImage(*Widget.control().CopyToBitmap(false)) == expected);
     EXPECT_TRUE(Widget.control().PaintPending());
@@ -388,7 +378,7 @@ TEST(WidgetLifetime, AReceiverOfAScrollingStepMayDestroyTheWidget)
     TServicesGuard guard(app);
     auto* widget = new Graph3DWidget;
     QPointer<Graph3DWidget> alive(widget);
-    widget->setData(4, 4, Bumps(4, 4));
+    widget->setData(4, 4, WaveSamples(4, 4));
     widget->show();
     QApplication::processEvents();
     const QPoint inside = widget->mapToGlobal(QPoint(5, 5));
@@ -413,7 +403,7 @@ TEST(WidgetDesigner, APromotedPlainWidgetIsAGraph3DWidgetWithItsOwnControl)
     EXPECT_EQ(ui.plot->caption(), "from Designer");
     EXPECT_EQ(ui.plot->control().Parent(), ui.plot);
 
-    ui.plot->setData(3, 3, Bumps(3, 3));
+    ui.plot->setData(3, 3, WaveSamples(3, 3));
     form.show();
     QApplication::processEvents();
     EXPECT_EQ(ui.plot->control().Width(), ui.plot->width());

@@ -2,6 +2,7 @@
 // same picture, refuses what AddLine and TGraphLine refuse with their messages, and leaves
 // the lines as they were when it refuses.
 
+#include "support/DemoGraph.h"
 #include "support/MessageOf.h"
 #include <graph3d/Graph3D.h>
 #include <graph3d/qt/QtBridge.h>
@@ -20,17 +21,6 @@ using namespace graph3d;
 
 namespace
 {
-
-std::vector<float> Bumps(int32_t rows, int32_t columns)
-{
-    std::vector<float> samples;
-    for (int32_t k = 0; k < rows; ++k)
-        for (int32_t i = 0; i < columns; ++i)
-            samples.push_back(std::sin(0.7f * static_cast<float>(i)) *
-                                  std::cos(0.5f * static_cast<float>(k)) +
-                              0.1f * static_cast<float>(k));
-    return samples;
-}
 
 // The lines as a caller makes them one by one: line k at ground y, from x0 to x1.
 void AddRows(TGraph3D& graph, int32_t rows, int32_t columns, const std::vector<float>& samples,
@@ -79,7 +69,7 @@ TEST(SetData, HoldsTheLinesACallerOfAddLineMakes)
 {
     for (const TGridCase& c : GridCases) {
         SCOPED_TRACE(c.Name);
-        const std::vector<float> samples = Bumps(c.Rows, c.Columns);
+        const std::vector<float> samples = WaveSamples(c.Rows, c.Columns);
         TGraph3D graph(nullptr);
         graph.SetData(c.Rows, c.Columns, samples, c.X, c.Y);
         ASSERT_EQ(graph.LineCount(), c.Rows);
@@ -99,7 +89,7 @@ TEST(SetData, DrawsThePictureOfTheSameLinesAdded)
 {
     for (const TGridCase& c : GridCases) {
         SCOPED_TRACE(c.Name);
-        const std::vector<float> samples = Bumps(c.Rows, c.Columns);
+        const std::vector<float> samples = WaveSamples(c.Rows, c.Columns);
         TGraph3D added(nullptr);
         AddRows(added, c.Rows, c.Columns, samples, c.Ys, c.X0, c.X1);
         TGraph3D set(nullptr);
@@ -113,11 +103,11 @@ TEST(SetData, DrawsThePictureOfTheSameLinesAdded)
 TEST(SetData, ReplacesTheLinesHeldAndNoRowsClearsThem)
 {
     TGraph3D graph(nullptr);
-    graph.SetData(3, 4, Bumps(3, 4));
+    graph.SetData(3, 4, WaveSamples(3, 4));
     Picture(graph);
     ASSERT_EQ(graph.GetTrapezes().size(), 6u);
 
-    graph.SetData(2, 6, Bumps(2, 6));
+    graph.SetData(2, 6, WaveSamples(2, 6));
     EXPECT_EQ(graph.LineCount(), 2);
     EXPECT_EQ(graph.GetLineLength(), 6);
     Picture(graph);
@@ -139,19 +129,19 @@ TEST(SetData, RefusesWithTheLinesMessagesAndKeepsTheLinesItHeld)
     };
     const TBad cases[] = {
         {-1, 3, {}, std::nullopt, "Given data does not match: -1 rows"},
-        {2, 3, Bumps(1, 5), std::nullopt,
+        {2, 3, WaveSamples(1, 5), std::nullopt,
          "Given data does not match: 5 samples for 2 rows of 3 values"},
-        {2, 3, Bumps(1, 7), std::nullopt,
+        {2, 3, WaveSamples(1, 7), std::nullopt,
          "Given data does not match: 7 samples for 2 rows of 3 values"},
         {0, 3, {1}, std::nullopt, "Given data does not match: 1 samples for 0 rows of 3 values"},
         {3, 1, {1, 2, 3}, std::nullopt, "Cannot create a TGraphLine with 1 value(s)"},
         {2, 0, {}, std::nullopt, "Cannot create a TGraphLine with 0 value(s)"},
         {2, -4, {}, std::nullopt, "Cannot create a TGraphLine with -4 value(s)"},
         // The first line's ground y is inf × 0 / 1 - inf.
-        {2, 2, Bumps(2, 2), TGroundRange{-inf, inf}, "Invalid floating point operation"},
+        {2, 2, WaveSamples(2, 2), TGroundRange{-inf, inf}, "Invalid floating point operation"},
     };
     TGraph3D graph(nullptr);
-    const std::vector<float> held = Bumps(4, 3);
+    const std::vector<float> held = WaveSamples(4, 3);
     graph.SetData(4, 3, held);
     const QImage before = Picture(graph);
     for (const TBad& c : cases) {
