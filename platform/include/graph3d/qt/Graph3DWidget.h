@@ -6,11 +6,11 @@
 //
 // The widget's setters repaint: each change asks for one full drawing, and however many
 // properties are set in a row, the picture is drawn once, when the event loop next runs.
-// (The control's own setters leave the drawing to their caller, or draw only a part of the
-// picture at once.) The change signals also follow the mouse: a drag in one of the
-// control's mouse modes with the left button, the wheel (zoom about the mouse) and a drag
-// with the middle button (pan). A change made on the control directly is announced when
-// the widget next draws or handles the mouse.
+// (The control's own setters leave the drawing to their caller, or draw at once on the
+// control's surface, a part of the picture or all of it; through the widget they do not.) The
+// change signals also follow the mouse: a drag in one of the control's mouse modes with the left
+// button, the wheel (zoom about the mouse) and a drag with the middle button (pan). A change made
+// on the control directly is announced when the widget next draws or handles the mouse.
 //
 // Like every host of the control, the widget reports an exception thrown while it handles
 // an event in the standard error box; its setters and slots, called by the program, throw
