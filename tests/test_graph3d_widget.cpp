@@ -218,6 +218,36 @@ TEST_F(WidgetTest, AValueTheControlRefusesChangesNothingAndAsksForNoDrawing)
     EXPECT_FALSE(Widget.control().PaintPending());
 }
 
+TEST_F(WidgetTest, TheSlotsDrawAsTheirNamesSayAndAChangeOnTheControlIsAnnouncedByTheDrawing)
+{
+    Widget.setPan(QPoint(7, 9));
+    QApplication::processEvents();
+    QSignalSpy pan(&Widget, &Graph3DWidget::panChanged);
+    Widget.centre();
+    EXPECT_EQ(Widget.pan(), QPoint(0, 0));
+    EXPECT_EQ(pan.count(), 1);
+    EXPECT_TRUE(Widget.control().PaintPending());
+    QApplication::processEvents();
+
+    // The background alone, until the next drawing.
+    Widget.clearPlot();
+    const QImage cleared = SurfaceOf(Widget);
+    EXPECT_EQ(cleared.pixel(0, 0), cleared.pixel(150, 110));
+    EXPECT_EQ(QColor(cleared.pixel(150, 110)), Widget.backgroundColor());
+    Widget.replot();
+    QApplication::processEvents();
+    EXPECT_FALSE(SurfaceOf(Widget) == cleared);
+
+    QSignalSpy theta(&Widget, &Graph3DWidget::thetaChanged);
+    Widget.control().SetTheta(100);
+    EXPECT_EQ(theta.count(), 0);
+    Widget.replot();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(theta.count(), 1);
+    EXPECT_EQ(theta[0][0].toInt(), 100);
+}
+
 void Wheel(QWidget& widget, QPoint at, QPoint angle, bool* accepted = nullptr)
 {
     QWheelEvent event(QPointF(at), QPointF(widget.mapToGlobal(at)), QPoint(), angle, Qt::NoButton,
