@@ -371,7 +371,7 @@ TEST_F(WidgetTest, BadRowsAreRefusedWithTheLinesMessagesAndTheDataStays)
         {{{1}, {2}}, "Cannot create a TGraphLine with 1 value(s)"},
         {{{}, {}}, "Cannot create a TGraphLine with 0 value(s)"},
         {{{1, 2}, {1e39, 0}}, "Floating point overflow"},
-        {{{1, nan}, {1, 2}}, "Invalid floating point operation"},
+        {{{1, 2}, {-1e300, 0}}, "Floating point overflow"},
     };
     const QImage before = BitmapImage(*Widget.control().CopyToBitmap(false)).copy();
     for (const TBad& c : cases) {
@@ -384,6 +384,9 @@ TEST_F(WidgetTest, BadRowsAreRefusedWithTheLinesMessagesAndTheDataStays)
         EXPECT_EQ(Widget.control().LineCount(), 12);
         EXPECT_TRUE(BitmapImage(*Widget.control().CopyToBitmap(false)) == before);
     }
+    // NaN is a sample as it is in single precision.
+    Widget.setData(std::vector<std::vector<double>>{{1, nan}, {1, 2}});
+    EXPECT_TRUE(std::isnan(Widget.control().GetLine(0).GetValue(1)));
     // No rows at all is no data.
     Widget.setData(std::vector<std::vector<double>>{});
     EXPECT_EQ(Widget.control().LineCount(), 0);

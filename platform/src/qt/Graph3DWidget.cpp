@@ -46,6 +46,14 @@ float Bounded(double value, double limit)
     return static_cast<float>(std::isnan(value) ? value : std::clamp(value, -limit, limit));
 }
 
+// A sample in single precision. NaN (a missing sample) and the infinities stay what they are,
+// for the control to judge as it judges them in single precision; a finite number too large
+// for single precision cannot be stored and raises EOverflow.
+float Single(double value)
+{
+    return std::isfinite(value) ? ToSingle(value) : static_cast<float>(value);
+}
+
 // Rows of numbers as the control's SetData takes them. Rows of fewer than two numbers are
 // left for TGraphLine to refuse.
 template <class Rows> std::vector<float> Flattened(const Rows& rows, int32_t& columns)
@@ -64,7 +72,7 @@ template <class Rows> std::vector<float> Flattened(const Rows& rows, int32_t& co
         if (static_cast<int64_t>(row.size()) != columns)
             throw Exception("Given line does not match: wrong length");
         for (const double value : row)
-            samples.push_back(ToSingle(value));
+            samples.push_back(Single(value));
     }
     return samples;
 }

@@ -134,9 +134,10 @@ class Graph3DWidget : public platform::TControlHost
     void setCaption(const QString& caption);
 
     // The data in one call, as the control's SetData takes it, and from rows of numbers,
-    // each stored in single precision (a value beyond it raises "Floating point overflow",
-    // NaN "Invalid floating point operation"); rows of unequal length raise AddLine's
-    // "Given line does not match: wrong length". A failure leaves the data as it was.
+    // each stored in single precision (a finite number beyond it raises "Floating point
+    // overflow"; NaN and the infinities stay, as in single precision samples); rows of
+    // unequal length raise AddLine's "Given line does not match: wrong length". A failure
+    // leaves the data as it was.
     void setData(int rows, int columns, std::span<const float> samples,
                  std::optional<TGroundRange> xRange = std::nullopt,
                  std::optional<TGroundRange> yRange = std::nullopt);
