@@ -6,6 +6,7 @@
 #include "render/Progress.h"
 #include "render/RenderGraph.h"
 #include "render/RenderOptions.h"
+#include "render/Startup.h"
 
 #include <QGuiApplication>
 
@@ -50,6 +51,8 @@ int Run(const TRenderOptions& Options)
     TProgress Progress(!Options.Quiet);
     try {
         const TPictureFormat Format = OutputFormat(Options.Output);
+        if (Format != TPictureFormat::Jpeg)
+            LeaveOutImagePlugins();
         Progress.Stage("reading");
         const std::string Name = Options.Input == "-" ? "<stdin>" : Options.Input;
         TGrid Grid;
@@ -111,6 +114,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QtMessage);
+    UseOwnFontConfiguration(DrawnTexts(Options));
     static int QtArgc = 1;
     static char* QtArgv[] = {argv[0], nullptr};
     auto* Application = new QGuiApplication(QtArgc, QtArgv);
