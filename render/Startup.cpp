@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -22,13 +23,6 @@ namespace graph3d::render
 namespace
 {
 
-// Where distributions install DejaVu Sans: Debian and Ubuntu, Fedora, Arch, openSUSE.
-constexpr const char* FontFolders[] = {
-    "/usr/share/fonts/truetype/dejavu",
-    "/usr/share/fonts/dejavu-sans-fonts",
-    "/usr/share/fonts/TTF",
-    "/usr/share/fonts/dejavu",
-};
 constexpr const char* Faces[] = {
     "DejaVuSans.ttf",
     "DejaVuSans-Bold.ttf",
@@ -38,8 +32,7 @@ constexpr const char* Faces[] = {
 
 // Debian's default rendering settings (hinting slight, antialiasing, the default LCD filter)
 // and DejaVu's own rule: no hinting below 7.5 pixels, where its hints do harm.
-constexpr const char* Settings = R"(<?xml version="1.0"?>
-<fontconfig>
+constexpr const char* Settings = R"(
   <match target="pattern">
     <edit name="hintstyle" mode="append"><const>hintslight</const></edit>
     <edit name="antialias" mode="append"><bool>true</bool></edit>
@@ -50,19 +43,78 @@ constexpr const char* Settings = R"(<?xml version="1.0"?>
     <test name="pixelsize" compare="less"><double>7.5</double></test>
     <edit name="hinting"><bool>false</bool></edit>
   </match>
-</fontconfig>
 )";
 
-std::optional<std::string> FontFolder()
+std::string Escaped(const std::string& Text)
 {
-    for (const char* Folder : FontFolders) {
+    std::string Result;
+    for (const char c : Text) {
+        switch (c) {
+        case '&':
+            Result += "&amp;";
+            break;
+        case '<':
+            Result += "&lt;";
+            break;
+        case '>':
+            Result += "&gt;";
+            break;
+        case '"':
+            Result += "&quot;";
+            break;
+        default:
+            Result += c;
+        }
+    }
+    return Result;
+}
+
+std::optional<std::string> FontFolder(const TFontPlaces& Places)
+{
+    for (const std::string& Folder : Places.Folders) {
         bool All = true;
         for (const char* Face : Faces)
-            All = All && access((std::string(Folder) + "/" + Face).c_str(), R_OK) == 0;
+            All = All && access((Folder + "/" + Face).c_str(), R_OK) == 0;
         if (All)
             return Folder;
     }
     return std::nullopt;
+}
+
+// The settings, the cache folders, and of the fonts of any folder the four faces alone (a
+// glob matches the whole name, and none of these names holds a glob's special characters).
+std::string Configuration(const TFontPlaces& Places, const std::string& Folder)
+{
+    std::string Xml = "<?xml version=\"1.0\"?>\n<fontconfig>";
+    Xml += Settings;
+    for (const std::string& Cache : Places.CacheFolders)
+        Xml += "  <cachedir>" + Escaped(Cache) + "</cachedir>\n";
+    if (Places.UserCache)
+        Xml += "  <cachedir prefix=\"xdg\">fontconfig</cachedir>\n";
+    Xml += "  <selectfont>\n    <rejectfont><glob>*</glob></rejectfont>\n    <acceptfont>";
+    for (const char* Face : Faces)
+        Xml += "<glob>" + Escaped(Folder + "/" + Face) + "</glob>";
+    Xml += "</acceptfont>\n  </selectfont>\n</fontconfig>\n";
+    return Xml;
+}
+
+// The four faces into the configuration's application fonts: from the folder's cache when
+// fontconfig has one that is up to date (which adding the folder would otherwise make by
+// reading every font in it), else from the files themselves.
+bool AddFaces(FcConfig* Config, const std::string& Folder)
+{
+    const auto* Name = reinterpret_cast<const FcChar8*>(Folder.c_str());
+    if (FcCache* Cache = FcDirCacheLoad(Name, Config, nullptr)) {
+        FcDirCacheUnload(Cache);
+        return FcConfigAppFontAddDir(Config, Name) == FcTrue;
+    }
+    for (const char* Face : Faces) {
+        const std::string File = Folder + "/" + Face;
+        if (FcConfigAppFontAddFile(Config, reinterpret_cast<const FcChar8*>(File.c_str())) !=
+            FcTrue)
+            return false;
+    }
+    return true;
 }
 
 // The next character of UTF-8 Text from At on, or nothing at a malformed sequence.
@@ -130,25 +182,38 @@ FcCharSet* CharactersOf(FcConfig* Config, const std::string& File)
     return nullptr;
 }
 
+int ApplicationFontCount(FcConfig* Config)
+{
+    FcFontSet* Fonts = FcConfigGetFonts(Config, FcSetApplication);
+    return Fonts ? Fonts->nfont : 0;
+}
+
 }  // namespace
 
-bool UseOwnFontConfiguration(std::span<const std::string> Texts)
+TFontPlaces SystemFontPlaces()
+{
+    return TFontPlaces{
+        .Folders = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu-sans-fonts",
+                    "/usr/share/fonts/TTF", "/usr/share/fonts/dejavu"},
+        .CacheFolders = {"/var/cache/fontconfig", "/usr/lib/fontconfig/cache"},
+        .UserCache = true,
+    };
+}
+
+bool UseOwnFontConfiguration(std::span<const std::string> Texts, const TFontPlaces& Places)
 {
     if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH"))
         return false;
-    const std::optional<std::string> Folder = FontFolder();
+    const std::optional<std::string> Folder = FontFolder(Places);
     if (!Folder)
         return false;
     FcConfig* Config = FcConfigCreate();
     if (!Config)
         return false;
-    bool Usable = FcConfigParseAndLoadFromMemory(Config, reinterpret_cast<const FcChar8*>(Settings),
-                                                 FcTrue) == FcTrue;
-    for (const char* Face : Faces) {
-        const std::string File = *Folder + "/" + Face;
-        Usable = Usable && FcConfigAppFontAddFile(
-                               Config, reinterpret_cast<const FcChar8*>(File.c_str())) == FcTrue;
-    }
+    const std::string Xml = Configuration(Places, *Folder);
+    bool Usable = FcConfigParseAndLoadFromMemory(
+                      Config, reinterpret_cast<const FcChar8*>(Xml.c_str()), FcTrue) == FcTrue &&
+                  AddFaces(Config, *Folder) && ApplicationFontCount(Config) == std::ssize(Faces);
     if (Usable) {
         FcCharSet* Characters = CharactersOf(Config, *Folder + "/" + Faces[0]);
         Usable = Characters && Covers(Characters, Texts) && FcConfigSetCurrent(Config) == FcTrue;
@@ -159,7 +224,12 @@ bool UseOwnFontConfiguration(std::span<const std::string> Texts)
 
 #else
 
-bool UseOwnFontConfiguration(std::span<const std::string>)
+TFontPlaces SystemFontPlaces()
+{
+    return {};
+}
+
+bool UseOwnFontConfiguration(std::span<const std::string>, const TFontPlaces&)
 {
     return false;
 }

@@ -11,15 +11,28 @@
 namespace graph3d::render
 {
 
-// Before the QGuiApplication exists: when DejaVu Sans (its four faces) is installed in one of
-// the usual places and has every character of Texts, the process's font configuration holds
-// those four faces alone, with the rendering settings of Debian's default configuration, so
-// that no font directory is scanned and no configuration file parsed. The text is then drawn
+// Where DejaVu Sans may be installed, in order, and where fontconfig keeps its caches of
+// those folders.
+struct TFontPlaces {
+    std::vector<std::string> Folders;
+    std::vector<std::string> CacheFolders;
+    bool UserCache = false;  // also the user's own cache folder (under XDG_CACHE_HOME)
+};
+
+// The usual places on Debian, Ubuntu, Fedora, Arch and openSUSE.
+TFontPlaces SystemFontPlaces();
+
+// Before the QGuiApplication exists: when the four faces of DejaVu Sans are installed in one
+// of the folders and the font has every character of Texts, the process's font configuration
+// holds those four faces alone, with the rendering settings of Debian's default
+// configuration; they come from fontconfig's cache of their folder when it is up to date,
+// else from the four files (no folder is scanned, no cache written). The text is then drawn
 // as the default configuration of a Debian system with that font draws it, whatever the
 // system's own configuration says. Otherwise, and when FONTCONFIG_FILE or FONTCONFIG_PATH
-// names a configuration, or Qt draws text without fontconfig, nothing changes. Returns
-// whether the configuration was set.
-bool UseOwnFontConfiguration(std::span<const std::string> Texts);
+// names a configuration, nothing changes, and neither does anything when Qt draws text
+// without fontconfig. Returns whether the configuration was set.
+bool UseOwnFontConfiguration(std::span<const std::string> Texts,
+                             const TFontPlaces& Places = SystemFontPlaces());
 
 // The texts of the options that the control draws: the caption and the axes' labels.
 std::vector<std::string> DrawnTexts(const TRenderOptions& Options);
