@@ -155,26 +155,44 @@ std::unique_ptr<TGraph3D> PreparedGraph(const TRenderOptions& Options, TGrid&& G
 
 }  // namespace
 
+namespace
+{
+
+TPictureOptions PictureOptions(const TRenderOptions& Options, TPictureFormat Format)
+{
+    TPictureOptions Picture;
+    Picture.InWhite = Options.White;
+    Picture.Transparent = Options.Transparent;
+    Picture.Scale = Options.Scale;
+    if (Format == TPictureFormat::Png)
+        Picture.Quality = PngQuality(Options.PngCompression);
+    else if (Format == TPictureFormat::Jpeg)
+        Picture.Quality = Options.JpegQuality;
+    return Picture;
+}
+
+}  // namespace
+
 QImage RenderPicture(const TRenderOptions& Options, TGrid&& Grid, TProgress& Progress)
 {
     const std::unique_ptr<TGraph3D> Graph = PreparedGraph(Options, std::move(Grid), Progress);
     Progress.Stage("drawing");
-    const std::unique_ptr<TBitmap> Picture = Graph->CopyToBitmap(Options.White);
-    return BitmapImage(*Picture);
+    return PictureImage(*Graph, PictureOptions(Options, TPictureFormat::Png));
 }
 
 void RenderToFile(const TRenderOptions& Options, TGrid&& Grid, TProgress& Progress,
-                  TPictureFormat Format, const TPictureSettings& Settings)
+                  TPictureFormat Format, TOutputFile& Output)
 {
     if (Format == TPictureFormat::Png || Format == TPictureFormat::Jpeg) {
+        // The control and its mesh are gone before the picture is encoded.
         const QImage Picture = RenderPicture(Options, std::move(Grid), Progress);
         Progress.Stage("writing");
-        WritePicture(Picture, Options.Output, Format, Settings);
+        SaveImage(Picture, Output, Format, PictureOptions(Options, Format).Quality);
         return;
     }
     const std::unique_ptr<TGraph3D> Graph = PreparedGraph(Options, std::move(Grid), Progress);
     Progress.Stage("drawing");
-    SavePicture(*Graph, Options.Output, Format, TPictureOptions{.InWhite = Options.White});
+    SavePicture(*Graph, Output, Format, PictureOptions(Options, Format));
 }
 
 }  // namespace graph3d::render

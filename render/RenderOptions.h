@@ -32,9 +32,10 @@ struct TWaterOption {
 };
 
 struct TRenderOptions {
-    std::string Input;  // "-" is standard input
-    std::string Output;
+    std::string Input;   // "-" is standard input
+    std::string Output;  // "-" is standard output
     bool Help = false;
+    bool Version = false;
     bool Quiet = false;
 
     // Reading.
@@ -45,6 +46,9 @@ struct TRenderOptions {
     int32_t Width = 500;
     int32_t Height = 480;
     bool White = false;
+    bool Transparent = false;
+    std::string Format;      // "png", "jpg", "svg" or "pdf"; "" for the output's extension
+    double Scale = 1;        // device pixels per pixel, 1 to 16 (--scale, or --dpi over 96)
     int PngCompression = 1;  // zlib's level, 0 to 9
     int JpegQuality = 90;
 
@@ -66,8 +70,8 @@ struct TRenderOptions {
     std::optional<std::pair<int32_t, int32_t>> Lines;
 };
 
-// Raises TUsageError with a message naming the option at fault. With --help, the input
-// and output may be left out.
+// Raises TUsageError with a message naming the option at fault. With --help or --version,
+// the input and output may be left out.
 TRenderOptions ParseRenderOptions(int argc, const char* const* argv);
 
 // The text of --help: every option with its default.

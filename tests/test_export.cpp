@@ -35,9 +35,10 @@ struct TSvgShape {
     std::string Text;
 };
 
+// A polyline's "x,y x,y ..." points.
 std::vector<TPoint> ParsePoints(QString text)
 {
-    text.replace('M', ' ').replace('L', ' ').replace(',', ' ');
+    text.replace(',', ' ');
     const QStringList numbers = text.split(' ', Qt::SkipEmptyParts);
     std::vector<TPoint> points;
     for (qsizetype i = 0; i + 1 < numbers.size(); i += 2)
@@ -45,29 +46,86 @@ std::vector<TPoint> ParsePoints(QString text)
     return points;
 }
 
-// The drawn shapes in document order, each with the stroke of the group it lies in.
+// The corners of a path of straight lines: M and L absolute, m and l relative, a closing z
+// back at the first corner.
+std::vector<TPoint> ParsePath(const QString& d)
+{
+    std::vector<TPoint> points;
+    QChar command = 'M';
+    std::vector<int> numbers;
+    const auto take = [&] {
+        for (size_t i = 0; i + 1 < numbers.size(); i += 2) {
+            TPoint p{numbers[i], numbers[i + 1]};
+            const bool relative = command == 'l' || (command == 'm' && i > 0);
+            if (relative && !points.empty())
+                p = TPoint{points.back().x + p.x, points.back().y + p.y};
+            points.push_back(p);
+        }
+        numbers.clear();
+    };
+    qsizetype i = 0;
+    while (i < d.size()) {
+        const QChar c = d[i];
+        if (c == '-' || c.isDigit()) {
+            qsizetype end = i + 1;
+            while (end < d.size() && d[end].isDigit())
+                ++end;
+            numbers.push_back(d.mid(i, end - i).toInt());
+            i = end;
+            continue;
+        }
+        if (c.isLetter()) {
+            take();
+            command = c;
+            if (c == 'z' || c == 'Z')
+                points.push_back(points.front());
+        }
+        ++i;
+    }
+    take();
+    return points;
+}
+
+// The drawn shapes in document order, each with its stroke, its own or the nearest group's.
 std::vector<TSvgShape> ReadSvg(const QString& path)
 {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&file);
     std::vector<TSvgShape> shapes;
-    std::string stroke;
-    bool dashed = false;
+    struct TInherited {
+        std::string Stroke;
+        bool Dashed = false;
+    };
+    std::vector<TInherited> groups{{}};
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && xml.name() == u"g") {
+            groups.pop_back();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
             continue;
         const QXmlStreamAttributes a = xml.attributes();
+        TInherited style = groups.back();
+        if (a.hasAttribute("stroke"))
+            style.Stroke = a.value("stroke").toString().toStdString();
+        if (a.hasAttribute("stroke-dasharray"))
+            style.Dashed = a.value("stroke-dasharray") != u"none";
         if (xml.name() == u"g") {
-            stroke = a.value("stroke").toString().toStdString();
-            dashed = a.hasAttribute("stroke-dasharray");
+            groups.push_back(style);
         } else if (xml.name() == u"path") {
-            shapes.push_back({"path", ParsePoints(a.value("d").toString()), stroke, dashed, {}});
-        } else if (xml.name() == u"polyline") {
             shapes.push_back(
-                {"polyline", ParsePoints(a.value("points").toString()), stroke, dashed, {}});
+                {"path", ParsePath(a.value("d").toString()), style.Stroke, style.Dashed, {}});
+        } else if (xml.name() == u"polyline") {
+            shapes.push_back({"polyline",
+                              ParsePoints(a.value("points").toString()),
+                              style.Stroke,
+                              style.Dashed,
+                              {}});
         } else if (xml.name() == u"text") {
-            shapes.push_back({"text", {}, stroke, dashed, xml.readElementText().toStdString()});
+            shapes.push_back(
+                {"text", {}, style.Stroke, style.Dashed, xml.readElementText().toStdString()});
         }
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
@@ -242,7 +300,7 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenFailsWithItsNameAndTheReason)
             SavePicture(Graph, c.Path, c.Options);
             ADD_FAILURE() << c.Path << " was written";
         } catch (const Exception& e) {
-            const std::string prefix = "Cannot save the picture to \"" + c.Path + "\": ";
+            const std::string prefix = "cannot write \"" + c.Path + "\": ";
             const std::string message = e.what();
             EXPECT_EQ(message.substr(0, prefix.size()), prefix);
             const std::string reason = message.substr(std::min(prefix.size(), message.size()));

@@ -454,11 +454,11 @@ TEST_F(RenderProgram, ReportsEveryErrorAndWritesNothing)
     const TCase Unwritable[] = {
         {{"-o", "grid.txt/out.png"},
          1,
-         "graph3d-render: cannot write grid.txt/out.png: Not a directory"},
+         "graph3d-render: cannot write \"grid.txt/out.png\": Not a directory"},
         {{"-o", "nowhere/out.png"},
          1,
-         "graph3d-render: cannot write nowhere/out.png: No such file or directory"},
-        {{"-o", "taken.png"}, 1, "graph3d-render: cannot write taken.png: Is a directory"},
+         "graph3d-render: cannot write \"nowhere/out.png\": No such file or directory"},
+        {{"-o", "taken.png"}, 1, "graph3d-render: cannot write \"taken.png\": Is a directory"},
     };
     for (const TCase& Case : Unwritable) {
         std::vector<std::string> Args{"grid.txt"};
@@ -488,9 +488,10 @@ TEST_F(RenderProgram, UsageErrorsExitWithTwo)
          "graph3d-render: --theta: 'north' is not a whole number\nTry 'graph3d-render --help'.\n"},
         {{"grid.txt", "-o", "out.gif"},
          "graph3d-render: cannot tell the picture format of 'out.gif': use .png, .jpg, .svg or "
-         ".pdf\n"},
+         ".pdf, or --format\n"},
         {{"missing.csv", "-o", "out"},
-         "graph3d-render: cannot tell the picture format of 'out': use .png, .jpg, .svg or .pdf\n"},
+         "graph3d-render: cannot tell the picture format of 'out': use .png, .jpg, .svg or .pdf, "
+         "or --format\n"},
     };
     for (const TCase& Case : Cases) {
         const TResult Result = Run(Case.Args);

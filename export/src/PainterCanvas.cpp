@@ -14,8 +14,8 @@ namespace graph3d::platform
 {
 
 TPainterCanvas::TPainterCanvas(QPainter& painter, int32_t width, int32_t height,
-                               std::optional<TColor> whiteFor)
-    : FPainter(painter), FWidth(width), FHeight(height)
+                               std::optional<TColor> whiteFor, bool clearInstead)
+    : FPainter(painter), FWidth(width), FHeight(height), FClearInstead(clearInstead)
 {
     if (whiteFor)
         FWhiteFor = ColorToRGB(*whiteFor);
@@ -26,7 +26,9 @@ TPainterCanvas::TPainterCanvas(QPainter& painter, int32_t width, int32_t height,
 QColor TPainterCanvas::Colour(TColor color) const
 {
     const TColor rgb = ColorToRGB(color);
-    return ToQColor(FWhiteFor && rgb == *FWhiteFor ? clWhite : rgb);
+    if (FWhiteFor && rgb == *FWhiteFor)
+        return FClearInstead ? QColor(Qt::transparent) : ToQColor(clWhite);
+    return ToQColor(rgb);
 }
 
 void TPainterCanvas::UsePen()
@@ -113,8 +115,10 @@ void TPainterCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const T
         BitmapImage(source).copy(QRect(device(sourceRect.left), device(sourceRect.top),
                                        device(sourceRect.right) - device(sourceRect.left),
                                        device(sourceRect.bottom) - device(sourceRect.top)));
+    if (FClearInstead)
+        part = part.convertToFormat(QImage::Format_ARGB32);
     const QRgb from = ToQColor(color).rgb();
-    const QRgb to = Colour(Brush.Color).rgb();
+    const QRgb to = Colour(Brush.Color).rgba();
     for (int y = 0; y < part.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
         for (int x = 0; x < part.width(); ++x)
