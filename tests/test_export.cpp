@@ -19,6 +19,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,145 @@ TEST_F(ExportTest, SvgAndPdfLookLikeTheBitmapCopyWithAndWithoutWhite)
         GTEST_SKIP() << "pdftoppm is not installed; the PDF was written but not looked at";
 }
 
+// A scale of 2 gives the picture a screen of device pixel ratio 2 shows of the control: the
+// same shapes in twice the pixels, lines one device pixel wide, not an enlarged copy.
+TEST_F(ExportTest, AScaleDrawsThePictureAsAScreenOfThatPixelRatio)
+{
+    SavePicture(Graph, Path("sharp.png"), {.Scale = 2});
+    const QImage sharp(QString::fromStdString(Path("sharp.png")));
+    ASSERT_EQ(sharp.size(), QSize(640, 480));
+    EXPECT_EQ(sharp.dotsPerMeterX(), 7559);  // 192 dots per inch: the control's size in print
+    Graph.SetPixelRatio(2);
+    Graph.Paint();
+    const QImage screen = BitmapImage(Graph.Surface()).copy();
+    Graph.SetPixelRatio(1);
+    EXPECT_EQ(sharp.convertToFormat(QImage::Format_RGB32), screen);
+
+    SavePicture(Graph, Path("sharp.jpg"), {.Quality = 95, .Scale = 2});
+    const QImage jpeg(QString::fromStdString(Path("sharp.jpg")));
+    EXPECT_LT(DifferentShare(jpeg.convertToFormat(QImage::Format_RGB32), screen), 0.02);
+
+    // A scale that is no whole number rounds the sides as the screen does.
+    SavePicture(Graph, Path("odd.png"), {.Scale = 1.5});
+    EXPECT_EQ(QImage(QString::fromStdString(Path("odd.png"))).size(), QSize(480, 360));
+
+    // Vectors keep their view box and take the larger nominal size.
+    SavePicture(Graph, Path("sharp.svg"), {.Scale = 2});
+    QFile svg(QString::fromStdString(Path("sharp.svg")));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svg.readAll().contains(R"(width="640" height="480" viewBox="0 0 320 240")"));
+    SavePicture(Graph, Path("sharp.pdf"), {.Scale = 2});
+    QFile pdf(QString::fromStdString(Path("sharp.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().contains("/MediaBox [0 0 640.000000 480.000000]"));
+}
+
+// A size of other proportions than the control's holds the picture as large as it fits,
+// centred, on the background's colour.
+TEST_F(ExportTest, ASizeHoldsThePictureAsLargeAsItFitsAndCentred)
+{
+    for (bool inWhite : {false, true}) {
+        SCOPED_TRACE(inWhite);
+        SavePicture(Graph, Path("sharp.png"), {.InWhite = inWhite, .Scale = 2});
+        SavePicture(Graph, Path("fit.png"), {.InWhite = inWhite, .Size = TPictureSize{640, 600}});
+        const QImage sharp =
+            QImage(QString::fromStdString(Path("sharp.png"))).convertToFormat(QImage::Format_RGB32);
+        const QImage fit =
+            QImage(QString::fromStdString(Path("fit.png"))).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(fit.size(), QSize(640, 600));
+        EXPECT_EQ(fit.copy(0, 60, 640, 480), sharp);
+        const QRgb background = inWhite ? qRgb(255, 255, 255) : qRgb(200, 210, 220);
+        for (const int y : {0, 59, 540, 599})
+            for (const int x : {0, 320, 639})
+                EXPECT_EQ(fit.pixel(x, y), background) << x << ", " << y;
+    }
+    SavePicture(Graph, Path("fit.svg"), {.Size = TPictureSize{640, 600}});
+    QFile svg(QString::fromStdString(Path("fit.svg")));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svg.readAll().contains(R"(width="640" height="600" viewBox="0 -30 320 300")"));
+}
+
+// Transparent: only where nothing is drawn; the insides of cells, filled in the background's
+// colour to hide what lies behind them, stay.
+TEST_F(ExportTest, TransparencyClearsTheBackgroundAndNothingDrawnOnIt)
+{
+    SavePicture(Graph, Path("clear.png"), {.Transparent = true});
+    const QImage clear =
+        QImage(QString::fromStdString(Path("clear.png"))).convertToFormat(QImage::Format_ARGB32);
+    const QImage opaque = Copy(false);
+    ASSERT_EQ(clear.size(), opaque.size());
+    const QRgb background = qRgb(200, 210, 220);
+    int64_t transparent = 0, cellInsides = 0;
+    for (int y = 0; y < clear.height(); ++y)
+        for (int x = 0; x < clear.width(); ++x) {
+            const QRgb pixel = clear.pixel(x, y);
+            if (qAlpha(pixel) == 0) {
+                ++transparent;
+                ASSERT_EQ(opaque.pixel(x, y), background) << x << ", " << y;
+            } else {
+                ASSERT_EQ(qAlpha(pixel), 255);
+                ASSERT_EQ(pixel, opaque.pixel(x, y)) << x << ", " << y;
+                cellInsides += pixel == background;
+            }
+        }
+    EXPECT_GT(transparent, 320 * 240 / 4);
+    EXPECT_GT(cellInsides, 500);
+
+    // The SVG and PDF leave the background unpainted: the vector picture over magenta is the
+    // transparent PNG over magenta.
+    QImage behind(320, 240, QImage::Format_RGB32);
+    behind.fill(Qt::magenta);
+    QImage png = behind;
+    QPainter(&png).drawImage(0, 0, clear);
+    SavePicture(Graph, Path("clear.svg"), {.Transparent = true});
+    QSvgRenderer renderer(QString::fromStdString(Path("clear.svg")));
+    QImage svg = behind;
+    QPainter painter(&svg);
+    renderer.render(&painter);
+    painter.end();
+    EXPECT_LT(DifferentShare(svg, png), 0.08);
+    SavePicture(Graph, Path("clear.pdf"), {.Transparent = true});
+    QFile pdf(QString::fromStdString(Path("clear.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.read(5), QByteArray("%PDF-"));
+}
+
+// The control's drawing as SVG: one path per cell, of short whole numbers, in groups that
+// share their style, and text that XML can hold whatever the caption says.
+TEST_F(ExportTest, TheSvgIsCompactAndValidForAnyCaption)
+{
+    for (bool colours : {false, true}) {
+        SCOPED_TRACE(colours);
+        Graph.SetUseColors(colours);
+        SaveSvg(Graph, Path("plot.svg"));
+        QFile file(QString::fromStdString(Path("plot.svg")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const auto cells = static_cast<qsizetype>(Graph.GetTrapezes().size());
+        EXPECT_LT(bytes.size(), 40 * cells) << bytes.size() / cells << " bytes per cell";
+        EXPECT_EQ(bytes.count("<path "), cells);
+        // One colour: a handful of groups; ten bands: a group for each run of one band.
+        EXPECT_LT(bytes.count("<g "), colours ? cells / 2 : 20);
+    }
+
+    const std::string caption = "a<b & \"c\" > d\x01\x7f";
+    Graph.SetCaption(caption);
+    SaveSvg(Graph, Path("caption.svg"));
+    QFile file(QString::fromStdString(Path("caption.svg")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    std::vector<QString> texts;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement &&
+            (xml.name() == u"title" || xml.name() == u"text"))
+            texts.push_back(xml.readElementText());
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    const QString shown = QString::fromUtf8("a<b & \"c\" > d\uFFFD\x7f");
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0], shown);  // the title
+    EXPECT_EQ(texts[1], shown);  // the caption drawn
+}
+
 TEST_F(ExportTest, AFileThatCannotBeWrittenFailsWithItsNameAndTheReason)
 {
     const std::string existing = Path("kept.png");
@@ -294,7 +434,27 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenFailsWithItsNameAndTheReason)
          {},
          "unknown picture format (the name must end in .png, .jpg, .jpeg, .svg or .pdf)"},
         {existing, {.Quality = 101}, "the quality must be -1 or between 0 and 100, not 101"},
+        {existing, {.Scale = 0.5}, "the scale must be between 1 and 16, not 0.5"},
+        {existing, {.Scale = 17}, "the scale must be between 1 and 16, not 17"},
+        {existing, {.Scale = std::nan("")}, "the scale must be between 1 and 16, not nan"},
+        {existing,
+         {.Scale = 2, .Size = TPictureSize{640, 480}},
+         "give a size or a scale, not both"},
+        {existing,
+         {.Size = TPictureSize{0, 100}},
+         "the size must be from 1 x 1 to 32767 x 32767 pixels, not 0 x 100"},
+        {existing,
+         {.Size = TPictureSize{640, 200}},
+         "the size 640 x 200 is smaller than the control's 320 x 240"},
+        {existing,
+         {.Size = TPictureSize{32767, 32767}},
+         "the size 32767 x 32767 is more than 16 times the control's 320 x 240"},
+        {existing,
+         {.InWhite = true, .Transparent = true},
+         "InWhite and Transparent cannot both be set"},
+        {Path("plot.jpg"), {.Transparent = true}, "JPEG has no transparency"},
     };
+    const QStringList files = QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
     for (const TCase& c : cases) {
         try {
             SavePicture(Graph, c.Path, c.Options);
@@ -313,6 +473,7 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenFailsWithItsNameAndTheReason)
     QFile f(QString::fromStdString(existing));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden), files);
 
     TGraph3D empty(nullptr);
     empty.SetSize(0, 10);

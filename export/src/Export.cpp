@@ -4,6 +4,7 @@
 
 #include <graph3d/qt/Export.h>
 
+#include "BackgroundCanvas.h"
 #include "PainterCanvas.h"
 #include "SvgCanvas.h"
 #include <graph3d/qt/QtBridge.h>
@@ -90,60 +91,80 @@ TLayout LayoutOf(TGraph3D& Graph, const TPictureOptions& Options)
     return L;
 }
 
-// The colour that stands in for the control's background: white with InWhite, none with
-// Transparent; nothing when the background stays as it is.
-struct TBackground {
-    std::optional<TColor> Replaced;
-    bool Clear = false;
-};
-
-TBackground BackgroundOf(TGraph3D& Graph, const TPictureOptions& Options)
+std::optional<TColor> WhiteFor(TGraph3D& Graph, bool InWhite)
 {
-    if (Options.Transparent)
-        return {Graph.Color(), true};
-    if (Options.InWhite && Graph.Color() != clWhite)
-        return {Graph.Color(), false};
-    return {};
+    if (InWhite && Graph.Color() != clWhite)
+        return Graph.Color();
+    return std::nullopt;
 }
 
-// The pixels of the picture, checked beforehand.
+// The control's drawing on a bitmap of the layout's pixel ratio; with `background`, the
+// picture is cleared in that colour instead of the control's.
+TBitmap Drawn(TGraph3D& Graph, const TLayout& L, std::optional<TColor> Background)
+{
+    TBitmap Bitmap;
+    Bitmap.SetPixelRatio(L.Ratio);
+    Bitmap.SetSize(L.Width, L.Height);
+    if (Background) {
+        platform::TBackgroundCanvas Canvas(Bitmap.Canvas(), Background);
+        Graph.DrawPicture(Canvas);
+    } else {
+        Graph.DrawPicture(Bitmap.Canvas());
+    }
+    return Bitmap;
+}
+
+// The pixels of the picture, its options checked beforehand.
 QImage RasterPicture(TGraph3D& Graph, const TPictureOptions& Options)
 {
     const TLayout L = LayoutOf(Graph, Options);
     if (L.Ratio == 1 && !Options.Size && !Options.Transparent)
         return PictureImage(Graph, Options.InWhite);
 
-    TBitmap Bitmap;
-    Bitmap.SetPixelRatio(L.Ratio);
-    Bitmap.SetSize(L.Width, L.Height);
-    Graph.DrawPicture(Bitmap.Canvas());
-    const TBackground Background = BackgroundOf(Graph, Options);
-    const QImage::Format Format =
-        Options.Transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    QImage Drawn = BitmapImage(Bitmap).convertToFormat(Format);
-    // As CopyToBitmap's BrushCopy: exactly the pixels of the background's colour.
-    const QRgb From = ToQColor(Graph.Color()).rgb();
-    const QRgb To = Background.Clear ? 0 : ToQColor(clWhite).rgb();
-    if (Background.Replaced)
-        for (int y = 0; y < Drawn.height(); ++y) {
-            auto* Line = reinterpret_cast<QRgb*>(Drawn.scanLine(y));
-            for (int x = 0; x < Drawn.width(); ++x)
-                if (Line[x] == From)
-                    Line[x] = To;
-        }
     QImage Picture;
+    QRgb Margin = ToQColor(Graph.Color()).rgb();
+    if (Options.Transparent) {
+        // Drawn twice, on black and on white: a pixel of the background is one that nothing
+        // drew on, whatever its colour.
+        const TBitmap OnBlack = Drawn(Graph, L, clBlack);
+        const TBitmap OnWhite = Drawn(Graph, L, clWhite);
+        const QImage& Black = BitmapImage(OnBlack);
+        const QImage& White = BitmapImage(OnWhite);
+        Picture = Black.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < Picture.height(); ++y) {
+            auto* Line = reinterpret_cast<QRgb*>(Picture.scanLine(y));
+            const auto* OtherLine = reinterpret_cast<const QRgb*>(White.constScanLine(y));
+            for (int x = 0; x < Picture.width(); ++x)
+                if ((Line[x] & 0xFFFFFF) == 0 && (OtherLine[x] & 0xFFFFFF) == 0xFFFFFF)
+                    Line[x] = 0;
+        }
+        Margin = 0;
+    } else {
+        Picture = BitmapImage(Drawn(Graph, L, std::nullopt)).copy();
+        // As CopyToBitmap's BrushCopy: exactly the pixels of the background's colour.
+        if (const std::optional<TColor> From = WhiteFor(Graph, Options.InWhite)) {
+            const QRgb Rgb = ToQColor(*From).rgb();
+            Margin = ToQColor(clWhite).rgb();
+            for (int y = 0; y < Picture.height(); ++y) {
+                auto* Line = reinterpret_cast<QRgb*>(Picture.scanLine(y));
+                for (int x = 0; x < Picture.width(); ++x)
+                    if (Line[x] == Rgb)
+                        Line[x] = Margin;
+            }
+        }
+    }
     if (Options.Size) {
-        Picture = QImage(Options.Size->Width, Options.Size->Height, Format);
-        if (Picture.isNull())
+        QImage Page(Options.Size->Width, Options.Size->Height, Picture.format());
+        if (Page.isNull())
             throw Exception("Out of memory for a picture of " + IntToStr(Options.Size->Width) +
                             " x " + IntToStr(Options.Size->Height));
-        Picture.fill(Background.Replaced ? To : From);
-        QPainter Painter(&Picture);
+        Page.fill(Margin);
+        QPainter Painter(&Page);
         Painter.setCompositionMode(QPainter::CompositionMode_Source);
-        Painter.drawImage((Picture.width() - Drawn.width()) / 2,
-                          (Picture.height() - Drawn.height()) / 2, Drawn);
-    } else {
-        Picture = std::move(Drawn);
+        Painter.drawImage((Page.width() - Picture.width()) / 2,
+                          (Page.height() - Picture.height()) / 2, Picture);
+        Painter.end();
+        Picture = std::move(Page);
     }
     // 96 dots per inch for each pixel of the control.
     const int DotsPerMeter = static_cast<int>(std::lround(96 / 0.0254 * L.Ratio));
@@ -203,7 +224,6 @@ QImage Indexed(const QImage& Picture)
 void WriteSvg(TGraph3D& Graph, TOutputFile& File, const TPictureOptions& Options)
 {
     const TLayout L = LayoutOf(Graph, Options);
-    const TBackground Background = BackgroundOf(Graph, Options);
     platform::TSvgPage Page;
     Page.Width = L.FileWidth;
     Page.Height = L.FileHeight;
@@ -212,16 +232,21 @@ void WriteSvg(TGraph3D& Graph, TOutputFile& File, const TPictureOptions& Options
     Page.ViewWidth = L.FileWidth / L.Ratio;
     Page.ViewHeight = L.FileHeight / L.Ratio;
     Page.Title = Graph.GetCaption();
-    platform::TSvgCanvas Canvas(File.Device(), Page, L.Width, L.Height, Background.Replaced,
-                                Background.Clear ? std::nullopt : std::optional(clWhite));
-    if (Options.Size) {
+    platform::TSvgCanvas Canvas(File.Device(), Page, L.Width, L.Height,
+                                WhiteFor(Graph, Options.InWhite));
+    if (Options.Size && !Options.Transparent) {
         Canvas.Brush.Color = Graph.Color();
         Canvas.FillRect(TRect{static_cast<int32_t>(std::floor(Page.ViewLeft)),
                               static_cast<int32_t>(std::floor(Page.ViewTop)),
                               static_cast<int32_t>(std::ceil(Page.ViewLeft + Page.ViewWidth)),
                               static_cast<int32_t>(std::ceil(Page.ViewTop + Page.ViewHeight))});
     }
-    Graph.DrawPicture(Canvas);
+    if (Options.Transparent) {
+        platform::TBackgroundCanvas WithoutBackground(Canvas, std::nullopt);
+        Graph.DrawPicture(WithoutBackground);
+    } else {
+        Graph.DrawPicture(Canvas);
+    }
     Canvas.Finish();
 }
 
@@ -229,7 +254,6 @@ void WriteSvg(TGraph3D& Graph, TOutputFile& File, const TPictureOptions& Options
 void WritePdf(TGraph3D& Graph, TOutputFile& File, const TPictureOptions& Options)
 {
     const TLayout L = LayoutOf(Graph, Options);
-    const TBackground Background = BackgroundOf(Graph, Options);
     QPdfWriter Writer(&File.Device());
     Writer.setResolution(72);
     Writer.setPageSize(QPageSize(QSizeF(L.FileWidth, L.FileHeight), QPageSize::Point, QString(),
@@ -240,14 +264,19 @@ void WritePdf(TGraph3D& Graph, TOutputFile& File, const TPictureOptions& Options
     QPainter Painter;
     if (!Painter.begin(&Writer))
         File.Fail("the PDF could not be started");
-    if (Options.Size && !Background.Clear)
+    const std::optional<TColor> White = WhiteFor(Graph, Options.InWhite);
+    if (Options.Size && !Options.Transparent)
         Painter.fillRect(QRectF(0, 0, L.FileWidth, L.FileHeight),
-                         ToQColor(Background.Replaced ? clWhite : Graph.Color()));
+                         ToQColor(White ? clWhite : Graph.Color()));
     Painter.translate(L.Left, L.Top);
     Painter.scale(L.Ratio, L.Ratio);
-    platform::TPainterCanvas Canvas(Painter, L.Width, L.Height, Background.Replaced,
-                                    Background.Clear);
-    Graph.DrawPicture(Canvas);
+    platform::TPainterCanvas Canvas(Painter, L.Width, L.Height, White);
+    if (Options.Transparent) {
+        platform::TBackgroundCanvas WithoutBackground(Canvas, std::nullopt);
+        Graph.DrawPicture(WithoutBackground);
+    } else {
+        Graph.DrawPicture(Canvas);
+    }
     if (!Painter.end())
         File.Fail("the PDF could not be finished");
 }
@@ -365,10 +394,8 @@ QImage PictureImage(TGraph3D& Graph, const TPictureOptions& Options)
 
 void PaintPicture(TGraph3D& Graph, QPainter& Painter, bool InWhite)
 {
-    std::optional<TColor> WhiteFor;
-    if (InWhite && Graph.Color() != clWhite)
-        WhiteFor = Graph.Color();
-    platform::TPainterCanvas canvas(Painter, Graph.Width(), Graph.Height(), WhiteFor);
+    platform::TPainterCanvas canvas(Painter, Graph.Width(), Graph.Height(),
+                                    WhiteFor(Graph, InWhite));
     Graph.DrawPicture(canvas);
 }
 

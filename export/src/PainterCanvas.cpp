@@ -14,8 +14,8 @@ namespace graph3d::platform
 {
 
 TPainterCanvas::TPainterCanvas(QPainter& painter, int32_t width, int32_t height,
-                               std::optional<TColor> whiteFor, bool clearInstead)
-    : FPainter(painter), FWidth(width), FHeight(height), FClearInstead(clearInstead)
+                               std::optional<TColor> whiteFor)
+    : FPainter(painter), FWidth(width), FHeight(height)
 {
     if (whiteFor)
         FWhiteFor = ColorToRGB(*whiteFor);
@@ -26,9 +26,7 @@ TPainterCanvas::TPainterCanvas(QPainter& painter, int32_t width, int32_t height,
 QColor TPainterCanvas::Colour(TColor color) const
 {
     const TColor rgb = ColorToRGB(color);
-    if (FWhiteFor && rgb == *FWhiteFor)
-        return FClearInstead ? QColor(Qt::transparent) : ToQColor(clWhite);
-    return ToQColor(rgb);
+    return ToQColor(FWhiteFor && rgb == *FWhiteFor ? clWhite : rgb);
 }
 
 void TPainterCanvas::UsePen()
@@ -115,10 +113,8 @@ void TPainterCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const T
         BitmapImage(source).copy(QRect(device(sourceRect.left), device(sourceRect.top),
                                        device(sourceRect.right) - device(sourceRect.left),
                                        device(sourceRect.bottom) - device(sourceRect.top)));
-    if (FClearInstead)
-        part = part.convertToFormat(QImage::Format_ARGB32);
     const QRgb from = ToQColor(color).rgb();
-    const QRgb to = Colour(Brush.Color).rgba();
+    const QRgb to = Colour(Brush.Color).rgb();
     for (int y = 0; y < part.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
         for (int x = 0; x < part.width(); ++x)

@@ -15,10 +15,9 @@ class TPainterCanvas final : public TCanvas
 {
   public:
     // `width` × `height` is the area drawing can reach. With `whiteFor`, every colour that
-    // is `whiteFor` is drawn white instead, as CopyToBitmap's white background does it, or
-    // not at all with `clearInstead` (a transparent background).
-    TPainterCanvas(QPainter& painter, int32_t width, int32_t height, std::optional<TColor> whiteFor,
-                   bool clearInstead = false);
+    // is `whiteFor` is drawn white instead, as CopyToBitmap's white background does it.
+    TPainterCanvas(QPainter& painter, int32_t width, int32_t height,
+                   std::optional<TColor> whiteFor);
 
     void FillRect(const TRect& r) override;
     void LineTo(int32_t x, int32_t y) override;
@@ -37,7 +36,6 @@ class TPainterCanvas final : public TCanvas
     int32_t FWidth;
     int32_t FHeight;
     std::optional<TColor> FWhiteFor;
-    bool FClearInstead;
 };
 
 }  // namespace graph3d::platform

@@ -69,38 +69,73 @@ std::string Escaped(const QString& text)
 
 constexpr size_t FlushSize = size_t{1} << 16;
 
+void AppendInteger(std::string& out, int64_t value)
+{
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
+}
+
+// Up to three decimals, without trailing zeros.
+void AppendNumber(std::string& out, double value)
+{
+    const double rounded = std::round(value * 1000) / 1000;
+    if (rounded == std::trunc(rounded) && std::abs(rounded) < 1e15) {
+        AppendInteger(out, static_cast<int64_t>(rounded));
+        return;
+    }
+    char text[32];
+    const auto result =
+        std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed, 3);
+    std::string_view digits(text, static_cast<size_t>(result.ptr - text));
+    while (digits.back() == '0')
+        digits.remove_suffix(1);
+    out += digits;
+}
+
+// A colour as SVG names it, or "none".
+void AppendColour(std::string& out, uint32_t rgb, uint32_t none)
+{
+    if (rgb == none) {
+        out += "none";
+        return;
+    }
+    constexpr char Digits[] = "0123456789abcdef";
+    // TColor keeps red in the low byte.
+    const uint32_t bytes[] = {rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF};
+    out += '#';
+    for (const uint32_t b : bytes) {
+        out += Digits[b >> 4];
+        out += Digits[b & 0xF];
+    }
+}
+
 }  // namespace
 
 TSvgCanvas::TSvgCanvas(QIODevice& device, const TSvgPage& page, int32_t width, int32_t height,
-                       std::optional<TColor> replaced, std::optional<TColor> replacement)
+                       std::optional<TColor> whiteFor)
     : FDevice(device), FWidth(width), FHeight(height)
 {
-    if (replaced) {
-        FReplaced = ColorToRGB(*replaced);
-        if (replacement)
-            FReplacement = ColorToRGB(*replacement);
-    }
+    if (whiteFor)
+        FWhiteFor = ColorToRGB(*whiteFor);
     FOut.reserve(2 * FlushSize);
     FOut += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<svg xmlns=\"http://www.w3.org/2000/svg\" "
             "xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" width=\"";
-    Number(page.Width);
+    AppendNumber(FOut, page.Width);
     FOut += "\" height=\"";
-    Number(page.Height);
+    AppendNumber(FOut, page.Height);
     FOut += "\" viewBox=\"";
-    Number(page.ViewLeft);
+    AppendNumber(FOut, page.ViewLeft);
     FOut += ' ';
-    Number(page.ViewTop);
+    AppendNumber(FOut, page.ViewTop);
     FOut += ' ';
-    Number(page.ViewWidth);
+    AppendNumber(FOut, page.ViewWidth);
     FOut += ' ';
-    Number(page.ViewHeight);
+    AppendNumber(FOut, page.ViewHeight);
     FOut += "\">\n";
-    if (!page.Title.empty()) {
-        FOut += "<title>";
-        Text(QString::fromStdString(page.Title));
-        FOut += "</title>\n";
-    }
+    if (!page.Title.empty())
+        FOut += "<title>" + Escaped(QString::fromStdString(page.Title)) + "</title>\n";
     // One-pixel lines stay one pixel wide however large the picture is shown, as the
     // raster picture's lines are one device pixel wide at any pixel ratio.
     FOut += "<style>path,polyline{vector-effect:non-scaling-stroke}</style>\n"
@@ -110,12 +145,7 @@ TSvgCanvas::TSvgCanvas(QIODevice& device, const TSvgPage& page, int32_t width, i
 uint32_t TSvgCanvas::Rgb(TColor color) const
 {
     const TColor rgb = ColorToRGB(color);
-    if (FReplaced && rgb == *FReplaced) {
-        if (!FReplacement)
-            return None;
-        return *FReplacement;
-    }
-    return rgb;
+    return FWhiteFor && rgb == *FWhiteFor ? clWhite : rgb;
 }
 
 TSvgCanvas::TStyle TSvgCanvas::PenStyle(uint32_t fill) const
@@ -129,47 +159,6 @@ TSvgCanvas::TStyle TSvgCanvas::PenStyle(uint32_t fill) const
     return style;
 }
 
-void TSvgCanvas::Hex(uint32_t rgb)
-{
-    constexpr char Digits[] = "0123456789abcdef";
-    // TColor keeps red in the low byte.
-    const uint32_t bytes[] = {rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF};
-    FOut += '#';
-    for (const uint32_t b : bytes) {
-        FOut += Digits[b >> 4];
-        FOut += Digits[b & 0xF];
-    }
-}
-
-void TSvgCanvas::Integer(int64_t value)
-{
-    char text[24];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    FOut.append(text, result.ptr);
-}
-
-// Up to three decimals, without trailing zeros.
-void TSvgCanvas::Number(double value)
-{
-    const double rounded = std::round(value * 1000) / 1000;
-    if (rounded == std::trunc(rounded) && std::abs(rounded) < 1e15) {
-        Integer(static_cast<int64_t>(rounded));
-        return;
-    }
-    char text[32];
-    const auto result =
-        std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed, 3);
-    std::string_view digits(text, static_cast<size_t>(result.ptr - text));
-    while (digits.back() == '0')
-        digits.remove_suffix(1);
-    FOut += digits;
-}
-
-void TSvgCanvas::Text(const QString& text)
-{
-    FOut += Escaped(text);
-}
-
 void TSvgCanvas::Write()
 {
     if (FOut.size() < FlushSize)
@@ -179,59 +168,91 @@ void TSvgCanvas::Write()
     FOut.clear();
 }
 
-void TSvgCanvas::Use(const TStyle& style)
+void TSvgCanvas::EndRun()
 {
-    if (FInGroup && style == FGroup)
-        return;
-    if (FInGroup)
+    if (FRun == TRun::Pending) {
+        FOut += '<';
+        FOut += FPendingElement;
+        FOut += " stroke=\"";
+        AppendColour(FOut, FRunStroke, None);
+        FOut += '"';
+        FOut += FPending;
+    } else if (FRun == TRun::Group) {
         FOut += "</g>\n";
-    FOut += "<g stroke=\"";
-    if (style.Stroke == None)
-        FOut += "none";
-    else
-        Hex(style.Stroke);
-    FOut += "\" fill=\"";
-    if (style.Fill == None)
-        FOut += "none";
-    else
-        Hex(style.Fill);
-    FOut += '"';
-    if (style.Width > 1) {
-        FOut += " stroke-width=\"";
-        Integer(style.Width);
-        FOut += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"";
     }
-    if (style.Dashed)
-        FOut += " stroke-dasharray=\"18,6\"";
-    FOut += ">\n";
-    FGroup = style;
-    FInGroup = true;
+    FRun = TRun::Empty;
+}
+
+// A group costs more than a stroke attribute, two shapes' attributes more than a group: a
+// run of one shape takes the attribute, a longer run a group.
+void TSvgCanvas::Emit(const TStyle& style, const char* element)
+{
+    const TBase base{style.Fill, style.Width, style.Dashed};
+    if (!FBaseOpen || base != FBase) {
+        EndRun();
+        if (FBaseOpen)
+            FOut += "</g>\n";
+        FOut += "<g fill=\"";
+        AppendColour(FOut, base.Fill, None);
+        FOut += '"';
+        if (base.Width > 1) {
+            FOut += " stroke-width=\"";
+            AppendInteger(FOut, base.Width);
+            FOut += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"";
+        }
+        if (base.Dashed)
+            FOut += " stroke-dasharray=\"18,6\"";
+        FOut += ">\n";
+        FBase = base;
+        FBaseOpen = true;
+    }
+    if (FRun != TRun::Empty && style.Stroke == FRunStroke) {
+        if (FRun == TRun::Pending) {
+            FOut += "<g stroke=\"";
+            AppendColour(FOut, FRunStroke, None);
+            FOut += "\">\n<";
+            FOut += FPendingElement;
+            FOut += FPending;
+            FRun = TRun::Group;
+        }
+        FOut += '<';
+        FOut += element;
+        FOut += FShape;
+    } else {
+        EndRun();
+        FRun = TRun::Pending;
+        FRunStroke = style.Stroke;
+        FPendingElement = element;
+        std::swap(FPending, FShape);
+    }
+    FShape.clear();
+    Write();
 }
 
 void TSvgCanvas::EndLine()
 {
     if (FLine.empty())
         return;
-    Use(FLineStyle);
-    FOut += "<polyline points=\"";
+    FShape = " points=\"";
     for (size_t i = 0; i < FLine.size(); ++i) {
         if (i > 0)
-            FOut += ' ';
-        Integer(FLine[i].x);
-        FOut += ',';
-        Integer(FLine[i].y);
+            FShape += ' ';
+        AppendInteger(FShape, FLine[i].x);
+        FShape += ',';
+        AppendInteger(FShape, FLine[i].y);
     }
-    FOut += "\"/>\n";
+    FShape += "\"/>\n";
     FLine.clear();
-    Write();
+    Emit(FLineStyle, "polyline");
 }
 
 void TSvgCanvas::Finish()
 {
     EndLine();
-    if (FInGroup)
+    EndRun();
+    if (FBaseOpen)
         FOut += "</g>\n";
-    FInGroup = false;
+    FBaseOpen = false;
     FOut += "</g>\n</svg>\n";
     FDevice.write(FOut.data(), static_cast<qint64>(FOut.size()));
     FOut.clear();
@@ -242,20 +263,16 @@ void TSvgCanvas::FillRect(const TRect& r)
     if (Brush.Style == bsClear || r.Width() <= 0 || r.Height() <= 0)
         return;
     EndLine();
-    const uint32_t fill = Rgb(Brush.Color);
-    if (fill == None)
-        return;
-    Use(TStyle{None, fill, 1, false});
-    FOut += "<rect x=\"";
-    Integer(r.left);
-    FOut += "\" y=\"";
-    Integer(r.top);
-    FOut += "\" width=\"";
-    Integer(int64_t{r.right} - r.left);
-    FOut += "\" height=\"";
-    Integer(int64_t{r.bottom} - r.top);
-    FOut += "\"/>\n";
-    Write();
+    FShape = " x=\"";
+    AppendInteger(FShape, r.left);
+    FShape += "\" y=\"";
+    AppendInteger(FShape, r.top);
+    FShape += "\" width=\"";
+    AppendInteger(FShape, int64_t{r.right} - r.left);
+    FShape += "\" height=\"";
+    AppendInteger(FShape, int64_t{r.bottom} - r.top);
+    FShape += "\"/>\n";
+    Emit(TStyle{None, Rgb(Brush.Color), 1, false}, "rect");
 }
 
 void TSvgCanvas::LineTo(int32_t x, int32_t y)
@@ -263,15 +280,15 @@ void TSvgCanvas::LineTo(int32_t x, int32_t y)
     const TPoint to{x, y};
     if (to != FPenPos) {
         const TStyle style = PenStyle(None);
-        if (!FLine.empty() && (style != FLineStyle || FLine.back() != FPenPos))
+        if (!FLine.empty() &&
+            (style.Stroke != FLineStyle.Stroke || style.Width != FLineStyle.Width ||
+             style.Dashed != FLineStyle.Dashed || FLine.back() != FPenPos))
             EndLine();
-        if (style.Stroke != None) {
-            if (FLine.empty()) {
-                FLineStyle = style;
-                FLine.push_back(FPenPos);
-            }
-            FLine.push_back(to);
+        if (FLine.empty()) {
+            FLineStyle = style;
+            FLine.push_back(FPenPos);
         }
+        FLine.push_back(to);
     }
     FPenPos = to;
 }
@@ -281,28 +298,25 @@ void TSvgCanvas::Polygon(std::span<const TPoint> points)
     if (points.empty())
         return;
     EndLine();
-    const TStyle style = PenStyle(Brush.Style == bsClear ? None : Rgb(Brush.Color));
-    if (style.Stroke == None && style.Fill == None)
-        return;
-    Use(style);
-    FOut += "<path d=\"M";
-    Integer(points[0].x);
-    FOut += ' ';
-    Integer(points[0].y);
+    FShape = " d=\"M";
+    AppendInteger(FShape, points[0].x);
+    FShape += ' ';
+    AppendInteger(FShape, points[0].y);
     if (points.size() > 1)
-        FOut += 'l';
+        FShape += 'l';
     for (size_t i = 1; i < points.size(); ++i) {
         const int64_t dx = int64_t{points[i].x} - points[i - 1].x;
         const int64_t dy = int64_t{points[i].y} - points[i - 1].y;
+        // A minus sign separates two numbers by itself.
         if (i > 1 && dx >= 0)
-            FOut += ' ';
-        Integer(dx);
+            FShape += ' ';
+        AppendInteger(FShape, dx);
         if (dy >= 0)
-            FOut += ' ';
-        Integer(dy);
+            FShape += ' ';
+        AppendInteger(FShape, dy);
     }
-    FOut += "z\"/>\n";
-    Write();
+    FShape += "z\"/>\n";
+    Emit(PenStyle(Brush.Style == bsClear ? None : Rgb(Brush.Color)), "path");
 }
 
 // Placed as on the raster canvas: the top-left corner of the text at (x, y), the pen
@@ -312,7 +326,7 @@ void TSvgCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
     EndLine();
     if (!FMeasured || *FMeasured != Font) {
         FQFont = ToQFont(Font);
-        FFamily.clear();
+        FFamily = Escaped(QFontInfo(FQFont).family());
         FMeasured = Font;
     }
     const QString s = QString::fromStdString(text);
@@ -325,30 +339,22 @@ void TSvgCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
             FillRect(TRect{
                 x, y, static_cast<int32_t>(std::min<int64_t>(right, INT32_MAX)),
                 static_cast<int32_t>(std::min<int64_t>(int64_t{y} + metrics.height(), INT32_MAX))});
-        const uint32_t colour = Rgb(Font.Color);
-        if (colour != None && !s.isEmpty()) {
-            Use(TStyle{None, colour, 1, false});
-            if (FFamily.empty())
-                FFamily = Escaped(QFontInfo(FQFont).family());
+        if (!s.isEmpty()) {
             const double size =
                 FQFont.pixelSize() > 0 ? FQFont.pixelSize() : FQFont.pointSizeF() * 96 / 72;
-            FOut += "<text x=\"";
-            Integer(x);
-            FOut += "\" y=\"";
-            Integer(int64_t{y} + metrics.ascent());
-            FOut += "\" font-family=\"";
-            FOut += FFamily;
-            FOut += "\" font-size=\"";
-            Number(size);
-            FOut += '"';
+            FShape = " x=\"";
+            AppendInteger(FShape, x);
+            FShape += "\" y=\"";
+            AppendInteger(FShape, int64_t{y} + metrics.ascent());
+            FShape += "\" font-family=\"" + FFamily + "\" font-size=\"";
+            AppendNumber(FShape, size);
+            FShape += '"';
             if (FQFont.bold())
-                FOut += " font-weight=\"bold\"";
+                FShape += " font-weight=\"bold\"";
             if (FQFont.italic())
-                FOut += " font-style=\"italic\"";
-            FOut += " xml:space=\"preserve\">";
-            Text(s);
-            FOut += "</text>\n";
-            Write();
+                FShape += " font-style=\"italic\"";
+            FShape += " xml:space=\"preserve\">" + Escaped(s) + "</text>\n";
+            Emit(TStyle{None, Rgb(Font.Color), 1, false}, "text");
         }
     }
     FPenPos = TPoint{
@@ -372,36 +378,34 @@ void TSvgCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const TRect
     const auto device = [ratio](int32_t v) {
         return ratio == 1 ? v : static_cast<int32_t>(std::floor(v * ratio + 0.5));
     };
-    QImage part = BitmapImage(source)
-                      .copy(QRect(device(sourceRect.left), device(sourceRect.top),
-                                  device(sourceRect.right) - device(sourceRect.left),
-                                  device(sourceRect.bottom) - device(sourceRect.top)))
-                      .convertToFormat(QImage::Format_ARGB32);
+    QImage part =
+        BitmapImage(source).copy(QRect(device(sourceRect.left), device(sourceRect.top),
+                                       device(sourceRect.right) - device(sourceRect.left),
+                                       device(sourceRect.bottom) - device(sourceRect.top)));
     const QRgb from = ToQColor(color).rgb();
-    const uint32_t to = Rgb(Brush.Color);
-    const QRgb toRgb = to == None ? 0 : ToQColor(to).rgb();
+    const QRgb to = ToQColor(Rgb(Brush.Color)).rgb();
     for (int y = 0; y < part.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
         for (int x = 0; x < part.width(); ++x)
             if (line[x] == from)
-                line[x] = toRgb;
+                line[x] = to;
     }
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     part.save(&buffer, "PNG");
-    FOut += "<image x=\"";
-    Integer(dest.left);
-    FOut += "\" y=\"";
-    Integer(dest.top);
-    FOut += "\" width=\"";
-    Integer(int64_t{dest.right} - dest.left);
-    FOut += "\" height=\"";
-    Integer(int64_t{dest.bottom} - dest.top);
-    FOut += "\" preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,";
-    FOut += png.toBase64().toStdString();
-    FOut += "\"/>\n";
-    Write();
+    FShape = " x=\"";
+    AppendInteger(FShape, dest.left);
+    FShape += "\" y=\"";
+    AppendInteger(FShape, dest.top);
+    FShape += "\" width=\"";
+    AppendInteger(FShape, int64_t{dest.right} - dest.left);
+    FShape += "\" height=\"";
+    AppendInteger(FShape, int64_t{dest.bottom} - dest.top);
+    FShape += "\" preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,";
+    FShape += png.toBase64().toStdString();
+    FShape += "\"/>\n";
+    Emit(TStyle{}, "image");
 }
 
 }  // namespace graph3d::platform

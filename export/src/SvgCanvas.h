@@ -30,11 +30,11 @@ struct TSvgPage {
 class TSvgCanvas final : public TCanvas
 {
   public:
-    // `width` × `height` is the area drawing can reach (the control's). With `replaced`,
-    // every colour that is `replaced` is drawn in `replacement` instead, or not at all
-    // without one (a transparent background). The document's head is written at once.
+    // `width` × `height` is the area drawing can reach (the control's). With `whiteFor`,
+    // every colour that is `whiteFor` is drawn white instead, as CopyToBitmap's white
+    // background does it. The document's head is written at once.
     TSvgCanvas(QIODevice& device, const TSvgPage& page, int32_t width, int32_t height,
-               std::optional<TColor> replaced, std::optional<TColor> replacement);
+               std::optional<TColor> whiteFor);
 
     // Writes the document's end and hands everything to the device.
     void Finish();
@@ -50,33 +50,46 @@ class TSvgCanvas final : public TCanvas
   private:
     static constexpr uint32_t None = 0xFFFFFFFFu;
 
-    // What a group says about the shapes inside it.
+    // What a shape is drawn with.
     struct TStyle {
-        uint32_t Stroke = None;  // 0x00RRGGBB or None
+        uint32_t Stroke = None;  // 0x00BBGGRR as TColor keeps it, or None
         uint32_t Fill = None;
         int32_t Width = 1;
         bool Dashed = false;
-        friend bool operator==(const TStyle&, const TStyle&) = default;
     };
+    // The part of a style a group holds for a run of shapes of any stroke.
+    struct TBase {
+        uint32_t Fill = None;
+        int32_t Width = 1;
+        bool Dashed = false;
+        friend bool operator==(const TBase&, const TBase&) = default;
+    };
+    enum class TRun : uint8_t { Empty, Pending, Group };
 
     uint32_t Rgb(TColor color) const;
     TStyle PenStyle(uint32_t fill) const;
-    void Use(const TStyle& style);
+    // Writes the shape whose element name is `element` and whose attributes (and end) are
+    // in FShape.
+    void Emit(const TStyle& style, const char* element);
+    void EndRun();
     void EndLine();
-    void Integer(int64_t value);
-    void Number(double value);
-    void Hex(uint32_t rgb);
-    void Text(const QString& text);
     void Write();
 
     QIODevice& FDevice;
     int32_t FWidth;
     int32_t FHeight;
-    std::optional<TColor> FReplaced;
-    std::optional<TColor> FReplacement;
+    std::optional<TColor> FWhiteFor;
     std::string FOut;
-    bool FInGroup = false;
-    TStyle FGroup;
+    std::string FShape;
+    // The open group of the base style, and within it the run of shapes of one stroke: a
+    // single shape is held back until the next shows whether the run is long enough for a
+    // group of its own, or takes its stroke as an attribute.
+    bool FBaseOpen = false;
+    TBase FBase;
+    TRun FRun = TRun::Empty;
+    uint32_t FRunStroke = None;
+    const char* FPendingElement = "";
+    std::string FPending;
     // The polyline being drawn, open until a shape of another kind or style comes.
     std::vector<TPoint> FLine;
     TStyle FLineStyle;

@@ -54,9 +54,10 @@ struct TPictureOptions {
     // the control's picture is scaled to fit inside it (by a factor from 1 to 16) and
     // centred, the rest in the background colour. Give Size or a Scale, not both.
     std::optional<TPictureSize> Size = std::nullopt;
-    // PNG, SVG and PDF: whatever is drawn in the control's Color is left transparent, as
-    // InWhite makes it white (JPEG has no transparency; InWhite and Transparent exclude each
-    // other).
+    // PNG, SVG and PDF: the background, where nothing is drawn, is left transparent; cells,
+    // axes and text keep their colours, also the background's (the insides of cells drawn
+    // with hidden lines filled). JPEG has no transparency; InWhite and Transparent exclude
+    // each other.
     bool Transparent = false;
 };
 
