@@ -439,7 +439,7 @@ std::string RenderHelp()
             "                            counted from 0 (default all)\n";
     Help += "\n"
             "Other:\n"
-            "  -q, --quiet               no progress line on standard error\n"
+            "  -q, --quiet               no progress line or warning on standard error\n"
             "  -h, --help                this text\n"
             "  --version                 the program's version\n"
             "\n"

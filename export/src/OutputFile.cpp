@@ -41,8 +41,10 @@ std::atomic<bool> UnnamedAllowed{true};
 // --- writing --------------------------------------------------------------------------
 
 // Writes to a descriptor through a buffer of its own. Every byte is checked: a write the
-// system takes only in part is continued, and the first failure is kept, after which every
-// write fails at once (the SVG and PDF generators ignore what write returns).
+// system takes only in part is continued, and the first failure is kept for Commit, after
+// which nothing more is written. The callers are told that all went well: the SVG and PDF
+// generators ignore what write returns anyway, and libpng would print its own complaint on
+// standard error; the file is discarded all the same.
 class TDescriptorDevice final : public QIODevice
 {
   public:
@@ -70,14 +72,15 @@ class TDescriptorDevice final : public QIODevice
 
     qint64 writeData(const char* Data, qint64 Size) override
     {
-        if (FError != 0)
-            return -1;
         const auto Length = static_cast<size_t>(Size);
+        if (FError != 0)
+            return Size;
         if (FBuffer.size() + Length > Capacity) {
-            if (!Drain())
-                return -1;
-            if (Length >= Capacity)
-                return WriteAll(Data, Length) ? Size : -1;
+            if (!Drain() || Length >= Capacity) {
+                if (FError == 0)
+                    WriteAll(Data, Length);
+                return Size;
+            }
         }
         FBuffer.insert(FBuffer.end(), Data, Data + Length);
         return Size;

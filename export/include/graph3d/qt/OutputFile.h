@@ -52,8 +52,10 @@ class TOutputFile
 
     const std::string& Name() const;
 
-    // Open for writing. A write that fails returns -1 and every later one fails at once;
-    // Commit reports the reason.
+    // Open for writing. The first write the system refuses (a full disk, say) is kept for
+    // Commit, which reports it; nothing after it is written, but the writer that called is
+    // not interrupted (encoders that cannot tell a failed write from a short one finish as
+    // usual, and the file is discarded).
     QIODevice& Device();
 
     // Writes out what the device still holds and puts the file in place. Raises the
