@@ -482,3 +482,60 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenFailsWithItsNameAndTheReason)
 }
 
 }  // namespace
+
+namespace
+{
+
+// A 250 × 250 dome: enough cells for the drawing to share its work between threads.
+void AddDome(TGraph3D& graph)
+{
+    for (int32_t k = 0; k < 250; ++k) {
+        auto line = std::make_unique<TGraphLine>(250);
+        line->StartPoint = Point3D(0, static_cast<float>(k), 0);
+        line->EndPoint = Point3D(249, static_cast<float>(k), 0);
+        for (int32_t i = 0; i < 250; ++i) {
+            const float u = (i - 125) / 125.0f, v = (k - 125) / 125.0f;
+            line->SetValue(i, 1 - u * u - v * v + 0.1f * static_cast<float>((i * 7 + k) % 5));
+        }
+        graph.AddLine(std::move(line));
+    }
+}
+
+// The bytes of a file saved with the options given by a control on that many threads.
+QByteArray Saved(const QString& path, int32_t threads, const TPictureOptions& options)
+{
+    TGraph3D graph(nullptr);
+    graph.SetSize(400, 300);
+    graph.SetThreadCount(threads);
+    graph.SetUseColors(true);
+    AddDome(graph);
+    SavePicture(graph, path.toStdString(), options);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+}  // namespace
+
+TEST(ExportThreads, EveryThreadCountWritesTheSameBytes)
+{
+    QTemporaryDir dir;
+    struct TCase {
+        const char* Name;
+        TPictureOptions Options;
+    };
+    const TCase cases[] = {
+        {"plain.svg", {}},
+        {"clear.svg", {.Transparent = true}},
+        {"sharp.png", {.Scale = 2}},
+        {"clear.png", {.Transparent = true}},
+        {"fit.png", {.InWhite = true, .Size = TPictureSize{900, 500}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = dir.filePath(c.Name);
+        const QByteArray one = Saved(path, 1, c.Options);
+        EXPECT_GT(one.size(), 1000);
+        EXPECT_TRUE(Saved(path, 6, c.Options) == one);
+    }
+}

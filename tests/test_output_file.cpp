@@ -244,6 +244,8 @@ TEST_P(OutputFile, LinksAreFollowedToARegularFileAndOtherTargetsRefused)
             {"loop." + e, "Too many levels of symbolic links"},
             {Path("missing/target." + e), "No such file or directory"},
         };
+        EXPECT_EQ(MessageOf([&] { SavePicture(Graph, "", f.Format); }),
+                  "cannot write \"\": No such file or directory");
         ASSERT_EQ(symlink(("loop." + e).c_str(), Path("loop." + e).c_str()), 0);
         for (const TRefused& r : refused) {
             const std::string link = Path("refused." + e);

@@ -312,6 +312,8 @@ struct TOutputFile::TState {
     // Follows symbolic links from Path to the file they end at, which need not exist.
     void Resolve(const std::string& Path)
     {
+        if (Path.empty())
+            Fail(ENOENT);  // as open("") fails
         auto [FolderPath, Last] = SplitPath(Path);
         Folder = OpenFolder(AT_FDCWD, FolderPath);
         if (Folder < 0)

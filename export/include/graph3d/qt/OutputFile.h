@@ -10,7 +10,9 @@
 // it.
 //
 // - A symbolic link is followed, as an ordinary open would: the file it names (in another
-//   folder, too; a dangling link's target is created) is replaced, the link stays.
+//   folder, too; a dangling link's target is created) is replaced, the link stays. A file
+//   of several hard links is replaced under the name given; its other names keep the
+//   earlier file.
 // - The output must be a regular file, or not exist: a folder, a device, a pipe or a socket
 //   is refused before anything is written.
 // - A replaced file keeps its permission bits (and its owner and group where the system
