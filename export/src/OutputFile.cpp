@@ -264,8 +264,7 @@ struct TOutputFile::TState {
     int Folder = -1;      // the target's folder, links followed
     std::string Base;     // the target's name in it
     bool Exists = false;
-    struct stat Existing {
-    };
+    struct stat Existing = {};
     int Descriptor = -1;
     bool Unnamed = false;   // an O_TMPFILE file, linked under Temporary only at the end
     std::string Temporary;  // the temporary's name once it has one
@@ -392,9 +391,11 @@ struct TOutputFile::TState {
             }
         }
         if (Exists) {
-            // The owner first: changing it clears the set-user and set-group bits.
-            if (Existing.st_uid != geteuid() || Existing.st_gid != getegid())
-                (void)fchown(Descriptor, Existing.st_uid, Existing.st_gid);
+            // The owner first: changing it clears the set-user and set-group bits. A user
+            // other than root may give the file only a group of their own.
+            if ((Existing.st_uid != geteuid() || Existing.st_gid != getegid()) &&
+                fchown(Descriptor, Existing.st_uid, Existing.st_gid) != 0)
+                (void)fchown(Descriptor, static_cast<uid_t>(-1), Existing.st_gid);
             if (fchmod(Descriptor, Existing.st_mode & 07777) != 0)
                 Fail(errno);
         }
