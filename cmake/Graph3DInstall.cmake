@@ -1,8 +1,8 @@
 # Installs the public headers (under include/graph3d/), the four libraries, a CMake package
 # configuration and pkg-config files, so that other projects can use find_package(Graph3D)
 # and link Graph3D::graph3d, Graph3D::platform, Graph3D::widgets and Graph3D::export, or ask
-# pkg-config for graph3d, graph3d-widgets and graph3d-export; and the graph3d-render program
-# when it is built.
+# pkg-config for graph3d, graph3d-widgets and graph3d-export; and the graph3d-render and
+# graph3d-view programs when they are built.
 
 include(CMakePackageConfigHelpers)
 
@@ -22,6 +22,9 @@ install(TARGETS graph3d graph3d_platform graph3d_widgets graph3d_export
 
 if(TARGET graph3d-render)
   install(TARGETS graph3d-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+if(TARGET graph3d-view)
+  install(TARGETS graph3d-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 # Only the public headers: the private ones stay beside the sources.

@@ -32,6 +32,8 @@ float Spaced(float A, float B, int32_t I, int32_t N)
     return ToSingle((static_cast<Extended>(B) - A) * I / (N - 1) + A);
 }
 
+}  // namespace
+
 // Settings that draw at once draw on the control's own surface; with no lines yet that
 // costs next to nothing, so they all come before the data. The z label and the fixed
 // height range must also precede the mesh build, which the first full drawing runs.
@@ -80,7 +82,6 @@ void ApplySettings(TGraph3D& Graph, const TRenderOptions& Options)
         Graph.SetViewPercentage(*Options.ViewPercent);
 }
 
-// One data line per row; the grid's memory goes as the lines take it over.
 void AddLines(TGraph3D& Graph, const TRenderOptions& Options, TGrid&& Grid)
 {
     const auto [X0, X1] =
@@ -99,7 +100,19 @@ void AddLines(TGraph3D& Graph, const TRenderOptions& Options, TGrid&& Grid)
     Grid.Values = {};
 }
 
-}  // namespace
+// The mesh build centres the picture, which discards a pan, and sets the last line drawn:
+// those two are set after a first drawing has built it.
+void ApplyMeshSettings(TGraph3D& Graph, const TRenderOptions& Options)
+{
+    if (Options.Pan || Options.Lines)
+        Graph.Paint();
+    if (Options.Pan)
+        Graph.SetPan(Point(Options.Pan->first, Options.Pan->second));
+    if (Options.Lines) {
+        Graph.SetFirstLine(Options.Lines->first);
+        Graph.SetLastLine(Options.Lines->second);
+    }
+}
 
 std::span<const TColorName> ColorNames()
 {
@@ -140,16 +153,7 @@ std::unique_ptr<TGraph3D> PreparedGraph(const TRenderOptions& Options, TGrid&& G
 
     Progress.Stage("building");
     AddLines(*Graph, Options, std::move(Grid));
-    // The mesh build centres the picture, which discards a pan, and sets the last line drawn:
-    // those two are set after a first drawing has built it.
-    if (Options.Pan || Options.Lines)
-        Graph->Paint();
-    if (Options.Pan)
-        Graph->SetPan(Point(Options.Pan->first, Options.Pan->second));
-    if (Options.Lines) {
-        Graph->SetFirstLine(Options.Lines->first);
-        Graph->SetLastLine(Options.Lines->second);
-    }
+    ApplyMeshSettings(*Graph, Options);
     return Graph;
 }
 

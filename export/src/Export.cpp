@@ -59,13 +59,26 @@ template <class TWrite> void WriteFile(const std::string& Path, TWrite&& Write)
         Fail(Path, file.errorString().toStdString());
 }
 
+// Written so that NaN fails the test too.
+bool ScaleAllowed(double Scale)
+{
+    return Scale >= 1 && Scale <= 16;
+}
+
+std::string ScaleProblem(double Scale)
+{
+    return "the scale must be between 1 and 16, not " + QString::number(Scale).toStdString();
+}
+
 void SaveImage(TGraph3D& Graph, const std::string& Path, const char* Format,
                const TPictureOptions& Options)
 {
     if (Options.Quality < -1 || Options.Quality > 100)
         Fail(Path, "the quality must be -1 or between 0 and 100, not " + IntToStr(Options.Quality));
+    if (!ScaleAllowed(Options.Scale))
+        Fail(Path, ScaleProblem(Options.Scale));
     CheckSize(Graph, Path);
-    const QImage image = PictureImage(Graph, Options.InWhite);
+    const QImage image = PictureImage(Graph, Options);
     WriteFile(Path, [&](QSaveFile& file) { return image.save(&file, Format, Options.Quality); });
 }
 
@@ -167,6 +180,27 @@ QImage PictureImage(TGraph3D& Graph, bool InWhite)
 {
     const std::unique_ptr<TBitmap> copy = Graph.CopyToBitmap(InWhite);
     return BitmapImage(*copy).copy();
+}
+
+QImage PictureImage(TGraph3D& Graph, const TPictureOptions& Options)
+{
+    if (!ScaleAllowed(Options.Scale))
+        throw Exception("PictureImage: " + ScaleProblem(Options.Scale));
+    if (Options.Scale == 1)
+        return PictureImage(Graph, Options.InWhite);
+    // As CopyToBitmap draws its copy, on a bitmap of finer pixels.
+    TBitmap picture;
+    picture.SetPixelRatio(Options.Scale);
+    picture.SetSize(Graph.Width(), Graph.Height());
+    Graph.DrawPicture(picture.Canvas());
+    if (Options.InWhite && Graph.Color() != clWhite) {
+        const TRect all = Rect(0, 0, Graph.Width(), Graph.Height());
+        picture.Canvas().Brush.Color = clWhite;
+        picture.Canvas().BrushCopy(all, picture, all, Graph.Color());
+    }
+    QImage image = BitmapImage(picture).copy();
+    image.setDevicePixelRatio(Options.Scale);
+    return image;
 }
 
 void PaintPicture(TGraph3D& Graph, QPainter& Painter, bool InWhite)

@@ -34,6 +34,10 @@ struct TPictureOptions {
     // QImage's scale, PNG and JPEG only: 0 gives the smallest files (most compressed, for
     // JPEG the lowest quality), 100 the largest; -1 Qt's default.
     int Quality = -1;
+    // PNG and JPEG only: device pixels per pixel of the control, 1 to 16, as the picture is
+    // drawn on a screen of that device pixel ratio (the same shapes, lines one device pixel
+    // wide and sharper text); 1 gives the pixels of CopyToBitmap.
+    double Scale = 1;
 };
 
 // The format a file name's extension names: .png, .jpg or .jpeg, .svg, .pdf, in any case.
@@ -51,6 +55,10 @@ void SavePdf(TGraph3D& Graph, const std::string& Path, const TPictureOptions& Op
 
 // The pixels of CopyToBitmap(InWhite) as an image of its own.
 QImage PictureImage(TGraph3D& Graph, bool InWhite);
+// The picture at Options.Scale device pixels per pixel, with Options.InWhite; the image's
+// device pixel ratio is the scale. Raises "PictureImage: the scale must be between 1 and
+// 16, not S" for any other scale.
+QImage PictureImage(TGraph3D& Graph, const TPictureOptions& Options);
 
 // Draws the picture with the painter, in the control's pixels from (0, 0): on a printer,
 // a widget or any other paint device. The painter's transformation applies.
