@@ -3,6 +3,7 @@
 // around them), and a file that cannot be written fails with its name and the reason.
 
 #include "support/DemoGraph.h"
+#include "support/MessageOf.h"
 #include <graph3d/Graph3D.h>
 #include <graph3d/qt/Export.h>
 #include <graph3d/qt/QtBridge.h>
@@ -19,6 +20,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,42 @@ TEST_F(ExportTest, PngDecodesToTheBitmapCopysPixels)
     CopyPictureToClipboard(Graph, true);
     EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
               Copy(true));
+}
+
+// At a scale, the picture is the one the control draws on a screen of that device pixel
+// ratio: its own surface's pixels, with the background white when asked.
+TEST_F(ExportTest, ScaledRasterPicturesHoldTheSurfaceOfThatPixelRatio)
+{
+    for (const double scale : {2.0, 1.5, 3.0}) {
+        SCOPED_TRACE(scale);
+        TGraph3D Shown(nullptr);
+        AddDemoSurface(Shown);
+        Shown.SetSize(320, 240);
+        Shown.SetColor(RGB(200, 210, 220));
+        Shown.SetCaption("Export");
+        Shown.SetUseColors(true);
+        Shown.SetPixelRatio(scale);
+        Shown.Paint();
+        const QImage Surface = BitmapImage(Shown.Surface()).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(Surface.width(), static_cast<int>(std::floor(320 * scale + 0.5)));
+
+        SavePicture(Graph, Path("scaled.png"), {.Scale = scale});
+        EXPECT_EQ(QImage(QString::fromStdString(Path("scaled.png")))
+                      .convertToFormat(QImage::Format_RGB32),
+                  Surface);
+        const QImage White = PictureImage(Graph, TPictureOptions{.InWhite = true, .Scale = scale});
+        EXPECT_EQ(White.devicePixelRatio(), scale);
+        QImage Expected = Surface;
+        for (int y = 0; y < Expected.height(); ++y)
+            for (int x = 0; x < Expected.width(); ++x)
+                if (Expected.pixel(x, y) == qRgb(200, 210, 220))
+                    Expected.setPixel(x, y, qRgb(255, 255, 255));
+        QImage WhitePixels = White.convertToFormat(QImage::Format_RGB32);
+        WhitePixels.setDevicePixelRatio(1);
+        EXPECT_EQ(WhitePixels, Expected);
+    }
+    EXPECT_EQ(MessageOf([&] { PictureImage(Graph, TPictureOptions{.Scale = 20}); }),
+              "PictureImage: the scale must be between 1 and 16, not 20");
 }
 
 TEST_F(ExportTest, JpegQualityDecidesTheFileSize)
@@ -236,6 +274,9 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenFailsWithItsNameAndTheReason)
          {},
          "unknown picture format (the name must end in .png, .jpg, .jpeg, .svg or .pdf)"},
         {existing, {.Quality = 101}, "the quality must be -1 or between 0 and 100, not 101"},
+        {existing, {.Scale = 0.5}, "the scale must be between 1 and 16, not 0.5"},
+        {existing, {.Scale = 17}, "the scale must be between 1 and 16, not 17"},
+        {existing, {.Scale = std::nan("")}, "the scale must be between 1 and 16, not nan"},
     };
     for (const TCase& c : cases) {
         try {
