@@ -610,3 +610,23 @@ TEST_F(ViewerWindowTest, StatusLineTellsFileSizeViewAndDrawingTime)
     TViewerWindow Empty(FOptions);
     EXPECT_EQ(Empty.StatusText().toStdString(), "No data: open a file (Ctrl+O) or drop one here");
 }
+
+// Opening a file before the window is shown draws its picture once, at the size the window
+// then shows it: a second drawing would double the wait for a large grid.
+TEST_F(ViewerWindowTest, TheFirstPictureIsDrawnOnceAtTheShownSize)
+{
+    Write("grid.txt", TextGrid(20, 24));
+    FOptions = ViewerOptions({Path("grid.txt"), "--size", "420x300"});
+    TViewerWindow Window(FOptions);
+    int Drawings = 0;
+    QObject::connect(&Window.Plot(), &platform::TControlHost::afterDraw, [&] { ++Drawings; });
+    Window.OpenFile(QString::fromStdString(Path("grid.txt")));
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    QTest::qWait(50);
+    EXPECT_EQ(Drawings, 1);
+    EXPECT_EQ(Window.Graph().Width(), 420);
+    EXPECT_EQ(Window.Graph().Height(), 300);
+    EXPECT_EQ(Window.Plot().size(), QSize(420, 300));
+    EXPECT_TRUE(SamePicture(Shown(Window), Reference(Window, Path("grid.txt"), FOptions)));
+}

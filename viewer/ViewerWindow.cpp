@@ -310,7 +310,11 @@ void TViewerWindow::Load(const render::TGrid& Grid, std::optional<TPoint> Pan)
     if (Pan)
         Mesh.Pan = *Pan == Point(0, 0) ? std::nullopt : std::optional(std::pair{Pan->x, Pan->y});
     render::ApplyMeshSettings(Graph(), Mesh);
-    Graph().Paint();
+    // A full repaint asked for before (by a resize) is this drawing, not one more.
+    if (Graph().PaintPending())
+        Graph().PaintIfInvalid();
+    else
+        Graph().Paint();
 }
 
 void TViewerWindow::SizePlotToWindow()
