@@ -9,6 +9,7 @@
 #include "support/NpyFile.h"
 #include "viewer/PlotHost.h"
 #include "viewer/ViewerWindow.h"
+#include "viewer/WaterLevelDialog.h"
 
 #include <graph3d/Graph3D.h>
 #include <graph3d/qt/Export.h>
@@ -18,12 +19,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -629,4 +632,23 @@ TEST_F(ViewerWindowTest, TheFirstPictureIsDrawnOnceAtTheShownSize)
     EXPECT_EQ(Window.Graph().Height(), 300);
     EXPECT_EQ(Window.Plot().size(), QSize(420, 300));
     EXPECT_TRUE(SamePicture(Shown(Window), Reference(Window, Path("grid.txt"), FOptions)));
+}
+
+// The water level dialog starts from the control's level and gives it the one chosen.
+TEST_F(ViewerWindowTest, WaterLevelDialogSetsTheControlsLevel)
+{
+    Write("grid.txt", TextGrid(20, 24));
+    auto Window = Open("grid.txt", {"--water", "below:70"});
+    const QImage Before = Shown(*Window);
+    Window->Action("water")->trigger();
+    auto* Dialog = Window->findChild<TWaterLevelDialog*>();
+    ASSERT_NE(Dialog, nullptr);
+    EXPECT_EQ(Dialog->Mode(), wmBelow);
+    EXPECT_EQ(Dialog->Level(), 70);
+    Dialog->findChildren<QRadioButton*>()[1]->setChecked(true);
+    Dialog->findChild<QDoubleSpinBox*>()->setValue(35.5);
+    Dialog->accept();
+    EXPECT_EQ(Window->Graph().GetWaterMode(), wmAbove);
+    EXPECT_EQ(Window->Graph().GetWaterLevel(), 35.5f);
+    EXPECT_FALSE(SamePicture(Shown(*Window), Before));
 }

@@ -220,7 +220,11 @@ void TViewerWindow::ShowError(const QString& Text)
 
 void TViewerWindow::OpenFile(const QString& Path)
 {
-    render::TGrid Grid = render::ReadGridFile(Path.toStdString(), FOptions);
+    OpenFile(Path, render::ReadGridFile(Path.toStdString(), FOptions));
+}
+
+void TViewerWindow::OpenFile(const QString& Path, render::TGrid Grid)
+{
     Present(std::move(Grid), false);
     FPath = Path;
     FName = Path == "-" ? QString("<stdin>") : QFileInfo(Path).fileName();

@@ -53,6 +53,8 @@ class TViewerWindow : public QMainWindow
     // control raises (render::DescribeFailure words it), with the data and the picture as
     // they were.
     void OpenFile(const QString& Path);
+    // As OpenFile, with the file's grid already read.
+    void OpenFile(const QString& Path, render::TGrid Grid);
     // Shows a grid given directly (followed by nothing), under Name. Raises as OpenFile.
     void ShowGrid(render::TGrid Grid, const QString& Name);
     // Reads the followed file again and shows it in the same view. An error is shown in

@@ -2,6 +2,7 @@
 // the mouse, read with graph3d-render's readers and options.
 
 #include "render/Failure.h"
+#include "render/InputFile.h"
 #include "render/RenderOptions.h"
 #include "viewer/ViewerWindow.h"
 
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 using namespace graph3d;
 using namespace graph3d::render;
@@ -39,21 +41,32 @@ int main(int argc, char** argv)
         std::fputs(RenderHelp(TCommandLine::View).c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    // A file that cannot be shown is reported as graph3d-render reports it, before any
+    // window opens: what the readers find even before Qt looks for a display.
+    const auto Fail = [] {
+        const TFailure Failure = DescribeFailure(std::current_exception(), "graph3d-view");
+        std::fprintf(stderr, "%s\n", Failure.Message.c_str());
+        return Failure.Status;
+    };
+    TGrid Grid;
+    if (!Options.Input.empty()) {
+        try {
+            Grid = ReadGridFile(Options.Input, Options);
+        } catch (...) {
+            return Fail();
+        }
+    }
     qInstallMessageHandler(QtMessage);
     // Qt takes only the program's name: every argument is the viewer's.
     int QtArgc = 1;
     char* QtArgv[] = {argv[0], nullptr};
     platform::TQtApplication Application(QtArgc, QtArgv);
     viewer::TViewerWindow Window(Options);
-    // A file that cannot be shown is reported as graph3d-render reports it, before any
-    // window opens.
     if (!Options.Input.empty()) {
         try {
-            Window.OpenFile(QString::fromStdString(Options.Input));
+            Window.OpenFile(QString::fromStdString(Options.Input), std::move(Grid));
         } catch (...) {
-            const TFailure Failure = DescribeFailure(std::current_exception(), "graph3d-view");
-            std::fprintf(stderr, "%s\n", Failure.Message.c_str());
-            return Failure.Status;
+            return Fail();
         }
     }
     Window.show();
