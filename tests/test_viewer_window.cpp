@@ -652,3 +652,26 @@ TEST_F(ViewerWindowTest, WaterLevelDialogSetsTheControlsLevel)
     EXPECT_EQ(Window->Graph().GetWaterLevel(), 35.5f);
     EXPECT_FALSE(SamePicture(Shown(*Window), Before));
 }
+
+// ShowViewer opens the window on a grid given directly and returns once it is closed.
+TEST_F(ViewerWindowTest, ShowViewerReturnsWhenItsWindowCloses)
+{
+    render::TGrid Grid;
+    Grid.Rows = 3;
+    Grid.Columns = 4;
+    Grid.Values = {1, 2, 3, 4, 2, 3, 4, 5, 3, 4, 5, 7};
+    QString Title;
+    int Rows = 0;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* Widget : QApplication::topLevelWidgets())
+            if (auto* Window = qobject_cast<TViewerWindow*>(Widget);
+                Window && Window->isVisible()) {
+                Title = Window->windowTitle();
+                Rows = Window->Graph().LineCount();
+                Window->close();
+            }
+    });
+    ShowViewer(std::move(Grid), ViewerOptions({"--colors"}), "my data");
+    EXPECT_EQ(Title.toStdString(), "my data - graph3d-view");
+    EXPECT_EQ(Rows, 3);
+}

@@ -278,6 +278,9 @@ void TViewerWindow::ReloadWhenIdle()
 void TViewerWindow::Present(render::TGrid&& Grid, bool KeepPan)
 {
     auto Shown = std::make_unique<const render::TGrid>(std::move(Grid));
+    // A file dropped while the animation runs ends it: its lines are about to go.
+    if (Graph().GetScrolling())
+        Graph().StopScrolling();
     TDrawClock::TScope Timing(FClock);
     SizePlotToWindow();
     const TPoint Pan = Graph().GetPan();
