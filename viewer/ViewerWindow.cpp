@@ -42,7 +42,7 @@ namespace
 constexpr int64_t LiveDrawingCells = 250 * 250;
 
 const char* const GridFilter =
-    "Grid files (*.txt *.csv *.tsv *.dat *.npy *.npz *.gz);;All files (*)";
+    "Grid files (*.txt *.csv *.tsv *.dat *.npy);;All files (*)";
 const char* const PictureFilter =
     "PNG picture (*.png);;JPEG picture (*.jpg *.jpeg);;SVG drawing (*.svg);;PDF document (*.pdf)";
 
