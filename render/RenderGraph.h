@@ -44,7 +44,7 @@ TControlDefaults ControlDefaults();
 // the look), AddLines with the grid, then ApplyMeshSettings (what needs the mesh built).
 void ApplySettings(TGraph3D& Graph, const TRenderOptions& Options);
 // One data line per row, in the grid's ground positions or the options' ranges; the grid's
-// memory goes as the lines take it over.
+// memory goes once the lines hold the values.
 void AddLines(TGraph3D& Graph, const TRenderOptions& Options, TGrid&& Grid);
 // The pan and the lines drawn; the control draws once first to build its mesh when either
 // is given.

@@ -41,8 +41,7 @@ namespace
 // of a current machine such a drawing takes a few milliseconds, well within a frame.
 constexpr int64_t LiveDrawingCells = 250 * 250;
 
-const char* const GridFilter =
-    "Grid files (*.txt *.csv *.tsv *.dat *.npy);;All files (*)";
+const char* const GridFilter = "Grid files (*.txt *.csv *.tsv *.dat *.npy);;All files (*)";
 const char* const PictureFilter =
     "PNG picture (*.png);;JPEG picture (*.jpg *.jpeg);;SVG drawing (*.svg);;PDF document (*.pdf)";
 
@@ -311,7 +310,6 @@ void TViewerWindow::Present(render::TGrid&& Grid, bool KeepPan)
 
 void TViewerWindow::Load(const render::TGrid& Grid, std::optional<TPoint> Pan)
 {
-    Graph().ClearAll();
     render::AddLines(Graph(), FOptions, render::TGrid(Grid));
     render::TRenderOptions Mesh = FOptions;
     if (Pan)
