@@ -1,6 +1,7 @@
 #pragma once
-// Everything graph3d-render asks of the control: its defaults and colour names for the
-// command line, and the picture of a grid drawn with the options given.
+// Everything graph3d-render and graph3d-view ask of the control: its defaults and colour
+// names for the command line, the options applied to it, and the picture of a grid drawn
+// with the options given.
 
 #include "render/Grid.h"
 #include "render/PictureFile.h"
@@ -37,6 +38,17 @@ struct TControlDefaults {
     std::string LabelX, LabelY, LabelZ;
 };
 TControlDefaults ControlDefaults();
+
+// The options reach a control in three steps, so that a window can keep its control and
+// load new data into it: ApplySettings on a control without lines (the size, the view and
+// the look), AddLines with the grid, then ApplyMeshSettings (what needs the mesh built).
+void ApplySettings(TGraph3D& Graph, const TRenderOptions& Options);
+// One data line per row, in the grid's ground positions or the options' ranges; the grid's
+// memory goes once the lines hold the values.
+void AddLines(TGraph3D& Graph, const TRenderOptions& Options, TGrid&& Grid);
+// The pan and the lines drawn; the control draws once first to build its mesh when either
+// is given.
+void ApplyMeshSettings(TGraph3D& Graph, const TRenderOptions& Options);
 
 // Draws the grid with the options given and returns the picture's pixels, as a PNG of
 // these options holds them. The grid's values are handed to the control as data lines and

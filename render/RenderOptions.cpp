@@ -306,8 +306,9 @@ std::optional<uint32_t> ParseColor(std::string_view Text)
     return std::nullopt;
 }
 
-TRenderOptions ParseRenderOptions(int argc, const char* const* argv)
+TRenderOptions ParseRenderOptions(int argc, const char* const* argv, TCommandLine Program)
 {
+    const bool View = Program == TCommandLine::View;
     TRenderOptions Options;
     std::vector<std::string_view> Inputs;
     bool OptionsEnded = false;
@@ -327,6 +328,9 @@ TRenderOptions ParseRenderOptions(int argc, const char* const* argv)
         const TOption* Option = Find(Name);
         if (!Option)
             throw TUsageError("unknown option " + std::string(Name));
+        if (View && (Option->Name == "--output" || Option->Name == "--format"))
+            throw TUsageError(std::string(Name) +
+                              ": the viewer shows the picture; save it from the window (Ctrl+S)");
         std::string_view Value;
         if (Option->Value.empty()) {
             if (Inline)
@@ -345,10 +349,13 @@ TRenderOptions ParseRenderOptions(int argc, const char* const* argv)
         return Options;
     if (Inputs.size() > 1)
         throw TUsageError("more than one input given: '" + std::string(Inputs[1]) + "'");
-    if (Inputs.empty())
+    if (Inputs.empty()) {
+        if (View)
+            return Options;
         throw TUsageError("no input file given");
+    }
     Options.Input = Inputs[0];
-    if (Options.Output.empty())
+    if (Options.Output.empty() && !View)
         throw TUsageError("no output file given (-o FILE)");
     if (Options.Output == "-" && Options.Format.empty())
         throw TUsageError("-o - needs --format png, jpg, svg or pdf");
@@ -357,8 +364,9 @@ TRenderOptions ParseRenderOptions(int argc, const char* const* argv)
     return Options;
 }
 
-std::string RenderHelp()
+std::string RenderHelp(TCommandLine Program)
 {
+    const bool View = Program == TCommandLine::View;
     const TControlDefaults D = ControlDefaults();
     const TRenderOptions R;
     std::vector<std::string> BandTexts;
@@ -371,15 +379,25 @@ std::string RenderHelp()
     const std::string Bands = Wrapped(BandTexts, 28);
     const std::string Names = Wrapped(NameTexts, 2);
     std::string Help;
-    Help += "usage: graph3d-render INPUT -o OUTPUT [options]\n"
+    if (View)
+        Help += "usage: graph3d-view [INPUT] [options]\n"
+                "\n"
+                "Shows a surface plot of a grid of numbers in a window, to turn with the mouse,\n"
+                "and follows INPUT as it changes. INPUT is read as graph3d-render reads it, and\n"
+                "the options are graph3d-render's; the picture options apply to pictures saved\n"
+                "from the window, and --size to the plot at start.\n"
+                "\n";
+    else
+        Help +=
+            "usage: graph3d-render INPUT -o OUTPUT [options]\n"
             "\n"
             "Draws a surface plot of a grid of numbers. INPUT is a text matrix (one row per\n"
             "line, values separated by blanks, tabs or commas; # comments) or a 2-D NumPy .npy\n"
             "array; - reads standard input. OUTPUT's extension chooses the format: .png,\n"
             ".jpg or .jpeg, .svg or .pdf; -o - writes to standard output (with --format).\n"
             "Rows become the plot's data lines in file order.\n"
-            "\n"
-            "Input:\n"
+            "\n";
+    Help += "Input:\n"
             "  --header                  skip the first data line (a row of column names)\n"
             "  --x-range A:B             ground positions of the first and last column\n"
             "                            (default 0:COLUMNS-1)\n"
@@ -387,10 +405,12 @@ std::string RenderHelp()
             "                            (default 0:ROWS-1)\n"
             "\n"
             "Picture:\n";
-    Help += "  -o, --output FILE         the picture to write (.png, .jpg, .jpeg, .svg, .pdf;\n"
-            "                            - for standard output)\n";
-    Help += "  --format FORMAT           png, jpg, svg or pdf, whatever the output's name\n"
-            "                            (needed with -o -)\n";
+    if (!View) {
+        Help += "  -o, --output FILE         the picture to write (.png, .jpg, .jpeg, .svg, .pdf;\n"
+                "                            - for standard output)\n";
+        Help += "  --format FORMAT           png, jpg, svg or pdf, whatever the output's name\n"
+                "                            (needed with -o -)\n";
+    }
     Help += "  --size WxH                picture size in pixels (default " +
             std::to_string(R.Width) + "x" + std::to_string(R.Height) + ")\n";
     Help += "  --white                   the background turned white in the picture\n";
@@ -447,10 +467,14 @@ std::string RenderHelp()
             "case:\n" +
             Names +
             "\n"
-            "\n"
-            "Exit status: 0 when the picture was written, 1 on an error in the input or while\n"
-            "drawing or writing (nothing is written then, and an earlier picture of that name\n"
-            "stays as it was), 2 on a usage error.\n";
+            "\n";
+    if (View)
+        Help += "Exit status: 0 when the window was closed, 1 on an error in INPUT or while\n"
+                "drawing it (before any window opens), 2 on a usage error.\n";
+    else
+        Help += "Exit status: 0 when the picture was written, 1 on an error in the input or while\n"
+                "drawing or writing (nothing is written then, and an earlier picture of that\n"
+                "name stays as it was), 2 on a usage error.\n";
     return Help;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The command line of graph3d-render: INPUT -o OUTPUT [options], parsed into plain values.
-// Settings of the control are kept as given; the control applies its own limits to them.
+// The command line of graph3d-render (INPUT -o OUTPUT [options]) and of graph3d-view
+// ([INPUT] [options]), parsed into plain values: one set of options, names and defaults for
+// both. Settings of the control are kept as given; the control applies its own limits to them.
 
 #include <array>
 #include <cstdint>
@@ -70,12 +71,17 @@ struct TRenderOptions {
     std::optional<std::pair<int32_t, int32_t>> Lines;
 };
 
+// The program whose command line is read: graph3d-render needs an input and an output;
+// graph3d-view shows the picture, so it takes no output and may start without an input.
+enum class TCommandLine : uint8_t { Render, View };
+
 // Raises TUsageError with a message naming the option at fault. With --help or --version,
 // the input and output may be left out.
-TRenderOptions ParseRenderOptions(int argc, const char* const* argv);
+TRenderOptions ParseRenderOptions(int argc, const char* const* argv,
+                                  TCommandLine Program = TCommandLine::Render);
 
 // The text of --help: every option with its default.
-std::string RenderHelp();
+std::string RenderHelp(TCommandLine Program = TCommandLine::Render);
 
 // "#rrggbb" or a colour name the control knows (clRed or red, in any case).
 std::optional<uint32_t> ParseColor(std::string_view Text);

@@ -1,7 +1,8 @@
 // graph3d-render: draws a surface plot of a grid of numbers from a file into a picture,
 // without a display.
 
-#include "render/GridReader.h"
+#include "render/Failure.h"
+#include "render/InputFile.h"
 #include "render/PictureFile.h"
 #include "render/Progress.h"
 #include "render/RenderGraph.h"
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <exception>
 #include <malloc.h>
-#include <new>
 #include <string>
 
 using namespace graph3d;
@@ -41,11 +41,10 @@ void QtMessage(QtMsgType Type, const QMessageLogContext&, const QString& Message
         std::fprintf(stderr, "graph3d-render: %s\n", Message.toLocal8Bit().constData());
 }
 
-int Fail(TProgress& Progress, const std::string& Message)
+void Fail(TProgress& Progress, const std::string& Message)
 {
     Progress.Clear();
     std::fprintf(stderr, "%s\n", Message.c_str());
-    return 1;
 }
 
 // A vector picture of a large grid is large and slow to show; a PNG shows such a grid
@@ -77,28 +76,18 @@ int Run(const TRenderOptions& Options)
         // Opened first, so that an output that cannot be written fails before the work.
         TOutputFile Output = OpenOutput(Options.Output);
         Progress.Stage("reading");
-        const std::string Name = Options.Input == "-" ? "<stdin>" : Options.Input;
-        TGrid Grid;
-        {
-            const std::string Data = ReadInputFile(Options.Input);
-            Grid = ReadGrid(Data, Name, TTextGridOptions{Options.Header}, &Progress);
-        }  // the file's bytes are released before the mesh is built
+        // The file's bytes are released before the mesh is built.
+        TGrid Grid = ReadGridFile(Options.Input, Options, &Progress);
         WarnOfLargeVector(Options, Format, Grid, Progress);
         // A mesh of a million cells takes the control about half a second on one core.
         if (static_cast<uint64_t>(Grid.Rows) * static_cast<uint64_t>(Grid.Columns) >= 1000000)
             Progress.ExpectLongJob();
         RenderToFile(Options, std::move(Grid), Progress, Format, Output);
         return 0;
-    } catch (const TUsageError& e) {
-        Fail(Progress, std::string("graph3d-render: ") + e.what());
-        return 2;
-    } catch (const TInputError& e) {
-        return Fail(Progress, e.what());
-    } catch (const std::bad_alloc&) {
-        return Fail(Progress, "graph3d-render: out of memory");
-    } catch (const std::exception& e) {
-        // The control's own exceptions, and output that cannot be written.
-        return Fail(Progress, std::string("graph3d-render: ") + e.what());
+    } catch (...) {
+        const TFailure Failure = DescribeFailure(std::current_exception(), "graph3d-render");
+        Fail(Progress, Failure.Message);
+        return Failure.Status;
     }
 }
 

@@ -3,6 +3,7 @@
 // around them), and a file that cannot be written fails with its name and the reason.
 
 #include "support/DemoGraph.h"
+#include "support/MessageOf.h"
 #include <graph3d/Graph3D.h>
 #include <graph3d/qt/Export.h>
 #include <graph3d/qt/QtBridge.h>
@@ -182,6 +183,42 @@ TEST_F(ExportTest, PngDecodesToTheBitmapCopysPixels)
               Copy(true));
 }
 
+// At a scale, the picture is the one the control draws on a screen of that device pixel
+// ratio: its own surface's pixels, with the background white when asked.
+TEST_F(ExportTest, ScaledRasterPicturesHoldTheSurfaceOfThatPixelRatio)
+{
+    for (const double scale : {2.0, 1.5, 3.0}) {
+        SCOPED_TRACE(scale);
+        TGraph3D Shown(nullptr);
+        AddDemoSurface(Shown);
+        Shown.SetSize(320, 240);
+        Shown.SetColor(RGB(200, 210, 220));
+        Shown.SetCaption("Export");
+        Shown.SetUseColors(true);
+        Shown.SetPixelRatio(scale);
+        Shown.Paint();
+        const QImage Surface = BitmapImage(Shown.Surface()).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(Surface.width(), static_cast<int>(std::floor(320 * scale + 0.5)));
+
+        SavePicture(Graph, Path("scaled.png"), {.Scale = scale});
+        EXPECT_EQ(QImage(QString::fromStdString(Path("scaled.png")))
+                      .convertToFormat(QImage::Format_RGB32),
+                  Surface);
+        const QImage White = PictureImage(Graph, TPictureOptions{.InWhite = true, .Scale = scale});
+        EXPECT_EQ(White.devicePixelRatio(), scale);
+        QImage Expected = Surface;
+        for (int y = 0; y < Expected.height(); ++y)
+            for (int x = 0; x < Expected.width(); ++x)
+                if (Expected.pixel(x, y) == qRgb(200, 210, 220))
+                    Expected.setPixel(x, y, qRgb(255, 255, 255));
+        QImage WhitePixels = White.convertToFormat(QImage::Format_RGB32);
+        WhitePixels.setDevicePixelRatio(1);
+        EXPECT_EQ(WhitePixels, Expected);
+    }
+    EXPECT_EQ(MessageOf([&] { PictureImage(Graph, TPictureOptions{.Scale = 20}); }),
+              "PictureImage: the scale must be between 1 and 16, not 20");
+}
+
 TEST_F(ExportTest, JpegQualityDecidesTheFileSize)
 {
     SavePicture(Graph, Path("low.JPG"), {.Quality = 5});
@@ -291,15 +328,15 @@ TEST_F(ExportTest, AScaleDrawsThePictureAsAScreenOfThatPixelRatio)
     SavePicture(Graph, Path("odd.png"), {.Scale = 1.5});
     EXPECT_EQ(QImage(QString::fromStdString(Path("odd.png"))).size(), QSize(480, 360));
 
-    // Vectors keep their view box and take the larger nominal size.
+    // Vectors are as sharp at any size and keep the control's.
     SavePicture(Graph, Path("sharp.svg"), {.Scale = 2});
     QFile svg(QString::fromStdString(Path("sharp.svg")));
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(svg.readAll().contains(R"(width="640" height="480" viewBox="0 0 320 240")"));
+    EXPECT_TRUE(svg.readAll().contains(R"(width="320" height="240" viewBox="0 0 320 240")"));
     SavePicture(Graph, Path("sharp.pdf"), {.Scale = 2});
     QFile pdf(QString::fromStdString(Path("sharp.pdf")));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(pdf.readAll().contains("/MediaBox [0 0 640.000000 480.000000]"));
+    EXPECT_TRUE(pdf.readAll().contains("/MediaBox [0 0 320.000000 240.000000]"));
 }
 
 // A size of other proportions than the control's holds the picture as large as it fits,

@@ -72,8 +72,10 @@ std::string Fault(TGraph3D& Graph, TPictureFormat Format, const TPictureOptions&
     return "";
 }
 
-TLayout LayoutOf(TGraph3D& Graph, const TPictureOptions& Options)
+// Vector pictures are as sharp at any size: the scale is for PNG and JPEG.
+TLayout LayoutOf(TGraph3D& Graph, const TPictureOptions& Options, TPictureFormat Format)
 {
+    const bool Raster = Format == TPictureFormat::Png || Format == TPictureFormat::Jpeg;
     TLayout L;
     L.Width = Graph.Width();
     L.Height = Graph.Height();
@@ -84,7 +86,7 @@ TLayout LayoutOf(TGraph3D& Graph, const TPictureOptions& Options)
         L.Left = (L.FileWidth - L.Width * L.Ratio) / 2;
         L.Top = (L.FileHeight - L.Height * L.Ratio) / 2;
     } else {
-        L.Ratio = Options.Scale;
+        L.Ratio = Raster ? Options.Scale : 1;
         L.FileWidth = L.Width * L.Ratio;
         L.FileHeight = L.Height * L.Ratio;
     }
@@ -117,7 +119,7 @@ TBitmap Drawn(TGraph3D& Graph, const TLayout& L, std::optional<TColor> Backgroun
 // The pixels of the picture, its options checked beforehand.
 QImage RasterPicture(TGraph3D& Graph, const TPictureOptions& Options)
 {
-    const TLayout L = LayoutOf(Graph, Options);
+    const TLayout L = LayoutOf(Graph, Options, TPictureFormat::Png);
     if (L.Ratio == 1 && !Options.Size && !Options.Transparent)
         return PictureImage(Graph, Options.InWhite);
 
@@ -223,7 +225,7 @@ QImage Indexed(const QImage& Picture)
 
 void WriteSvg(TGraph3D& Graph, TOutputFile& File, const TPictureOptions& Options)
 {
-    const TLayout L = LayoutOf(Graph, Options);
+    const TLayout L = LayoutOf(Graph, Options, TPictureFormat::Svg);
     platform::TSvgPage Page;
     Page.Width = L.FileWidth;
     Page.Height = L.FileHeight;
@@ -253,7 +255,7 @@ void WriteSvg(TGraph3D& Graph, TOutputFile& File, const TPictureOptions& Options
 // One point of the page is one pixel of the picture.
 void WritePdf(TGraph3D& Graph, TOutputFile& File, const TPictureOptions& Options)
 {
-    const TLayout L = LayoutOf(Graph, Options);
+    const TLayout L = LayoutOf(Graph, Options, TPictureFormat::Pdf);
     QPdfWriter Writer(&File.Device());
     Writer.setResolution(72);
     Writer.setPageSize(QPageSize(QSizeF(L.FileWidth, L.FileHeight), QPageSize::Point, QString(),
@@ -388,8 +390,10 @@ QImage PictureImage(TGraph3D& Graph, bool InWhite)
 QImage PictureImage(TGraph3D& Graph, const TPictureOptions& Options)
 {
     if (const std::string Reason = Fault(Graph, TPictureFormat::Png, Options); !Reason.empty())
-        throw Exception("Cannot draw the picture: " + Reason);
-    return RasterPicture(Graph, Options);
+        throw Exception("PictureImage: " + Reason);
+    QImage Image = RasterPicture(Graph, Options);
+    Image.setDevicePixelRatio(LayoutOf(Graph, Options, TPictureFormat::Png).Ratio);
+    return Image;
 }
 
 void PaintPicture(TGraph3D& Graph, QPainter& Painter, bool InWhite)

@@ -44,15 +44,17 @@ struct TPictureOptions {
     // QImage's scale, PNG and JPEG only: 0 gives the smallest files (most compressed, for
     // JPEG the lowest quality), 100 the largest; -1 Qt's default.
     int Quality = -1;
-    // Device pixels per pixel of the control, from 1 to 16: 2 gives a PNG or JPEG of twice
-    // the width and height, drawn as a screen of device pixel ratio 2 draws the control
-    // (lines one device pixel wide, text at the finer resolution), not an enlarged copy.
-    // PNG and JPEG record 96 × Scale dots per inch, so that they print at the control's
-    // size; SVG and PDF get the larger nominal size.
+    // PNG and JPEG: device pixels per pixel of the control, from 1 to 16: 2 gives a picture
+    // of twice the width and height, drawn as a screen of device pixel ratio 2 draws the
+    // control (lines one device pixel wide, text at the finer resolution), not an enlarged
+    // copy; 1 gives the pixels of CopyToBitmap. The file records 96 × Scale dots per inch,
+    // so that it prints at the control's size. SVG and PDF, as sharp at any size, keep the
+    // control's.
     double Scale = 1;
-    // The picture's size in the file's pixels, in place of the control's size times Scale:
-    // the control's picture is scaled to fit inside it (by a factor from 1 to 16) and
-    // centred, the rest in the background colour. Give Size or a Scale, not both.
+    // The picture's size in the file's pixels (SVG and PDF: its nominal size), in place of
+    // the control's size (times Scale): the control's picture is scaled to fit inside it (by
+    // a factor from 1 to 16) and centred, the rest in the background colour. Give Size or a
+    // Scale, not both.
     std::optional<TPictureSize> Size = std::nullopt;
     // PNG, SVG and PDF: the background, where nothing is drawn, is left transparent; cells,
     // axes and text keep their colours, also the background's (the insides of cells drawn
@@ -85,8 +87,10 @@ void SaveImage(const QImage& Image, TOutputFile& File, TPictureFormat Format, in
 
 // The pixels of CopyToBitmap(InWhite) as an image of its own.
 QImage PictureImage(TGraph3D& Graph, bool InWhite);
-// The pixels a PNG of these options holds (ARGB32 with Transparent). Raises
-// Exception("Cannot draw the picture: REASON") for options it cannot take.
+// The pixels a PNG of these options holds (ARGB32 with Transparent), the picture's device
+// pixels per pixel of the control as the image's device pixel ratio. Raises
+// Exception("PictureImage: REASON") for options it cannot take ("PictureImage: the scale
+// must be between 1 and 16, not S").
 QImage PictureImage(TGraph3D& Graph, const TPictureOptions& Options);
 
 // Draws the picture with the painter, in the control's pixels from (0, 0): on a printer,
