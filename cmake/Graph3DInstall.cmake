@@ -1,10 +1,10 @@
 # Installs the public headers (under include/graph3d/), the four libraries, a CMake package
 # configuration and pkg-config files, so that other projects can use find_package(Graph3D)
 # and link Graph3D::graph3d, Graph3D::platform, Graph3D::widgets and Graph3D::export, or ask
-# pkg-config for graph3d, graph3d-widgets and graph3d-export; and the graph3d-render program
-# when it is built. The package has three components, each with its own export set, so that
-# a consumer asking for one finds only what that one needs: core (the control and the
-# platform layer: Qt Gui and oneTBB), widgets (Qt Widgets) and export (Qt Svg).
+# pkg-config for graph3d, graph3d-widgets and graph3d-export; and the graph3d-render and
+# graph3d-view programs when they are built. The package has three components, each with its
+# own export set, so that a consumer asking for one finds only what that one needs: core (the
+# control and the platform layer: Qt Gui and oneTBB), widgets (Qt Widgets) and export (Qt Svg).
 
 include(CMakePackageConfigHelpers)
 
@@ -43,6 +43,11 @@ if(TARGET graph3d-render)
   set_target_properties(graph3d-render PROPERTIES
     INSTALL_RPATH "$ORIGIN/${GRAPH3D_LIBDIR_FROM_BINDIR}")
   install(TARGETS graph3d-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+if(TARGET graph3d-view)
+  set_target_properties(graph3d-view PROPERTIES
+    INSTALL_RPATH "$ORIGIN/${GRAPH3D_LIBDIR_FROM_BINDIR}")
+  install(TARGETS graph3d-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 # Only the public headers: the private ones stay beside the sources.

@@ -27,6 +27,15 @@ constexpr TColorName Names[] = {
     {"clWindow", clWindow},       {"clWindowText", clWindowText},
 };
 
+std::optional<TGroundRange> Ground(const std::optional<std::pair<float, float>>& Range)
+{
+    if (!Range)
+        return std::nullopt;
+    return TGroundRange{Range->first, Range->second};
+}
+
+}  // namespace
+
 // Settings that draw at once draw on the control's own surface; with no lines yet that
 // costs next to nothing, so they all come before the data. The z label and the fixed
 // height range must also precede the mesh build, which the first full drawing runs.
@@ -75,14 +84,6 @@ void ApplySettings(TGraph3D& Graph, const TRenderOptions& Options)
         Graph.SetViewPercentage(*Options.ViewPercent);
 }
 
-std::optional<TGroundRange> Ground(const std::optional<std::pair<float, float>>& Range)
-{
-    if (!Range)
-        return std::nullopt;
-    return TGroundRange{Range->first, Range->second};
-}
-
-// One data line per row; the grid's memory goes once the lines hold the values.
 void AddLines(TGraph3D& Graph, const TRenderOptions& Options, TGrid&& Grid)
 {
     Graph.SetData(Grid.Rows, Grid.Columns, Grid.Values, Ground(Options.XRange),
@@ -90,7 +91,19 @@ void AddLines(TGraph3D& Graph, const TRenderOptions& Options, TGrid&& Grid)
     Grid.Values = {};
 }
 
-}  // namespace
+// The mesh build centres the picture, which discards a pan, and sets the last line drawn:
+// those two are set after a first drawing has built it.
+void ApplyMeshSettings(TGraph3D& Graph, const TRenderOptions& Options)
+{
+    if (Options.Pan || Options.Lines)
+        Graph.Paint();
+    if (Options.Pan)
+        Graph.SetPan(Point(Options.Pan->first, Options.Pan->second));
+    if (Options.Lines) {
+        Graph.SetFirstLine(Options.Lines->first);
+        Graph.SetLastLine(Options.Lines->second);
+    }
+}
 
 std::span<const TColorName> ColorNames()
 {
@@ -131,17 +144,26 @@ std::unique_ptr<TGraph3D> PreparedGraph(const TRenderOptions& Options, TGrid&& G
 
     Progress.Stage("building");
     AddLines(*Graph, Options, std::move(Grid));
-    // The mesh build centres the picture, which discards a pan, and sets the last line drawn:
-    // those two are set after a first drawing has built it.
-    if (Options.Pan || Options.Lines)
-        Graph->Paint();
-    if (Options.Pan)
-        Graph->SetPan(Point(Options.Pan->first, Options.Pan->second));
-    if (Options.Lines) {
-        Graph->SetFirstLine(Options.Lines->first);
-        Graph->SetLastLine(Options.Lines->second);
-    }
+    ApplyMeshSettings(*Graph, Options);
     return Graph;
+}
+
+}  // namespace
+
+namespace
+{
+
+TPictureOptions PictureOptions(const TRenderOptions& Options, TPictureFormat Format)
+{
+    TPictureOptions Picture;
+    Picture.InWhite = Options.White;
+    Picture.Transparent = Options.Transparent;
+    Picture.Scale = Options.Scale;
+    if (Format == TPictureFormat::Png)
+        Picture.Quality = PngQuality(Options.PngCompression);
+    else if (Format == TPictureFormat::Jpeg)
+        Picture.Quality = Options.JpegQuality;
+    return Picture;
 }
 
 }  // namespace
@@ -150,22 +172,22 @@ QImage RenderPicture(const TRenderOptions& Options, TGrid&& Grid, TProgress& Pro
 {
     const std::unique_ptr<TGraph3D> Graph = PreparedGraph(Options, std::move(Grid), Progress);
     Progress.Stage("drawing");
-    const std::unique_ptr<TBitmap> Picture = Graph->CopyToBitmap(Options.White);
-    return BitmapImage(*Picture);
+    return PictureImage(*Graph, PictureOptions(Options, TPictureFormat::Png));
 }
 
 void RenderToFile(const TRenderOptions& Options, TGrid&& Grid, TProgress& Progress,
-                  TPictureFormat Format, const TPictureSettings& Settings)
+                  TPictureFormat Format, TOutputFile& Output)
 {
     if (Format == TPictureFormat::Png || Format == TPictureFormat::Jpeg) {
+        // The control and its mesh are gone before the picture is encoded.
         const QImage Picture = RenderPicture(Options, std::move(Grid), Progress);
         Progress.Stage("writing");
-        WritePicture(Picture, Options.Output, Format, Settings);
+        SaveImage(Picture, Output, Format, PictureOptions(Options, Format).Quality);
         return;
     }
     const std::unique_ptr<TGraph3D> Graph = PreparedGraph(Options, std::move(Grid), Progress);
     Progress.Stage("drawing");
-    SavePicture(*Graph, Options.Output, Format, TPictureOptions{.InWhite = Options.White});
+    SavePicture(*Graph, Output, Format, PictureOptions(Options, Format));
 }
 
 }  // namespace graph3d::render
