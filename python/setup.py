@@ -39,7 +39,7 @@ class CMakeBuild(build_ext):
             "-DGRAPH3D_PYTHON_EXECUTABLE=" + sys.executable,
             "-DGRAPH3D_BUILD_TESTS=OFF", "-DGRAPH3D_BUILD_BENCHMARKS=OFF",
             "-DGRAPH3D_BUILD_DEMO=OFF", "-DGRAPH3D_BUILD_EXAMPLES=OFF",
-            "-DGRAPH3D_BUILD_RENDER=OFF", "-DGRAPH3D_INSTALL=OFF",
+            "-DGRAPH3D_BUILD_RENDER=OFF", "-DGRAPH3D_BUILD_VIEWER=OFF", "-DGRAPH3D_INSTALL=OFF",
         ]
         if shutil.which("ninja") and not os.path.exists(os.path.join(build, "CMakeCache.txt")):
             configure += ["-G", "Ninja"]

@@ -1,6 +1,7 @@
 #pragma once
-// Everything graph3d-render asks of the control: its defaults and colour names for the
-// command line, and the picture of a grid drawn with the options given.
+// Everything graph3d-render and graph3d-view ask of the control: its defaults and colour
+// names for the command line, the options applied to it, and the picture of a grid drawn
+// with the options given.
 
 #include "render/Grid.h"
 #include "render/PictureFile.h"
@@ -10,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,24 +39,33 @@ struct TControlDefaults {
 };
 TControlDefaults ControlDefaults();
 
-// The steps that RenderPicture takes, for programs that hand the control their data in
-// their own way: the settings that precede the data, in the order the control takes them;
-// a data line for row Row of a grid of Rows x Columns at the ground positions the options
-// give (its values left to the caller); and the settings that need the mesh (the pan and
-// the lines drawn), which draw once to build it when they are given.
+// The options reach a control in three steps, so that a window can keep its control and
+// load new data into it: ApplySettings on a control without lines (the size, the view and
+// the look), AddLines with the grid, then ApplyMeshSettings (what needs the mesh built).
 void ApplySettings(TGraph3D& Graph, const TRenderOptions& Options);
-std::unique_ptr<TGraphLine> NewDataLine(const TRenderOptions& Options, int32_t Row, int32_t Rows,
-                                        int32_t Columns);
+// One data line per row, in the grid's ground positions or the options' ranges; the grid's
+// memory goes once the lines hold the values.
+void AddLines(TGraph3D& Graph, const TRenderOptions& Options, TGrid&& Grid);
+// The pan and the lines drawn; the control draws once first to build its mesh when either
+// is given.
 void ApplyMeshSettings(TGraph3D& Graph, const TRenderOptions& Options);
 
-// Draws the grid with the options given and returns the picture. The grid's values are
-// handed to the control as data lines and released. The control's exceptions pass through.
+// The export's settings for a picture of the options in the format.
+TPictureOptions PictureOptions(const TRenderOptions& Options, TPictureFormat Format);
+
+// Draws the grid with the options given and returns the picture's pixels, as a PNG of
+// these options holds them. The grid's values are handed to the control as data lines and
+// released. The control's exceptions pass through.
 QImage RenderPicture(const TRenderOptions& Options, TGrid&& Grid, TProgress& Progress);
 
-// Draws the grid and writes the picture to Options.Output in the format given: PNG and JPEG
-// from the pixels, SVG and PDF as vector drawings by the control's own drawing. The file
+// Draws the grid and writes the picture to the output in the format given: PNG and JPEG
+// from the pixels, SVG and PDF as vector drawings by the control's own drawing. A file
 // appears only once it is complete.
 void RenderToFile(const TRenderOptions& Options, TGrid&& Grid, TProgress& Progress,
-                  TPictureFormat Format, const TPictureSettings& Settings);
+                  TPictureFormat Format, TOutputFile& Output);
+
+// The cells above which a vector picture holds more shapes than a raster one pixels, at the
+// program's default size: a PNG suits such a grid better.
+constexpr uint64_t VectorCellLimit = 250000;
 
 }  // namespace graph3d::render

@@ -1,5 +1,6 @@
 #include "Attributes.h"
 
+#include "Errors.h"
 #include "Plot.h"
 #include "Values.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -130,6 +132,7 @@ template <class T> TAttribute Make(TRow<T> Row)
             const TRenderOptions Saved = Record;
             try {
                 Row.Store(Record, Parsed);
+                CheckOptions(Record);
                 switch (Row.Kind) {
                 case TKind::Control:
                     Row.Apply(Plot.Graph(), Parsed);
@@ -201,6 +204,37 @@ TAttribute PictureInteger(const char* Name, const char* Doc, int TRenderOptions:
         },
         DefaultObject<int32_t>, [Field](TRenderOptions& O, const int32_t& V) { O.*Field = V; },
         [Field](TPlot& P) { return static_cast<int32_t>(P.Record().*Field); }, nullptr});
+}
+
+// Device pixels per pixel of the control, 1 to 16: a sharper picture of as many times the
+// pixels (PNG, JPEG and to_array).
+TAttribute Scale()
+{
+    return Make(TRow<float>{
+        "scale", "Device pixels per pixel, 1 to 16: a sharper PNG, JPEG or array.", TKind::Picture,
+        [](py::handle V, std::string_view N) {
+            const float Value = ToFloat(V, N);
+            if (Value < 1 || Value > 16)
+                ValueError(std::string(N) + ": " + py::repr(V).cast<std::string>() +
+                           " is out of range (1 to 16)");
+            return Value;
+        },
+        DefaultObject<float>, [](TRenderOptions& O, const float& V) { O.Scale = V; },
+        [](TPlot& P) { return static_cast<float>(P.Record().Scale); }, nullptr});
+}
+
+// The scale in dots per inch, 96 to 1536.
+TAttribute Dpi()
+{
+    return Make(TRow<int32_t>{
+        "dpi", "The same as scale=dpi/96, 96 to 1536.", TKind::Picture,
+        [](py::handle V, std::string_view N) {
+            return static_cast<int32_t>(ToInteger(V, N, 96, 1536));
+        },
+        DefaultObject<int32_t>,
+        [](TRenderOptions& O, const int32_t& V) { O.Scale = static_cast<double>(V) / 96; },
+        [](TPlot& P) { return static_cast<int32_t>(std::lround(P.Record().Scale * 96)); },
+        nullptr});
 }
 
 using TFloatPair = std::pair<float, float>;
@@ -495,6 +529,12 @@ std::vector<TAttribute> MakeAttributes()
         "y_range", "Ground positions (first, last) of the first and last row.", &O::YRange, false));
     A.push_back(Size());
     A.push_back(PictureFlag("white", "The background turned white in the picture.", &O::White));
+    A.push_back(PictureFlag("transparent",
+                            "The background left transparent (PNG, SVG, PDF, and to_array's "
+                            "alpha).",
+                            &O::Transparent));
+    A.push_back(Scale());
+    A.push_back(Dpi());
     A.push_back(PictureInteger("png_compression", "zlib's level for PNG, 0 to 9.",
                                &O::PngCompression, 0, 9));
     A.push_back(PictureInteger("jpeg_quality", "JPEG quality, 0 to 100.", &O::JpegQuality, 0, 100));
@@ -534,6 +574,12 @@ const std::vector<TAttribute>& Attributes()
 {
     static const std::vector<TAttribute>* Table = new std::vector<TAttribute>(MakeAttributes());
     return *Table;
+}
+
+void CheckOptions(const TRenderOptions& Options)
+{
+    if (Options.White && Options.Transparent)
+        throw TOptionError("white and transparent exclude each other");
 }
 
 const TAttribute* FindAttribute(const std::string& Name)

@@ -34,4 +34,7 @@ const std::vector<TAttribute>& Attributes();
 // The option of that name; nullptr for none.
 const TAttribute* FindAttribute(const std::string& Name);
 
+// Options that cannot be set together raise TOptionError (ValueError) naming them.
+void CheckOptions(const render::TRenderOptions& Options);
+
 }  // namespace graph3d::python

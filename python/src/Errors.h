@@ -18,6 +18,13 @@ class TFileError : public std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
+// Options that cannot be set together: ValueError. Raised while the GIL is released.
+class TOptionError : public std::runtime_error
+{
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // A Python exception raised by a signal handler while the GIL was released (Ctrl+C during
 // a window's loop), kept until the GIL is held again.
 class TPythonError

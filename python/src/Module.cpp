@@ -36,6 +36,8 @@ void TranslateErrors()
                 std::rethrow_exception(Error);
         } catch (const TFileError& e) {
             PyErr_SetString(PyExc_OSError, e.what());
+        } catch (const TOptionError& e) {
+            PyErr_SetString(PyExc_ValueError, e.what());
         } catch (const Exception& e) {
             // The control reports memory it cannot get as its own Exception.
             const bool Memory =
@@ -87,6 +89,7 @@ py::list NativeRenderSeconds(const py::array_t<float, py::array::c_style | py::a
     Grid.Columns = static_cast<int32_t>(Z.shape(1));
     Grid.Values.assign(Z.data(), Z.data() + Z.size());
     std::vector<double> Seconds;
+    const render::TRenderOptions Options;
     {
         py::gil_scoped_release Release;
         std::shared_lock Drawing(ApplicationLock());
@@ -94,8 +97,7 @@ py::list NativeRenderSeconds(const py::array_t<float, py::array::c_style | py::a
         for (int i = 0; i < Repeats; ++i) {
             render::TGrid Copy = Grid;
             const auto Start = std::chrono::steady_clock::now();
-            const QImage Picture =
-                render::RenderPicture(render::TRenderOptions{}, std::move(Copy), Quiet);
+            const QImage Picture = render::RenderPicture(Options, std::move(Copy), Quiet);
             const std::chrono::duration<double> Took = std::chrono::steady_clock::now() - Start;
             Seconds.push_back(Took.count());
         }

@@ -11,15 +11,19 @@
 #include "render/RenderGraph.h"
 
 #include <graph3d/qt/Export.h>
+#include <graph3d/qt/OutputFile.h>
 #include <graph3d/qt/QtBridge.h>
 
-#include <QBuffer>
-#include <QImageWriter>
-
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <vector>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace graph3d::python
 {
@@ -103,12 +107,11 @@ template <class T> T Load(const char* p, bool Swap)
     }
 }
 
-// One data line per row, read from the array in place, each value rounded to the nearest
-// float as graph3d-render's readers round it.
-template <class T> void AddRowsOf(TGraph3D& Graph, const TRenderOptions& Options, const TLayout& Z)
+// The array's values in row order, each rounded to the nearest float as graph3d-render's
+// readers round it, checked as they check them.
+template <class T> void ReadSamples(const TLayout& Z, float* Out)
 {
     for (int32_t Row = 0; Row < Z.Rows; ++Row) {
-        auto Line = render::NewDataLine(Options, Row, Z.Rows, Z.Columns);
         const char* p = Z.Data + Row * Z.RowStride;
         for (int32_t Column = 0; Column < Z.Columns; ++Column, p += Z.ColumnStride) {
             const T Value = Load<T>(p, Z.Swap);
@@ -118,56 +121,84 @@ template <class T> void AddRowsOf(TGraph3D& Graph, const TRenderOptions& Options
                     render::FailValue("z", static_cast<size_t>(Row), static_cast<size_t>(Column),
                                       static_cast<double>(Value));
             }
-            Line->SetValue(Column, Stored);
+            *Out++ = Stored;
         }
-        Graph.AddLine(std::move(Line));
     }
 }
 
-void AddRows(TGraph3D& Graph, const TRenderOptions& Options, const TLayout& Z)
+void ReadSamples(const TLayout& Z, float* Out)
 {
     switch (Z.Kind) {
     case 'f':
         if (Z.Size == 4)
-            return AddRowsOf<float>(Graph, Options, Z);
+            return ReadSamples<float>(Z, Out);
         if (Z.Size == 8)
-            return AddRowsOf<double>(Graph, Options, Z);
-        return AddRowsOf<long double>(Graph, Options, Z);
+            return ReadSamples<double>(Z, Out);
+        return ReadSamples<long double>(Z, Out);
     case 'i':
         if (Z.Size == 1)
-            return AddRowsOf<int8_t>(Graph, Options, Z);
+            return ReadSamples<int8_t>(Z, Out);
         if (Z.Size == 2)
-            return AddRowsOf<int16_t>(Graph, Options, Z);
+            return ReadSamples<int16_t>(Z, Out);
         if (Z.Size == 4)
-            return AddRowsOf<int32_t>(Graph, Options, Z);
-        return AddRowsOf<int64_t>(Graph, Options, Z);
+            return ReadSamples<int32_t>(Z, Out);
+        return ReadSamples<int64_t>(Z, Out);
     default:  // 'u' and 'b', numpy's bool being one byte of 0 or 1
         if (Z.Size == 1)
-            return AddRowsOf<uint8_t>(Graph, Options, Z);
+            return ReadSamples<uint8_t>(Z, Out);
         if (Z.Size == 2)
-            return AddRowsOf<uint16_t>(Graph, Options, Z);
+            return ReadSamples<uint16_t>(Z, Out);
         if (Z.Size == 4)
-            return AddRowsOf<uint32_t>(Graph, Options, Z);
-        return AddRowsOf<uint64_t>(Graph, Options, Z);
+            return ReadSamples<uint32_t>(Z, Out);
+        return ReadSamples<uint64_t>(Z, Out);
     }
 }
 
-// 0xAARRGGBB as numbers, to bytes R, G, B, A in memory (0xAABBGGRR), opaque: a loop the
+std::optional<TGroundRange> Ground(const std::optional<std::pair<float, float>>& Range)
+{
+    if (!Range)
+        return std::nullopt;
+    return TGroundRange{Range->first, Range->second};
+}
+
+// The grid as the control's data lines, in the options' ground ranges.
+void SetData(TGraph3D& Graph, const TRenderOptions& Options, int32_t Rows, int32_t Columns,
+             std::span<const float> Samples)
+{
+    Graph.SetData(Rows, Columns, Samples, Ground(Options.XRange), Ground(Options.YRange));
+}
+
+// The array's values handed to the control: float32 in C order straight from the array's
+// memory, any other layout read into the floats the control takes.
+void SetData(TGraph3D& Graph, const TRenderOptions& Options, const TLayout& Z)
+{
+    const size_t Count = static_cast<size_t>(Z.Rows) * static_cast<size_t>(Z.Columns);
+    const bool Contiguous = Z.Kind == 'f' && Z.Size == sizeof(float) && !Z.Swap &&
+                            Z.ColumnStride == sizeof(float) &&
+                            Z.RowStride == static_cast<py::ssize_t>(Z.Columns * sizeof(float)) &&
+                            reinterpret_cast<uintptr_t>(Z.Data) % alignof(float) == 0;
+    if (Contiguous) {
+        const std::span Samples(reinterpret_cast<const float*>(Z.Data), Count);
+        for (size_t i = 0; i < Count; ++i)
+            if (!std::isfinite(Samples[i])) [[unlikely]]
+                render::FailValue("z", i / static_cast<size_t>(Z.Columns),
+                                  i % static_cast<size_t>(Z.Columns), Samples[i]);
+        return SetData(Graph, Options, Z.Rows, Z.Columns, Samples);
+    }
+    std::vector<float> Samples(Count);
+    ReadSamples(Z, Samples.data());
+    SetData(Graph, Options, Z.Rows, Z.Columns, Samples);
+}
+
+// 0xAARRGGBB as numbers, to bytes R, G, B, A in memory (0xAABBGGRR): a loop the
 // compiler turns into vector instructions. (Shared between threads it costs more than it
 // saves: waking them takes longer than the loop over a picture's pixels.)
 void SwapRedAndBlue(uint32_t* __restrict Pixels, size_t Count)
 {
     for (size_t i = 0; i < Count; ++i) {
         const uint32_t Pixel = Pixels[i];
-        Pixels[i] =
-            0xFF000000u | (Pixel & 0x0000FF00u) | ((Pixel >> 16) & 0xFFu) | ((Pixel & 0xFFu) << 16);
+        Pixels[i] = (Pixel & 0xFF00FF00u) | ((Pixel >> 16) & 0xFFu) | ((Pixel & 0xFFu) << 16);
     }
-}
-
-// Qt's quality for a zlib level: its PNG writer uses level (100 - quality) × 9 / 91.
-int PngQuality(int Level)
-{
-    return 100 - (Level * 91 + 8) / 9;
 }
 
 }  // namespace
@@ -186,6 +217,7 @@ TPlot::TPlot(py::handle Z, const py::dict& Options)
                                  "' (graph3d.options lists the known ones)");
         Attribute->Store(FOptions, Value);
     }
+    CheckOptions(FOptions);
     const TLayout Layout = LayoutOf(Array);
     FRows = Layout.Rows;
     FColumns = Layout.Columns;
@@ -194,7 +226,7 @@ TPlot::TPlot(py::handle Z, const py::dict& Options)
     std::shared_lock Drawing(ApplicationLock());
     auto Graph = std::make_unique<TGraph3D>(nullptr);
     render::ApplySettings(*Graph, FOptions);
-    AddRows(*Graph, FOptions, Layout);
+    SetData(*Graph, FOptions, Layout);
     render::ApplyMeshSettings(*Graph, FOptions);
     FGraph = std::move(Graph);
 }
@@ -210,17 +242,24 @@ TPlot::~TPlot()
 
 void TPlot::Rebuild()
 {
+    const std::vector<float> Samples = this->Samples();
     auto Graph = std::make_unique<TGraph3D>(nullptr);
     render::ApplySettings(*Graph, FOptions);
-    for (int32_t Row = 0; Row < FRows; ++Row) {
-        auto Line = render::NewDataLine(FOptions, Row, FRows, FColumns);
-        const TGraphLine& Old = FGraph->GetLine(Row);
-        for (int32_t Column = 0; Column < FColumns; ++Column)
-            Line->SetValue(Column, Old.GetValue(Column));
-        Graph->AddLine(std::move(Line));
-    }
+    SetData(*Graph, FOptions, FRows, FColumns, Samples);
     render::ApplyMeshSettings(*Graph, FOptions);
     FGraph = std::move(Graph);
+}
+
+std::vector<float> TPlot::Samples() const
+{
+    std::vector<float> Samples(static_cast<size_t>(FRows) * static_cast<size_t>(FColumns));
+    float* Out = Samples.data();
+    for (int32_t Row = 0; Row < FRows; ++Row) {
+        const TGraphLine& Line = FGraph->GetLine(Row);
+        for (int32_t Column = 0; Column < FColumns; ++Column)
+            *Out++ = Line.GetValue(Column);
+    }
+    return Samples;
 }
 
 void TPlot::SyncRecord()
@@ -252,27 +291,24 @@ std::pair<int32_t, int32_t> TPlot::DrawnLines() const
     return {std::max(FGraph->GetFirstLine(), 0), FGraph->GetLastLine()};
 }
 
-std::unique_ptr<TBitmap> TPlot::Picture()
+QImage TPlot::Picture()
 {
     RequireApplication();
-    return Locked([&] { return FGraph->CopyToBitmap(FOptions.White); });
+    return Locked([&] {
+        return PictureImage(*FGraph, render::PictureOptions(FOptions, TPictureFormat::Png));
+    });
 }
 
 py::array TPlot::ToArray()
 {
-    // The copy's pixels become the array's, turned into RGBA where they are: no second
+    // The picture's pixels become the array's, turned into RGBA where they are: no second
     // picture's worth of memory to fill.
-    auto Held = std::make_unique<QImage>();
+    auto Held = std::make_unique<QImage>(Picture());
     QImage* Image = Held.get();
-    {
-        std::unique_ptr<TBitmap> Bitmap = Picture();
-        *Image = BitmapImage(*Bitmap);
-        Bitmap.reset();  // the image now holds the only reference to the pixels
-    }
     {
         py::gil_scoped_release Release;
         if (Image->format() != QImage::Format_RGB32 && Image->format() != QImage::Format_ARGB32)
-            *Image = Image->convertToFormat(QImage::Format_RGB32);
+            *Image = Image->convertToFormat(QImage::Format_ARGB32);
         // The rows of a 32-bit image follow each other without padding.
         const size_t Count =
             static_cast<size_t>(Image->bytesPerLine() / 4) * static_cast<size_t>(Image->height());
@@ -290,39 +326,66 @@ py::array TPlot::ToArray()
 
 py::bytes TPlot::ToPng()
 {
-    const std::unique_ptr<TBitmap> Bitmap = Picture();
-    QByteArray Data;
+    const QImage Image = Picture();
+    std::string Data;
     {
         py::gil_scoped_release Release;
-        QBuffer Buffer(&Data);
-        Buffer.open(QIODevice::WriteOnly);
-        QImageWriter Writer(&Buffer, "png");
-        Writer.setQuality(PngQuality(FOptions.PngCompression));
-        if (!Writer.write(BitmapImage(*Bitmap)))
-            throw std::runtime_error("cannot make the PNG: " + Writer.errorString().toStdString());
+        // The export's PNG, the bytes graph3d-render writes, into memory of a file's kind.
+        const int Descriptor = memfd_create("graph3d-png", MFD_CLOEXEC);
+        if (Descriptor < 0)
+            throw TFileError(std::string("cannot make the PNG: ") + std::strerror(errno));
+        const auto Close = [Descriptor] { close(Descriptor); };
+        try {
+            {
+                TOutputFile Output(Descriptor, "PNG bytes");
+                SaveImage(Image, Output, TPictureFormat::Png,
+                          render::PictureOptions(FOptions, TPictureFormat::Png).Quality);
+            }
+            struct stat Status;
+            if (fstat(Descriptor, &Status) != 0)
+                throw TFileError(std::string("cannot make the PNG: ") + std::strerror(errno));
+            Data.resize(static_cast<size_t>(Status.st_size));
+            size_t Done = 0;
+            while (Done < Data.size()) {
+                const ssize_t Read = pread(Descriptor, Data.data() + Done, Data.size() - Done,
+                                           static_cast<off_t>(Done));
+                if (Read <= 0)
+                    throw TFileError(std::string("cannot make the PNG: ") +
+                                     (Read < 0 ? std::strerror(errno) : "short read"));
+                Done += static_cast<size_t>(Read);
+            }
+        } catch (...) {
+            Close();
+            throw;
+        }
+        Close();
     }
-    return py::bytes(Data.constData(), static_cast<size_t>(Data.size()));
+    return py::bytes(Data);
 }
 
 void TPlot::Save(const std::string& Path)
 {
     TPictureFormat Format;
     try {
-        Format = render::OutputFormat(Path);
+        Format = render::OutputFormat(Path, "");
     } catch (const render::TUsageError& e) {
         throw py::value_error(e.what());
     }
     RequireApplication();
     Locked([&] {
-        TPictureOptions Picture{.InWhite = FOptions.White};
-        if (Format == TPictureFormat::Png)
-            Picture.Quality = PngQuality(FOptions.PngCompression);
-        else if (Format == TPictureFormat::Jpeg)
-            Picture.Quality = FOptions.JpegQuality;
+        // As graph3d-render writes its pictures: the output opened before the drawing.
         try {
-            SavePicture(*FGraph, Path, Format, Picture);
+            TOutputFile Output(Path);
+            if (Format == TPictureFormat::Png || Format == TPictureFormat::Jpeg) {
+                const QImage Picture =
+                    PictureImage(*FGraph, render::PictureOptions(FOptions, TPictureFormat::Png));
+                SaveImage(Picture, Output, Format,
+                          render::PictureOptions(FOptions, Format).Quality);
+            } else {
+                SavePicture(*FGraph, Output, Format, render::PictureOptions(FOptions, Format));
+            }
         } catch (const Exception& e) {
-            if (std::string_view(e.what()).starts_with("Cannot save the picture"))
+            if (std::string_view(e.what()).starts_with("cannot write \""))
                 throw TFileError(e.what());
             throw;
         }
@@ -332,47 +395,60 @@ void TPlot::Save(const std::string& Path)
 void TPlot::Show()
 {
     RequireWidgetApplication();
-    const std::string Title = Locked([&] {
-        return FGraph->GetCaption().empty() ? std::string("graph3d") : FGraph->GetCaption();
+    // The window has a control of its own, made from the data and the options.
+    render::TGrid Grid;
+    render::TRenderOptions Options;
+    std::string Title;
+    Locked([&] {
+        Grid.Rows = FRows;
+        Grid.Columns = FColumns;
+        Grid.Values = Samples();
+        Options = FOptions;
+        Title = FGraph->GetCaption().empty() ? std::string("graph3d") : FGraph->GetCaption();
     });
     TPythonError Interrupt;
+    TWindowView Shown, Left;
     {
         py::gil_scoped_release Release;
         std::shared_lock Drawing(ApplicationLock());
-        std::lock_guard Lock(FMutex);
-        TGraph3D& G = *FGraph;
-        const int32_t Width = G.Width(), Height = G.Height();
-        const TMouseControl Mouse = G.GetMouseControl();
-        // The window's host lends the control its background while it holds it.
-        const TColor Background = G.Color();
-        const bool ParentBackground = G.ParentColor();
-        const auto Restore = [&] {
-            G.SetMouseControl(Mouse);
-            G.SetColor(Background);
-            G.SetParentColor(ParentBackground);
-        };
-        G.SetMouseControl(mcRotate);
         FCloseWanted = false;
         try {
             RunWindow(
-                G, Title, [&] { FShowing = true; },
+                std::move(Grid), Options, Title,
+                [&](const TWindowView& View) {
+                    Shown = View;
+                    FShowing = true;
+                },
                 [&] {
                     if (FCloseWanted.exchange(false))
                         return true;
                     return Interrupt.Check();
-                });
+                },
+                Left);
         } catch (...) {
             FShowing = false;
-            Restore();
             throw;
         }
         FShowing = false;
-        // The picture keeps its size and look; the view stays as the window left it.
-        Restore();
-        G.SetSize(Width, Height);
-        SyncRecord();
     }
     Interrupt.Raise();
+    // The view as the window left it, when it was turned or zoomed there.
+    if (Left == Shown)
+        return;
+    Locked([&] {
+        const render::TRenderOptions Saved = FOptions;
+        try {
+            FOptions.Theta = Left.Theta;
+            FOptions.Phi = Left.Phi;
+            FOptions.ZoomX = Left.ZoomX;
+            FOptions.ZoomY = Left.ZoomY;
+            Rebuild();
+            SyncRecord();
+        } catch (...) {
+            FOptions = Saved;
+            throw;
+        }
+    });
 }
 
 bool TPlot::Close()

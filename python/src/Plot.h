@@ -21,6 +21,7 @@
 #include <shared_mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace graph3d::python
 {
@@ -60,16 +61,19 @@ class TPlot
     void SyncRecord();
     // The data lines (first, last) the next drawing draws.
     std::pair<int32_t, int32_t> DrawnLines() const;
+    // The data's samples, row by row.
+    std::vector<float> Samples() const;
 
-    // The picture, as the control copies it.
-    std::unique_ptr<TBitmap> Picture();
+    // The picture's pixels, as a PNG of the options holds them.
+    QImage Picture();
     // H x W x 4 uint8, RGBA.
     py::array ToArray();
     py::bytes ToPng();
     // PNG, JPEG, SVG or PDF by the extension, through the export's safe writing.
     void Save(const std::string& Path);
 
-    // The window: shown until it is closed; Close() closes it from any thread.
+    // The window of graph3d-view on the plot's data and options, shown until it is closed;
+    // Close() closes it from any thread. A view turned or zoomed there becomes the plot's.
     void Show();
     bool Close();
 

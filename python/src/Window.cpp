@@ -1,12 +1,9 @@
 #include "Window.h"
 
-#include <graph3d/qt/ControlHost.h>
+#include "viewer/ViewerWindow.h"
 
-#include <QCloseEvent>
 #include <QEventLoop>
 #include <QTimer>
-#include <QVBoxLayout>
-#include <QWidget>
 
 namespace graph3d::python
 {
@@ -14,48 +11,33 @@ namespace graph3d::python
 namespace
 {
 
-// A window that ends the loop waiting for it when it is closed.
-class TPlotWindow final : public QWidget
+TWindowView ViewOf(const TGraph3D& Graph)
 {
-  public:
-    TPlotWindow(TGraph3D& Graph, QEventLoop& Loop) : FLoop(Loop)
-    {
-        auto* Layout = new QVBoxLayout(this);
-        Layout->setContentsMargins(0, 0, 0, 0);
-        auto* Host = new TControlHost(&Graph, this);  // takes on the control's size
-        Layout->addWidget(Host);
-        Host->setFocus();
-    }
-
-  protected:
-    void closeEvent(QCloseEvent* Event) override
-    {
-        QWidget::closeEvent(Event);
-        FLoop.quit();
-    }
-
-  private:
-    QEventLoop& FLoop;
-};
+    return TWindowView{Graph.GetTheta(), Graph.GetPhi(), Graph.GetZoomX(), Graph.GetZoomY()};
+}
 
 }  // namespace
 
-void RunWindow(TGraph3D& Graph, const std::string& Title, const std::function<void()>& Shown,
-               const std::function<bool()>& Poll)
+void RunWindow(render::TGrid Grid, const render::TRenderOptions& Options, const std::string& Title,
+               const std::function<void(const TWindowView&)>& Shown,
+               const std::function<bool()>& Poll, TWindowView& Left)
 {
-    QEventLoop Loop;
-    TPlotWindow Window(Graph, Loop);
-    Window.setWindowTitle(QString::fromStdString(Title));
+    // Nothing of the user's settings is read or kept: the window shows what the plot says.
+    viewer::TViewerWindow Window(Options, false);
+    Window.ShowGrid(std::move(Grid), QString::fromStdString(Title));
     Window.setAttribute(Qt::WA_QuitOnClose, false);
+    QEventLoop Loop;
+    QObject::connect(&Window, &viewer::TViewerWindow::closed, &Loop, &QEventLoop::quit);
     QTimer Timer;
     QObject::connect(&Timer, &QTimer::timeout, &Window, [&] {
         if (Poll())
             Window.close();
     });
     Window.show();
-    Shown();
+    Shown(ViewOf(Window.Graph()));
     Timer.start(50);
     Loop.exec();
+    Left = ViewOf(Window.Graph());
 }
 
 }  // namespace graph3d::python

@@ -106,17 +106,17 @@ def test_equal_spacing_allows_the_positions_own_rounding():
 
 def test_files_that_cannot_be_written(tmp_path):
     plot = graph3d.Plot(Z)
-    with pytest.raises(OSError, match="Cannot save the picture to .*/missing/plot.png"):
+    with pytest.raises(OSError, match='cannot write ".*/missing/plot.png": No such file'):
         plot.save(tmp_path / "missing" / "plot.png")
     (tmp_path / "directory.png").mkdir()
-    with pytest.raises(OSError, match="Cannot save the picture"):
+    with pytest.raises(OSError, match="cannot write"):
         plot.save(tmp_path / "directory.png")
     with pytest.raises(ValueError, match="cannot tell the picture format of .*plot.bmp"):
         plot.save(tmp_path / "plot.bmp")
     with pytest.raises(TypeError, match="PathLike"):
         plot.save(3)
     (tmp_path / "file").write_bytes(b"")
-    with pytest.raises(OSError, match="Cannot save the picture"):
+    with pytest.raises(OSError, match="cannot write"):
         plot.save(tmp_path / "file" / "plot.svg")
     with pytest.raises(OSError):
         graph3d.render(Z, tmp_path / "missing" / "plot.pdf")

@@ -58,6 +58,10 @@ ROUND_TRIPS = [
     ("x_range", (2, 5.5), (2.0, 5.5)),
     ("y_range", (10, -10), (10.0, -10.0)),
     ("white", True, True),
+    ("transparent", True, True),
+    ("scale", 2, 2.0),
+    ("scale", 1.5, 1.5),
+    ("dpi", 192, 192),
     ("png_compression", 9, 9),
     ("jpeg_quality", 50, 50),
 ]
@@ -127,6 +131,8 @@ REFUSED = [
     ("size", (100, 40000), "size: 40000 is out of range (1 to 32767)"),
     ("png_compression", 10, "png_compression: 10 is out of range (0 to 9)"),
     ("jpeg_quality", -1, "jpeg_quality: -1 is out of range (0 to 100)"),
+    ("scale", 0.5, "scale: 0.5 is out of range (1 to 16)"),
+    ("dpi", 95, "dpi: 95 is out of range (96 to 1536)"),
     ("theta", 2**31, "theta: 2147483648 is out of range"),
     ("zoom", float("nan"), "zoom: nan is not a finite number"),
     ("zoom", 1e39, "zoom: 1e+39 is out of range for single precision"),
@@ -173,6 +179,20 @@ def test_wrong_types(name, value):
     plot = graph3d.Plot(Z)
     with pytest.raises(TypeError, match=name):
         setattr(plot, name, value)
+
+
+def test_options_that_exclude_each_other():
+    with pytest.raises(ValueError, match="white and transparent exclude each other"):
+        graph3d.Plot(Z, white=True, transparent=True)
+    plot = graph3d.Plot(Z, white=True)
+    with pytest.raises(ValueError, match="white and transparent exclude each other"):
+        plot.transparent = True
+    assert (plot.white, plot.transparent) == (True, False)
+    plot.white = False
+    plot.transparent = True
+    assert plot.dpi == 96 and plot.scale == 1.0
+    plot.dpi = 144
+    assert plot.scale == 1.5 and plot.to_array().shape == (720, 750, 4)
 
 
 def test_unknown_options_and_attributes():

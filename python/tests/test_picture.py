@@ -33,6 +33,9 @@ OPTION_SETS = {
     "range, pan, lines": {"pan": (20, -10), "lines": (5, 30), "range": (-1, 2.5),
                           "x_range": (0, 10), "y_range": (5, -5), "view_percent": 70,
                           "data_color": "#336699", "no_frame": True, "zoom": (0.7, 0.5)},
+    "scaled, transparent": {"scale": 2, "transparent": True, "colors": True,
+                            "caption": "sharp", "size": (200, 150)},
+    "dpi": {"dpi": 144, "white": True, "size": (160, 120)},
     "wireframe, no axes": {"wireframe": True, "no_axes": True, "background": "clWhite",
                            "water": ("below", 75), "theta": -100, "phi": 400},
 }
@@ -101,9 +104,9 @@ def test_lists_and_masked_arrays_without_masks():
     assert np.array_equal(graph3d.Plot(masked).to_array(), graph3d.Plot(BASE).to_array())
 
 
-@pytest.mark.parametrize("suffix", [".svg", ".jpg", ".pdf"])
+@pytest.mark.parametrize("suffix", [".png", ".svg", ".jpg", ".pdf"])
 def test_files_are_graph3d_renders(tmp_path, suffix):
-    # The vector drawings and the JPEG come from the same export, byte for byte.
+    # Every file comes from the same export, byte for byte.
     settings = OPTION_SETS["bands and water"]
     expected = render_file(tmp_path, BASE, settings, suffix).read_bytes()
     path = tmp_path / ("plot" + suffix)
@@ -114,6 +117,8 @@ def test_files_are_graph3d_renders(tmp_path, suffix):
 def test_png_outputs_hold_the_pictures_pixels(tmp_path):
     plot = graph3d.Plot(BASE, colors=True, caption="png", png_compression=9)
     picture = plot.to_array()
+    assert plot.to_png() == render_file(tmp_path, BASE, {"colors": True, "caption": "png",
+                                                         "png_compression": 9}).read_bytes()
     assert np.array_equal(pixels(plot.to_png()), picture)
     assert np.array_equal(pixels(plot._repr_png_()), picture)
     plot.save(str(tmp_path / "plot.PNG"))
