@@ -84,7 +84,11 @@ void ReadText(std::string_view Data, bool Header)
 {
     TGrid Grid;
     try {
-        Grid = ReadTextGrid(Data, "fuzz.txt", TTextGridOptions{Header});
+        Grid = ReadTextGrid(Data, "fuzz.txt", [&] {
+            TReadOptions Options;
+            Options.Header = Header;
+            return Options;
+        }());
     } catch (const TInputError&) {
         return;
     }

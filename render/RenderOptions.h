@@ -2,6 +2,8 @@
 // The command line of graph3d-render: INPUT -o OUTPUT [options], parsed into plain values.
 // Settings of the control are kept as given; the control applies its own limits to them.
 
+#include "render/ReadOptions.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -38,7 +40,7 @@ struct TRenderOptions {
     bool Quiet = false;
 
     // Reading.
-    bool Header = false;
+    TReadOptions Reading;
     std::optional<std::pair<float, float>> XRange, YRange;
 
     // The picture.
@@ -69,6 +71,9 @@ struct TRenderOptions {
 // Raises TUsageError with a message naming the option at fault. With --help, the input
 // and output may be left out.
 TRenderOptions ParseRenderOptions(int argc, const char* const* argv);
+
+// "SIZE" of --max-input: a number of bytes, or of K, M or G (binary units: 1K is 1024).
+std::optional<uint64_t> ParseByteSize(std::string_view Text);
 
 // The text of --help: every option with its default.
 std::string RenderHelp();

@@ -16,6 +16,8 @@
 #include <new>
 #include <string>
 
+#include <unistd.h>
+
 using namespace graph3d;
 using namespace graph3d::render;
 
@@ -38,6 +40,21 @@ void QtMessage(QtMsgType Type, const QMessageLogContext&, const QString& Message
         std::fprintf(stderr, "graph3d-render: %s\n", Message.toLocal8Bit().constData());
 }
 
+// What the reader had to say: warnings always, notes of how the file was taken only to a
+// person at a terminal.
+void Tell(TProgress& Progress, const TGrid& Grid, bool Quiet)
+{
+    const bool Notes = !Quiet && isatty(STDERR_FILENO) == 1 && !Grid.Notes.empty();
+    if (Grid.Warnings.empty() && !Notes)
+        return;
+    Progress.Clear();
+    for (const std::string& Warning : Grid.Warnings)
+        std::fprintf(stderr, "graph3d-render: warning: %s\n", Warning.c_str());
+    if (Notes)
+        for (const std::string& Note : Grid.Notes)
+            std::fprintf(stderr, "graph3d-render: %s\n", Note.c_str());
+}
+
 int Fail(TProgress& Progress, const std::string& Message)
 {
     Progress.Clear();
@@ -51,12 +68,8 @@ int Run(const TRenderOptions& Options)
     try {
         const TPictureFormat Format = OutputFormat(Options.Output);
         Progress.Stage("reading");
-        const std::string Name = Options.Input == "-" ? "<stdin>" : Options.Input;
-        TGrid Grid;
-        {
-            const std::string Data = ReadInputFile(Options.Input);
-            Grid = ReadGrid(Data, Name, TTextGridOptions{Options.Header}, &Progress);
-        }  // the file's bytes are released before the mesh is built
+        TGrid Grid = ReadGridFile(Options.Input, Options.Reading, &Progress);
+        Tell(Progress, Grid, Options.Quiet);
         // A mesh of a million cells takes the control about half a second on one core.
         if (static_cast<uint64_t>(Grid.Rows) * static_cast<uint64_t>(Grid.Columns) >= 1000000)
             Progress.ExpectLongJob();

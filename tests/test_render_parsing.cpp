@@ -30,9 +30,16 @@ std::string ReadError(const std::function<void()>& Read)
     return "no error";
 }
 
+TReadOptions WithHeader(bool Header)
+{
+    TReadOptions Options;
+    Options.Header = Header;
+    return Options;
+}
+
 TGrid Text(const std::string& Data, bool Header = false)
 {
-    return ReadTextGrid(Data, "grid.csv", TTextGridOptions{Header});
+    return ReadTextGrid(Data, "grid.csv", WithHeader(Header));
 }
 
 void ExpectGrid(const TGrid& Grid, int32_t Rows, int32_t Columns, const std::vector<float>& Values)
@@ -152,7 +159,9 @@ TEST(TextGrid, NamesLineAndValueOfEveryFault)
         {"1\n2\n3\n", "grid.csv: 1 value per row, at least 2 are needed"},
         {"", "grid.csv: no data"},
         {"# nothing\n\n  \n", "grid.csv: no data"},
-        {"x y z\n", "grid.csv:1:1: 'x' is not a number"},
+        {"x y z\n",
+         "grid.csv:1:1: 'x' is not a number (if the first line names the columns, read it with "
+         "--header)"},
         {"1 2 \x1b[31m\n", "grid.csv:1:3: '\\x1b[31m' is not a number"},
         {"1 2 " + std::string(100, '7') + "q\n",
          "grid.csv:1:3: '" + std::string(40, '7') + "...' is not a number"},
@@ -450,7 +459,7 @@ TEST(RenderOptions, TakesEveryOptionInBothSpellings)
                                     "-q"});
     EXPECT_EQ(O.Input, "in.csv");
     EXPECT_EQ(O.Output, "out.png");
-    EXPECT_TRUE(O.Header);
+    EXPECT_TRUE(O.Reading.Header);
     EXPECT_EQ(O.XRange, std::pair(-1.5f, 2.0f));
     EXPECT_EQ(O.YRange, std::pair(3.0f, -40.0f));
     EXPECT_EQ(O.Width, 320);
