@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -156,17 +155,23 @@ class TTriples
         const long double Size =
             std::max({std::fabs(X0), std::fabs(Y0), std::fabs(X0 + DX), std::fabs(Y0 + DY)});
         const long double Tolerance = 0.01L * Step + 2 * FLT_EPSILON * Size;
-        for (uint64_t i = 1; i + 1 < FLength; ++i) {
-            const long double ExpectedX = DX * i / (FLength - 1) + X0;
-            const long double ExpectedY = DY * i / (FLength - 1) + Y0;
-            for (const auto& [Axis, Value, Expected] : {std::tuple{"x", X(Start + i), ExpectedX},
-                                                        std::tuple{"y", Y(Start + i), ExpectedY}})
-                if (std::fabs(Value - Expected) > Tolerance)
-                    return Reject(Start + i, std::string(Axis) +
+        // Within the tolerance, a step times i is as good as the control's (DX * i) / (N - 1).
+        const long double Steps[] = {DX / (FLength - 1), DY / (FLength - 1)};
+        const long double Starts[] = {X0, Y0};
+        for (const int Axis : {0, 1}) {
+            const float* const Values = &FV[3 * Start + Axis];
+            for (uint64_t i = 1; i + 1 < FLength; ++i) {
+                // The coordinate a scan keeps is the same value throughout: nothing to compute.
+                if (Steps[Axis] == 0 && Values[3 * i] == Values[0])
+                    continue;
+                const long double Expected = Steps[Axis] * i + Starts[Axis];
+                if (std::fabs(Values[3 * i] - Expected) > Tolerance) [[unlikely]]
+                    return Reject(Start + i, std::string(Axis == 0 ? "x" : "y") +
                                                  " values are not equally spaced within the "
                                                  "scan (" +
-                                                 NumberText(Value) + " where " +
+                                                 NumberText(Values[3 * i]) + " where " +
                                                  NumberText(Expected) + " was expected)");
+            }
         }
         return true;
     }

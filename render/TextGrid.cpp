@@ -12,6 +12,10 @@
 namespace graph3d::render
 {
 
+// The short decimals are read by one division in single precision, which must not be
+// carried out in a wider type.
+static_assert(FLT_EVAL_METHOD == 0);
+
 namespace
 {
 
@@ -157,6 +161,8 @@ class TTextReader
             } else {
                 BeginRow(p);
                 FState = TState::Data;
+                if (Complete && PlainRow(p, LineEnd))
+                    p = LineEnd;
             }
         }
         if (FState == TState::Data)
@@ -188,6 +194,34 @@ class TTextReader
         FLastRowLine = FLineNumber;
         FColumn = FCount = FSkipped = 0;
         FDelimiterAllowed = false;
+    }
+
+    // Most rows are short decimals between blanks: read at once, they cost no state per
+    // value. Anything else (a sign of plus, a delimiter, quotes, comments, exponents, long
+    // numbers, errors) leaves nothing behind for Values to read the row again.
+    bool PlainRow(const char* p, const char* LineEnd)
+    {
+        if (FOptions.SkipColumns > 0)
+            return false;
+        const size_t Mark = FValues.size();
+        uint64_t Count = 0;
+        while (true) {
+            while (p < LineEnd && IsBlank(*p))
+                ++p;
+            if (p == LineEnd)
+                break;
+            float Value = 0;
+            if (!ReadShort(p, LineEnd, true, Value) || (p < LineEnd && !IsBlank(*p))) {
+                FValues.resize(Mark);
+                return false;
+            }
+            if (FRows == 0 || Count < FColumns)
+                FValues.push_back(Value);
+            ++Count;
+        }
+        FColumn = FCount = Count;
+        FBlankSeparated |= Count > 1;
+        return true;
     }
 
     bool EndsValue(char c) const
@@ -318,7 +352,7 @@ class TTextReader
         // from_chars takes no leading plus; a second sign after it stays an error.
         if (*Number == '+' && Number + 1 < LineEnd && Number[1] != '-' && Number[1] != '+')
             ++Number;
-        if (ReadInteger(Number, LineEnd, Complete, Value)) {
+        if (ReadShort(Number, LineEnd, Complete, Value)) {
             p = Number;
             return true;
         }
@@ -334,22 +368,38 @@ class TTextReader
         return true;
     }
 
-    // Whole numbers of up to 7 digits are exact in single precision: read without from_chars,
-    // which they would cost the most, as in files of x y z triples.
-    bool ReadInteger(const char*& Number, const char* LineEnd, bool Complete, float& Value) const
+    // Short decimals, as most files hold, read without from_chars: no exponent, a value of at
+    // most 2^24 units of the last digit and up to 10 digits after the point. Single precision
+    // holds those units and the power of ten exactly, so that one division in single
+    // precision rounds correctly, as from_chars does (Clinger's fast path).
+    bool ReadShort(const char*& Number, const char* LineEnd, bool Complete, float& Value) const
     {
+        static constexpr float Powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                           1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+        const char Point = FOptions.DecimalComma ? ',' : '.';
         const char* q = Number;
         const bool Negative = q < LineEnd && *q == '-';
         if (Negative)
             ++q;
-        const char* const Digits = q;
-        int32_t Whole = 0;
-        while (q < LineEnd && IsDigit(*q) && q - Digits < 8)
-            Whole = Whole * 10 + (*q++ - '0');
-        const auto Count = q - Digits;
-        if (Count == 0 || Count > 7 || (q == LineEnd ? !Complete : !EndsValue(*q)))
+        uint64_t Units = 0;  // wraps on a run of digits too long for it, which is refused below
+        const char* const Whole = q;
+        while (q < LineEnd && IsDigit(*q))
+            Units = Units * 10 + static_cast<uint64_t>(*q++ - '0');
+        const auto Before = q - Whole;
+        const char* Fraction = q;
+        if (q < LineEnd && *q == Point && !EndsValue(Point)) {
+            Fraction = ++q;
+            while (q < LineEnd && IsDigit(*q))
+                Units = Units * 10 + static_cast<uint64_t>(*q++ - '0');
+        }
+        const auto After = q - Fraction;
+        const auto Digits = Before + After;
+        if (Digits == 0 || Digits > 19 || After > 10 || Units > (uint64_t{1} << 24) ||
+            (q == LineEnd ? !Complete : !EndsValue(*q)))
             return false;
-        const auto Magnitude = static_cast<float>(Whole);
+        float Magnitude = static_cast<float>(Units);
+        if (After > 0)
+            Magnitude /= Powers[After];
         Value = Negative ? -Magnitude : Magnitude;
         if (FHaveNoData && Value == FNoData)
             Value = std::numeric_limits<float>::quiet_NaN();

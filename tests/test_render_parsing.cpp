@@ -563,3 +563,73 @@ TEST(RenderOptions, NamesTheOptionOfEveryUsageError)
     for (const TCase& Case : Cases)
         EXPECT_EQ(UsageError(Case.Args), Case.Message) << Case.Message;
 }
+
+TEST(RenderOptions, TakesTheReadingOptions)
+{
+    const TRenderOptions O =
+        Parse({"in.csv", "-o", "out.png", "--delimiter", "|", "--decimal-comma", "--skip-columns",
+               "2", "--xyz", "--array=elevation", "--holes", "--nodata", "-1e300", "--transpose",
+               "--flip-rows", "--flip-columns", "--max-input", "512M"});
+    const TReadOptions& R = O.Reading;
+    EXPECT_EQ(R.Delimiter, '|');
+    EXPECT_TRUE(R.DecimalComma);
+    EXPECT_EQ(R.SkipColumns, 2u);
+    EXPECT_EQ(R.Layout, TLayout::Xyz);
+    EXPECT_EQ(R.Array, "elevation");
+    EXPECT_TRUE(R.Holes);
+    EXPECT_EQ(R.NoData, -1e300);
+    EXPECT_TRUE(R.Transpose);
+    EXPECT_TRUE(R.FlipRows);
+    EXPECT_TRUE(R.FlipColumns);
+    EXPECT_EQ(R.MaxInput, uint64_t{512} << 20);
+
+    const TReadOptions D = Parse({"in.csv", "-o", "out.png"}).Reading;
+    EXPECT_EQ(D.Delimiter, ',');
+    EXPECT_EQ(D.Layout, TLayout::Auto);
+    EXPECT_EQ(D.MaxInput, uint64_t{4} << 30);
+    EXPECT_FALSE(D.AllowsMissing());
+    // Decimal commas take the semicolon for a delimiter, unless told another one.
+    EXPECT_EQ(Parse({"in.csv", "-o", "x.png", "--decimal-comma"}).Reading.Delimiter, ';');
+    EXPECT_EQ(Parse({"in.csv", "-o", "x.png", "--delimiter=,", "--decimal-comma"}).Reading.Delimiter,
+              ',');
+    EXPECT_EQ(Parse({"in.csv", "-o", "x.png", "--delimiter", "tab"}).Reading.Delimiter, '\0');
+    EXPECT_EQ(Parse({"in.csv", "-o", "x.png", "--matrix"}).Reading.Layout, TLayout::Matrix);
+    EXPECT_TRUE(Parse({"in.csv", "-o", "x.png", "--nodata", "0"}).Reading.AllowsMissing());
+
+    struct TSize {
+        const char* Text;
+        std::optional<uint64_t> Bytes;
+    };
+    const TSize Sizes[] = {
+        {"100", 100},           {"1K", 1024},         {"3m", 3 << 20},
+        {"4G", uint64_t{4} << 30}, {"17179869184G", std::nullopt}, {"1.5G", std::nullopt},
+        {"G", std::nullopt},    {"-1", std::nullopt}, {"1T", std::nullopt},
+    };
+    for (const TSize& Size : Sizes)
+        EXPECT_EQ(ParseByteSize(Size.Text), Size.Bytes) << Size.Text;
+
+    struct TCase {
+        std::vector<const char*> Args;
+        std::string Message;
+    };
+    const TCase Cases[] = {
+        {{"--xyz", "--matrix"}, "--xyz and --matrix exclude each other"},
+        {{"--delimiter", ";;"}, "--delimiter: ';;' is not a single character (or tab or space)"},
+        {{"--delimiter", "."}, "--delimiter: '.' cannot separate values"},
+        {{"--delimiter", "e"}, "--delimiter: 'e' cannot separate values"},
+        {{"--delimiter", "\""}, "--delimiter: '\"' cannot separate values"},
+        {{"--skip-columns", "-1"},
+         "--skip-columns: '-1' is out of range (0 to 2147483647)"},
+        {{"--array", ""}, "--array: '' is not the name of an array"},
+        {{"--nodata", "nan"}, "--nodata: 'nan' is not a finite number"},
+        {{"--nodata", "1e999"}, "--nodata: '1e999' is out of range"},
+        {{"--max-input", "0"}, "--max-input: '0' is out of range (at least 1 byte)"},
+        {{"--max-input", "lots"},
+         "--max-input: 'lots' is not a size (a number of bytes, or of K, M or G)"},
+    };
+    for (const TCase& Case : Cases) {
+        std::vector<const char*> Args{"in.csv", "-o", "x.png"};
+        Args.insert(Args.end(), Case.Args.begin(), Case.Args.end());
+        EXPECT_EQ(UsageError(Args), Case.Message) << Case.Message;
+    }
+}

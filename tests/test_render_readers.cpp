@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -778,4 +779,42 @@ TEST(Npz, RefusesLyingSizesAndBombsWithinTheLimit)
         }
         EXPECT_LE(Largest, Case.Data.size() + (size_t{2} << 20));
     }
+}
+
+// Short decimals take a path of their own; every one must read as from_chars reads it, the
+// nearest single, in a row of plain values and in a row that the general path reads.
+TEST(TextNumbers, ShortDecimalsReadAsFromCharsReadsThem)
+{
+    std::string Plain, General;
+    std::vector<std::string> Texts;
+    uint64_t State = 12345;
+    const auto Next = [&](uint64_t Bound) {
+        State = State * 6364136223846793005ull + 1442695040888963407ull;
+        return (State >> 33) % Bound;
+    };
+    for (int i = 0; i < 100000; ++i) {
+        const uint64_t Digits = 1 + Next(8);  // 1 to 8: the longest ones leave the short path
+        std::string Text = Next(4) == 0 ? "-" : "";
+        for (uint64_t d = 0; d < Digits; ++d)
+            Text += static_cast<char>('0' + Next(10));
+        const uint64_t After = Next(12);
+        if (After > 0 && After <= Digits)
+            Text.insert(Text.size() - After, ".");
+        else if (After > Digits)
+            Text = (Text[0] == '-' ? "-0." + std::string(After - Digits, '0') + Text.substr(1)
+                                   : "0." + std::string(After - Digits, '0') + Text);
+        Texts.push_back(Text);
+    }
+    for (size_t i = 0; i < Texts.size(); i += 2) {
+        Plain += Texts[i] + " " + Texts[i + 1] + "\n";
+        General += Texts[i] + ", " + Texts[i + 1] + " # c\n";
+    }
+    std::vector<float> Expected;
+    for (const std::string& Text : Texts) {
+        float Value = 0;
+        std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+        Expected.push_back(Value);
+    }
+    ExpectValues(Read(Plain), 50000, 2, Expected);
+    ExpectValues(Read(General), 50000, 2, Expected);
 }
