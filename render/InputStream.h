@@ -21,6 +21,10 @@ class TByteSource
     // The input's whole size when known beforehand (a regular file, bytes in memory, a
     // member of an archive). Only a promise: a file can change while it is read.
     virtual std::optional<uint64_t> Size() const { return std::nullopt; }
+    // Whether the bytes of that size are there already, as in a file or in memory, rather
+    // than declared by the input itself, as by an archive: only then may a reader allocate
+    // for them before they arrive.
+    virtual bool SizeHeld() const { return true; }
 };
 
 class TMemorySource final : public TByteSource
@@ -67,6 +71,7 @@ class TLimitedSource final : public TByteSource
     }
     size_t Read(char* Buffer, size_t Size) override;
     std::optional<uint64_t> Size() const override { return FSource.Size(); }
+    bool SizeHeld() const override { return FSource.SizeHeld(); }
 
   private:
     TByteSource& FSource;
@@ -104,6 +109,7 @@ class TInputStream
     // The place of Begin() in the input.
     uint64_t Position() const { return FBase + FBegin; }
     std::optional<uint64_t> Size() const { return FSource.Size(); }
+    bool SizeHeld() const { return FSource.SizeHeld(); }
 
     // Copies up to Count bytes, first those at hand, then straight from the source; fewer
     // only at the end of the input.
@@ -126,6 +132,7 @@ class TStreamSource final : public TByteSource
     explicit TStreamSource(TInputStream& Stream) : FStream(Stream) {}
     size_t Read(char* Buffer, size_t Size) override { return FStream.Read(Buffer, Size); }
     std::optional<uint64_t> Size() const override;
+    bool SizeHeld() const override { return FStream.SizeHeld(); }
 
   private:
     TInputStream& FStream;

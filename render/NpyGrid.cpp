@@ -422,9 +422,17 @@ TGrid ReadNpyStream(TInputStream& In, std::string_view Name, const TReadOptions&
     };
     if (Whole && HeaderLength > *Whole - std::min<uint64_t>(*Whole, Prefix))
         throw Truncated(*Whole - std::min<uint64_t>(*Whole, Prefix));
-    if (HeaderLength > MaxHeaderLength)
+    if (HeaderLength > MaxHeaderLength) {
+        // Without a size known, the input is counted (as far as its limit), so that the same
+        // bytes fail alike however they arrive.
+        if (!Whole) {
+            const uint64_t Held = CountRest(In) - Prefix;
+            if (HeaderLength > Held)
+                throw Truncated(Held);
+        }
         throw TInputError(Where + "malformed .npy header: " + std::to_string(HeaderLength) +
                           " bytes long, at most " + std::to_string(MaxHeaderLength) + " are read");
+    }
     if (!In.Want(Prefix + HeaderLength))
         throw Truncated(In.Available() - Prefix);
     const THeader Header =
@@ -461,19 +469,20 @@ TGrid ReadNpyStream(TInputStream& In, std::string_view Name, const TReadOptions&
         throw Broken(CountRest(In));
     }
 
-    // With the size known and checked, the grid is taken at once and the values go to their
-    // places; otherwise it grows with the data that arrive, and values in Fortran order are
-    // put in place at the end.
+    // With the bytes there and checked, the grid is taken at once and the values go to their
+    // places; otherwise (a size an archive declares, or none) it grows with the data that
+    // arrive, and values in Fortran order are put in place at the end.
+    const bool AtOnce = Whole && In.SizeHeld();
     TGrid Grid;
     Grid.Rows = static_cast<int32_t>(Rows);
     Grid.Columns = static_cast<int32_t>(Columns);
-    if (Whole)
+    if (AtOnce)
         Grid.Values.resize(static_cast<size_t>(Values));
     TTarget Target{Name,
                    Rows,
                    Columns,
                    Header.FortranOrder,
-                   Whole && Header.FortranOrder,
+                   AtOnce && Header.FortranOrder,
                    Options.AllowsMissing(),
                    Options.NoData,
                    nullptr};
@@ -486,7 +495,7 @@ TGrid ReadNpyStream(TInputStream& In, std::string_view Name, const TReadOptions&
         const size_t Got = In.Read(Chunk.data(), Wanted * Dtype.Size);
         if (Got < Wanted * Dtype.Size)
             throw Broken(Done * Dtype.Size + Got);
-        if (!Whole)
+        if (!AtOnce)
             Grid.Values.resize(static_cast<size_t>(Done + Wanted));
         Target.Out = Grid.Values.data();
         Converter(Chunk.data(), Done, Wanted, Dtype.Swap, Target);

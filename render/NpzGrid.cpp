@@ -209,6 +209,7 @@ class TMemberSource final : public TByteSource
     }
 
     std::optional<uint64_t> Size() const override { return FMember.Size; }
+    bool SizeHeld() const override { return false; }
 
   private:
     TByteSource& FSource;

@@ -779,6 +779,18 @@ TEST(Npz, RefusesLyingSizesAndBombsWithinTheLimit)
         }
         EXPECT_LE(Largest, Case.Data.size() + (size_t{2} << 20));
     }
+    // A member may declare anything up to the limit, which is no reason to allocate for it.
+    TZipMember Big =
+        Member("a.npy", NpyFile(NpyHeader("<f4", false, "(16384, 16384)"), std::string(4096, '\0')),
+               true);
+    Big.DeclaredSize = (uint64_t{1} << 30) + 128;
+    size_t Largest = 0;
+    {
+        TAllocationWatch Watch(1, [&](size_t Size) { Largest = std::max(Largest, Size); });
+        EXPECT_EQ(ReadError([&] { Read(ZipArchive({Big}), {}, "data.npz"); }),
+                  "data.npz: 'a.npy' holds 4224 of the 1073741952 bytes it declares");
+    }
+    EXPECT_LE(Largest, size_t{4} << 20);
 }
 
 // Short decimals take a path of their own; every one must read as from_chars reads it, the
