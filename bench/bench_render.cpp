@@ -61,7 +61,9 @@ std::string TriplesText(bool BlankLines)
     std::string Result;
     char Number[32];
     for (int32_t i = 0; i < GridSize; ++i) {
-        const std::string Y = " " + std::to_string(i) + " ";
+        std::string Y = " ";
+        Y += std::to_string(i);
+        Y += ' ';
         for (int32_t j = 0; j < GridSize; ++j) {
             Result += std::to_string(j) + Y;
             const auto End = std::to_chars(Number, Number + sizeof Number, GridHeight(i, j),
@@ -126,7 +128,11 @@ void BM_ReadTriples1000(benchmark::State& state)
         benchmark::DoNotOptimize(ReadGrid(Text, "grid.dat", {}).Values.data());
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Text.size()));
 }
-BENCHMARK(BM_ReadTriples1000)->ArgName("blank_lines")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTriples1000)
+    ->ArgName("blank_lines")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReadNpyGrid1000(benchmark::State& state)
 {

@@ -58,10 +58,12 @@ void CheckGrid(const TGrid& Grid, bool AllowMissing)
 
 bool SameValues(const TGrid& A, const TGrid& B)
 {
-    return A.Rows == B.Rows && A.Columns == B.Columns &&
-           std::memcmp(A.Values.data(), B.Values.data(), A.Values.size() * sizeof(float)) == 0 &&
-           A.Places.size() == B.Places.size() &&
-           std::memcmp(A.Places.data(), B.Places.data(), A.Places.size() * sizeof(TRowPlace)) == 0;
+    const auto Same = [](const auto& X, const auto& Y) {
+        return X.size() == Y.size() &&
+               (X.empty() || std::memcmp(X.data(), Y.data(), X.size() * sizeof(X[0])) == 0);
+    };
+    return A.Rows == B.Rows && A.Columns == B.Columns && Same(A.Values, B.Values) &&
+           Same(A.Places, B.Places);
 }
 
 // The grid as text with the shortest spelling of every value that reads back exactly.

@@ -74,6 +74,14 @@ std::string QuoteInput(std::string_view Text, size_t Limit)
     return Quoted;
 }
 
+std::string Quoted(std::string_view Text)
+{
+    std::string Result = "'";
+    Result += QuoteInput(Text);
+    Result += '\'';
+    return Result;
+}
+
 void CheckGridSize(std::string_view Name, uint64_t Rows, uint64_t Columns)
 {
     const std::string Where = std::string(Name) + ": ";

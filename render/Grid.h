@@ -58,6 +58,8 @@ class TReadProgress
 // control characters (C0, DEL and C1) and bytes that are not valid UTF-8 written as \xNN,
 // so that nothing reaches the terminal as a command.
 std::string QuoteInput(std::string_view Text, size_t Limit = 40);
+// The same between single quotes.
+std::string Quoted(std::string_view Text);
 
 // The smallest grid the control can draw has 2 rows of 2 values; fewer raise TInputError.
 void CheckGridSize(std::string_view Name, uint64_t Rows, uint64_t Columns);

@@ -17,7 +17,8 @@ namespace graph3d::render
 size_t TMemorySource::Read(char* Buffer, size_t Size)
 {
     const size_t Count = std::min(Size, FData.size());
-    std::memcpy(Buffer, FData.data(), Count);
+    if (Count > 0)
+        std::memcpy(Buffer, FData.data(), Count);
     FData.remove_prefix(Count);
     return Count;
 }

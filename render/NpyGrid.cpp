@@ -498,7 +498,20 @@ TGrid ReadNpyStream(TInputStream& In, std::string_view Name, const TReadOptions&
         if (!AtOnce)
             Grid.Values.resize(static_cast<size_t>(Done + Wanted));
         Target.Out = Grid.Values.data();
-        Converter(Chunk.data(), Done, Wanted, Dtype.Swap, Target);
+        try {
+            Converter(Chunk.data(), Done, Wanted, Dtype.Swap, Target);
+        } catch (const TInputError&) {
+            // A size known beforehand is checked first; without one, the size found on the
+            // way has the same say, so that the same bytes fail alike however they arrive.
+            if (!Whole) {
+                const uint64_t Held = (Done + Wanted) * Dtype.Size + CountRest(In);
+                if (Held > Promised)
+                    throw Beyond(Held - Promised);
+                if (Held < Promised)
+                    throw Broken(Held);
+            }
+            throw;
+        }
         Done += Wanted;
     }
     if (const uint64_t Extra = CountRest(In))

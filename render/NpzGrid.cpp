@@ -92,7 +92,7 @@ class TArchive
             Fail("the local header of '" + QuoteInput(Member.Name) + "' is missing");
         const uint64_t Data = At + 30 + U16(At + 26) + U16(At + 28);
         if (Data > FData.size() || Member.Compressed > FData.size() - Data)
-            Fail("'" + QuoteInput(Member.Name) + "' reaches beyond the end of the archive");
+            Fail(Quoted(Member.Name) + " reaches beyond the end of the archive");
         return FData.substr(static_cast<size_t>(Data), static_cast<size_t>(Member.Compressed));
     }
 
@@ -251,20 +251,20 @@ TGrid ReadNpzStream(TInputStream& In, std::string_view Name, const TReadOptions&
     }
     const TMember& Member = *Chosen;
     const std::string Inner = std::string(Name) + "/" + QuoteInput(Member.Name);
-    const std::string Quoted = "'" + QuoteInput(Member.Name) + "' ";
+    const std::string Which = Quoted(Member.Name) + " ";
     if (Member.Flags & 1)
-        throw TInputError(Where + Quoted + "is encrypted");
+        throw TInputError(Where + Which + "is encrypted");
     if (Member.Method != 0 && Member.Method != 8)
-        throw TInputError(Where + Quoted + "is compressed by method " +
+        throw TInputError(Where + Which + "is compressed by method " +
                           std::to_string(Member.Method) +
                           ", which is not supported (only stored and deflated members are)");
     const std::string_view Bytes = Archive.Stored(Member);
     if (Member.Size > Options.MaxInput)
-        throw TInputError(Where + Quoted + "declares " + std::to_string(Member.Size) +
+        throw TInputError(Where + Which + "declares " + std::to_string(Member.Size) +
                           " bytes, more than " + SizeText(Options.MaxInput) +
                           "; --max-input sets the limit");
     if (Member.Method == 0 && Member.Compressed != Member.Size)
-        throw TInputError(Where + Quoted + "is stored in " + std::to_string(Member.Compressed) +
+        throw TInputError(Where + Which + "is stored in " + std::to_string(Member.Compressed) +
                           " bytes but declares " + std::to_string(Member.Size));
 
     TMemorySource Stored(Bytes);
@@ -276,7 +276,7 @@ TGrid ReadNpzStream(TInputStream& In, std::string_view Name, const TReadOptions&
         Inflate.emplace(*Deflated, TInflateSource::TWrapping::Raw, Inner);
         Raw = &*Inflate;
     }
-    TMemberSource Checked(*Raw, Member, Where + Quoted);
+    TMemberSource Checked(*Raw, Member, Where + Which);
     TInputStream Npy(Checked);
     return ReadNpyStream(Npy, Inner, Options);
 }

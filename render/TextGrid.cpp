@@ -98,6 +98,8 @@ class TTextReader
         while (true) {
             const char* p = FIn.Begin();
             const char* const End = FIn.End();
+            while (FRows > 0 && FState == TState::Start && PlainLine(p, End))
+                ++FLineNumber;
             if (const auto* Newline = static_cast<const char*>(std::memchr(p, '\n', End - p))) {
                 Line(p, Newline, true);
                 FIn.Consume(Newline + 1);
@@ -196,6 +198,52 @@ class TTextReader
         FDelimiterAllowed = false;
     }
 
+    // A whole line of short decimals between blanks, or a blank line, read in one pass over
+    // its bytes: p moves past its newline. False, with nothing read, for anything else or a
+    // line that goes on beyond the bytes at hand.
+    bool PlainLine(const char*& p, const char* End)
+    {
+        const char* q = p;
+        while (q < End && IsBlank(*q))
+            ++q;
+        if (q == End)
+            return false;
+        if (*q == '\n') {
+            FBlankLine = true;
+            p = q + 1;
+            return true;
+        }
+        if (FOptions.SkipColumns > 0)
+            return false;
+        const char* const Start = q;
+        const size_t Mark = FValues.size();
+        uint64_t Count = 0;
+        while (true) {
+            float Value = 0;
+            if (!ReadShort(q, End, false, Value)) {
+                FValues.resize(Mark);
+                return false;
+            }
+            if (Count < FColumns)
+                FValues.push_back(Value);
+            ++Count;
+            while (q < End && IsBlank(*q))
+                ++q;
+            if (q == End) {
+                FValues.resize(Mark);
+                return false;
+            }
+            if (*q == '\n')
+                break;
+        }
+        BeginRow(Start);
+        FColumn = FCount = Count;
+        FBlankSeparated |= Count > 1;
+        EndRow(q);
+        p = q + 1;
+        return true;
+    }
+
     // Most rows are short decimals between blanks: read at once, they cost no state per
     // value. Anything else (a sign of plus, a delimiter, quotes, comments, exponents, long
     // numbers, errors) leaves nothing behind for Values to read the row again.
@@ -292,8 +340,8 @@ class TTextReader
             return false;
         if (static_cast<size_t>(LineEnd - Start) < MaxToken)
             return true;
-        Fail(FColumn, "'" + QuoteInput(std::string_view(Start, LineEnd - Start)) +
-                          "' is too long for a value");
+        Fail(FColumn,
+             Quoted(std::string_view(Start, LineEnd - Start)) + " is too long for a value");
     }
 
     bool SkipToken(const char*& p, const char* LineEnd, bool Complete)
@@ -395,7 +443,7 @@ class TTextReader
         const auto After = q - Fraction;
         const auto Digits = Before + After;
         if (Digits == 0 || Digits > 19 || After > 10 || Units > (uint64_t{1} << 24) ||
-            (q == LineEnd ? !Complete : !EndsValue(*q)))
+            (q == LineEnd ? !Complete : !EndsValue(*q) && *q != '\n'))
             return false;
         float Magnitude = static_cast<float>(Units);
         if (After > 0)
@@ -414,8 +462,8 @@ class TTextReader
         if (!Close) {
             if (MustWait(Start, LineEnd, LineEnd, Complete))
                 return false;
-            Fail(FColumn, "'" + QuoteInput(std::string_view(Start, LineEnd - Start)) +
-                              "' lacks its closing quote");
+            Fail(FColumn,
+                 Quoted(std::string_view(Start, LineEnd - Start)) + " lacks its closing quote");
         }
         if (MustWait(Start, Close + 1, LineEnd, Complete))
             return false;
@@ -456,7 +504,7 @@ class TTextReader
 
     [[noreturn]] void FailNotANumber(std::string_view Token) const
     {
-        std::string What = "'" + QuoteInput(Token) + "' is not a number";
+        std::string What = Quoted(Token) + " is not a number";
         // Words on the first line are most likely the names of the columns.
         const char First = Token.starts_with('"') && Token.size() > 1 ? Token[1] : Token[0];
         if (FRows == 0 && !FOptions.Header && (IsLetter(First) || First == '_'))
@@ -479,11 +527,11 @@ class TTextReader
             return std::numeric_limits<float>::quiet_NaN();
         if (std::isnan(Value)) {
             if (!FOptions.AllowsMissing())
-                Fail(FColumn, "'" + QuoteInput(Token) + "' is not a finite number");
+                Fail(FColumn, Quoted(Token) + " is not a finite number");
             return std::numeric_limits<float>::quiet_NaN();
         }
         if (std::isinf(Value))
-            Fail(FColumn, "'" + QuoteInput(Token) + "' is not a finite number");
+            Fail(FColumn, Quoted(Token) + " is not a finite number");
         return Value;
     }
 
@@ -503,7 +551,7 @@ class TTextReader
         } else if (DecimalMagnitude(Parsed.Text, Parsed.TextStop) < 0) {
             return Negative ? -0.0f : 0.0f;
         }
-        Fail(FColumn, "'" + QuoteInput(Token) + "' is out of range");
+        Fail(FColumn, Quoted(Token) + " is out of range");
     }
 
     void EndRow(const char* LineEnd)

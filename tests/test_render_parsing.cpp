@@ -590,8 +590,9 @@ TEST(RenderOptions, TakesTheReadingOptions)
     EXPECT_FALSE(D.AllowsMissing());
     // Decimal commas take the semicolon for a delimiter, unless told another one.
     EXPECT_EQ(Parse({"in.csv", "-o", "x.png", "--decimal-comma"}).Reading.Delimiter, ';');
-    EXPECT_EQ(Parse({"in.csv", "-o", "x.png", "--delimiter=,", "--decimal-comma"}).Reading.Delimiter,
-              ',');
+    EXPECT_EQ(
+        Parse({"in.csv", "-o", "x.png", "--delimiter=,", "--decimal-comma"}).Reading.Delimiter,
+        ',');
     EXPECT_EQ(Parse({"in.csv", "-o", "x.png", "--delimiter", "tab"}).Reading.Delimiter, '\0');
     EXPECT_EQ(Parse({"in.csv", "-o", "x.png", "--matrix"}).Reading.Layout, TLayout::Matrix);
     EXPECT_TRUE(Parse({"in.csv", "-o", "x.png", "--nodata", "0"}).Reading.AllowsMissing());
@@ -601,9 +602,15 @@ TEST(RenderOptions, TakesTheReadingOptions)
         std::optional<uint64_t> Bytes;
     };
     const TSize Sizes[] = {
-        {"100", 100},           {"1K", 1024},         {"3m", 3 << 20},
-        {"4G", uint64_t{4} << 30}, {"17179869184G", std::nullopt}, {"1.5G", std::nullopt},
-        {"G", std::nullopt},    {"-1", std::nullopt}, {"1T", std::nullopt},
+        {"100", 100},
+        {"1K", 1024},
+        {"3m", 3 << 20},
+        {"4G", uint64_t{4} << 30},
+        {"17179869184G", std::nullopt},
+        {"1.5G", std::nullopt},
+        {"G", std::nullopt},
+        {"-1", std::nullopt},
+        {"1T", std::nullopt},
     };
     for (const TSize& Size : Sizes)
         EXPECT_EQ(ParseByteSize(Size.Text), Size.Bytes) << Size.Text;
@@ -618,8 +625,7 @@ TEST(RenderOptions, TakesTheReadingOptions)
         {{"--delimiter", "."}, "--delimiter: '.' cannot separate values"},
         {{"--delimiter", "e"}, "--delimiter: 'e' cannot separate values"},
         {{"--delimiter", "\""}, "--delimiter: '\"' cannot separate values"},
-        {{"--skip-columns", "-1"},
-         "--skip-columns: '-1' is out of range (0 to 2147483647)"},
+        {{"--skip-columns", "-1"}, "--skip-columns: '-1' is out of range (0 to 2147483647)"},
         {{"--array", ""}, "--array: '' is not the name of an array"},
         {{"--nodata", "nan"}, "--nodata: 'nan' is not a finite number"},
         {{"--nodata", "1e999"}, "--nodata: '1e999' is out of range"},

@@ -356,18 +356,19 @@ TEST_F(RenderProgram, DrawsTriplesAsTheSurfaceTheMatrixDraws)
         SCOPED_TRACE(Name);
         EXPECT_EQ(Difference(Picture({Name, "-o", "out.png"}), Expected), "");
         EXPECT_EQ(Difference(Picture({Name, "-o", "out.png", "--xyz"}), Expected), "");
-        EXPECT_EQ(Difference(Picture({"-", "-o", "out.png"}, TriplesText(Name[0] == 'b')), Expected),
-                  "")
+        EXPECT_EQ(
+            Difference(Picture({"-", "-o", "out.png"}, TriplesText(Name[0] == 'b')), Expected), "")
             << "from standard input";
     }
     // --matrix keeps the reading of three columns as a matrix.
     std::vector<std::vector<float>> Table;
     for (int r = 0; r < Rows; ++r)
         for (int c = 0; c < Columns; ++c)
-            Table.push_back({static_cast<float>(c), static_cast<float>(r),
-                             static_cast<float>(Height(r, c))});
-    EXPECT_EQ(Difference(Picture({"blank.dat", "-o", "out.png", "--matrix"}), ControlPictureOf(Table)),
-              "");
+            Table.push_back(
+                {static_cast<float>(c), static_cast<float>(r), static_cast<float>(Height(r, c))});
+    EXPECT_EQ(
+        Difference(Picture({"blank.dat", "-o", "out.png", "--matrix"}), ControlPictureOf(Table)),
+        "");
 
     Write("uneven.dat", "0 0 1\n1 0 2\n2 0 3\n\n0 1 4\n1 1 5\n");
     Write("spacing.dat", "0 0 1\n1 0 2\n3 0 3\n\n0 1 4\n1 1 5\n3 1 6\n");
@@ -425,11 +426,10 @@ TEST_F(RenderProgram, ReadsArchivesAndCompressedFilesAsThePlainFile)
     TZipMember Lying = Member("arr_0.npy", F8, true);
     Lying.DeclaredSize = 200;
     Write("lying.npz", ZipArchive({Lying}));
-    Write("bomb.npz",
-          ZipArchive({Member("arr_0.npy",
-                             NpyFile(NpyHeader("|u1", false, "(8192, 8192)"),
-                                     std::string(size_t{8192} * 8192, '\0')),
-                             true)}));
+    Write("bomb.npz", ZipArchive({Member("arr_0.npy",
+                                         NpyFile(NpyHeader("|u1", false, "(8192, 8192)"),
+                                                 std::string(size_t{8192} * 8192, '\0')),
+                                         true)}));
     Write("bomb.gz", Gzip(std::string(size_t{64} << 20, ' ')));
     const std::set<std::string> Before = Files();
     struct TCase {
@@ -476,10 +476,10 @@ TEST_F(RenderProgram, ReadsSpreadsheetFilesAsThePlainFile)
     Write("indexed.csv", Indexed);
     EXPECT_EQ(Difference(Picture({"european.csv", "-o", "out.png", "--decimal-comma"}), Expected),
               "");
-    EXPECT_EQ(Difference(Picture({"indexed.csv", "-o", "out.png", "--header", "--skip-columns",
-                                  "1"}),
-                         Expected),
-              "");
+    EXPECT_EQ(
+        Difference(Picture({"indexed.csv", "-o", "out.png", "--header", "--skip-columns", "1"}),
+                   Expected),
+        "");
 
     const TResult Words = Run({"indexed.csv", "-o", "out2.png", "--skip-columns", "1"});
     EXPECT_EQ(Words.Status, 1);
@@ -551,7 +551,8 @@ TEST_F(RenderProgram, EndlessOrOversizedInputFailsAtOnce)
         {{"grid.txt", "--max-input", "100"},
          "grid.txt: more than 100 bytes of input; --max-input sets the limit"},
         {{"-", "--max-input", "1K"},
-         "<stdin>: more than 1 KiB of input; --max-input sets the limit", std::string(5000, ' ')},
+         "<stdin>: more than 1 KiB of input; --max-input sets the limit",
+         std::string(5000, ' ')},
     };
     for (const TCase& Case : Cases) {
         std::vector<std::string> Args = Case.Args;
@@ -803,15 +804,16 @@ TEST_F(RenderProgram, HelpListsEveryOptionWithTheControlsDefaults)
           "                            9:97:clYellow",
           "  --labels X,Y,Z            axis labels (default X,Y,Val; the height range is"})
         EXPECT_NE(Result.Out.find(std::string(Line) + "\n"), std::string::npos) << Line;
-    for (const char* Option : {"--size",       "--theta",        "--phi",     "--zoom",
-                               "--pan",        "--colors",       "--band",    "--data-color",
-                               "--axes-color", "--background",   "--no-axes", "--wireframe",
-                               "--water",      "--range",        "--caption", "--labels",
-                               "--white",      "--view-percent", "--lines",   "--quiet",
-                               "--header",     "--x-range",      "--y-range", "--png-compression",
-                               "--output",     "--no-frame",     "--delimiter", "--decimal-comma",
-                               "--skip-columns", "--xyz",       "--matrix",  "--array",
-                               "--holes",      "--nodata",       "--transpose", "--flip-rows",
-                               "--flip-columns", "--max-input"})
+    for (const char* Option :
+         {"--size",         "--theta",        "--phi",       "--zoom",
+          "--pan",          "--colors",       "--band",      "--data-color",
+          "--axes-color",   "--background",   "--no-axes",   "--wireframe",
+          "--water",        "--range",        "--caption",   "--labels",
+          "--white",        "--view-percent", "--lines",     "--quiet",
+          "--header",       "--x-range",      "--y-range",   "--png-compression",
+          "--output",       "--no-frame",     "--delimiter", "--decimal-comma",
+          "--skip-columns", "--xyz",          "--matrix",    "--array",
+          "--holes",        "--nodata",       "--transpose", "--flip-rows",
+          "--flip-columns", "--max-input"})
         EXPECT_NE(Result.Out.find(std::string(" ") + Option + " "), std::string::npos) << Option;
 }

@@ -780,9 +780,8 @@ TEST(Npz, RefusesLyingSizesAndBombsWithinTheLimit)
         EXPECT_LE(Largest, Case.Data.size() + (size_t{2} << 20));
     }
     // A member may declare anything up to the limit, which is no reason to allocate for it.
-    TZipMember Big =
-        Member("a.npy", NpyFile(NpyHeader("<f4", false, "(16384, 16384)"), std::string(4096, '\0')),
-               true);
+    TZipMember Big = Member(
+        "a.npy", NpyFile(NpyHeader("<f4", false, "(16384, 16384)"), std::string(4096, '\0')), true);
     Big.DeclaredSize = (uint64_t{1} << 30) + 128;
     size_t Largest = 0;
     {
