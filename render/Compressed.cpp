@@ -54,6 +54,8 @@ bool TInflateSource::NextMember()
 
 size_t TInflateSource::Read(char* Buffer, size_t Size)
 {
+    if (!FError.empty())
+        Fail(FError);
     z_stream& Z = FState->Stream;
     const auto Room = static_cast<uInt>(std::min<size_t>(Size, UINT_MAX));
     Z.next_out = reinterpret_cast<Bytef*>(Buffer);
@@ -83,8 +85,13 @@ size_t TInflateSource::Read(char* Buffer, size_t Size)
         case Z_MEM_ERROR:
             throw std::bad_alloc();
         default:
-            Fail(std::string("corrupt compressed data (") + (Z.msg ? Z.msg : "no reason given") +
-                 ")");
+            // What came out before the fault is handed on first, as gzip -d does, so that the
+            // same bytes fail alike however they arrive.
+            FError = std::string("corrupt compressed data (") +
+                     (Z.msg ? Z.msg : "no reason given") + ")";
+            if (Z.avail_out == Room)
+                Fail(FError);
+            FEnded = true;
         }
     }
     return Room - Z.avail_out;

@@ -41,6 +41,7 @@ class TInflateSource final : public TByteSource
     std::unique_ptr<TState> FState;
     bool FMemberEnded = false;
     bool FEnded = false;
+    std::string FError;  // a fault found after some bytes came out, told at the next read
 };
 
 }  // namespace graph3d::render

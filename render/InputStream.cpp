@@ -103,13 +103,13 @@ size_t BufferSize(const TByteSource& Source, size_t Capacity)
 }  // namespace
 
 TInputStream::TInputStream(TByteSource& Source, size_t Capacity)
-    : FSource(Source), FBuffer(BufferSize(Source, Capacity))
+    : FSource(Source), FCapacity(BufferSize(Source, Capacity)), FBuffer(new char[FCapacity])
 {
 }
 
 void TInputStream::Compact()
 {
-    std::memmove(FBuffer.data(), FBuffer.data() + FBegin, FEnd - FBegin);
+    std::memmove(FBuffer.get(), FBuffer.get() + FBegin, FEnd - FBegin);
     FBase += FBegin;
     FEnd -= FBegin;
     FBegin = 0;
@@ -120,11 +120,11 @@ bool TInputStream::Fill()
     if (FEnded)
         return false;
     // Reads go to a large free tail, so that they stay few.
-    if (FBegin > 0 && FBuffer.size() - FEnd < FBuffer.size() / 4)
+    if (FBegin > 0 && FCapacity - FEnd < FCapacity / 4)
         Compact();
-    if (FEnd == FBuffer.size())
+    if (FEnd == FCapacity)
         return false;
-    const size_t Got = FSource.Read(FBuffer.data() + FEnd, FBuffer.size() - FEnd);
+    const size_t Got = FSource.Read(FBuffer.get() + FEnd, FCapacity - FEnd);
     if (Got == 0) {
         FEnded = true;
         return false;
@@ -135,9 +135,9 @@ bool TInputStream::Fill()
 
 bool TInputStream::Want(size_t Count)
 {
-    Count = std::min(Count, FBuffer.size());
+    Count = std::min(Count, FCapacity);
     while (Available() < Count) {
-        if (FBuffer.size() - FBegin < Count)
+        if (FCapacity - FBegin < Count)
             Compact();
         if (!Fill())
             return false;

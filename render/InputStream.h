@@ -4,10 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace graph3d::render
 {
@@ -90,11 +90,11 @@ class TInputStream
 
     explicit TInputStream(TByteSource& Source, size_t Capacity = DefaultCapacity);
 
-    const char* Begin() const { return FBuffer.data() + FBegin; }
-    const char* End() const { return FBuffer.data() + FEnd; }
+    const char* Begin() const { return FBuffer.get() + FBegin; }
+    const char* End() const { return FBuffer.get() + FEnd; }
     size_t Available() const { return FEnd - FBegin; }
     // The bytes before To (or the first Count bytes at hand) are done with.
-    void Consume(const char* To) { FBegin = static_cast<size_t>(To - FBuffer.data()); }
+    void Consume(const char* To) { FBegin = static_cast<size_t>(To - FBuffer.get()); }
     void Consume(size_t Count) { FBegin += Count; }
 
     // Reads once more, after moving the bytes at hand to the front of the buffer. False at
@@ -104,8 +104,8 @@ class TInputStream
     // first.
     bool Want(size_t Count);
     bool Ended() const { return FEnded; }
-    bool Full() const { return FBegin == 0 && FEnd == FBuffer.size(); }
-    size_t Capacity() const { return FBuffer.size(); }
+    bool Full() const { return FBegin == 0 && FEnd == FCapacity; }
+    size_t Capacity() const { return FCapacity; }
     // The place of Begin() in the input.
     uint64_t Position() const { return FBase + FBegin; }
     std::optional<uint64_t> Size() const { return FSource.Size(); }
@@ -119,7 +119,8 @@ class TInputStream
     void Compact();
 
     TByteSource& FSource;
-    std::vector<char> FBuffer;
+    size_t FCapacity;
+    std::unique_ptr<char[]> FBuffer;  // not cleared: only bytes read are ever looked at
     size_t FBegin = 0, FEnd = 0;
     uint64_t FBase = 0;  // the place of the buffer's first byte in the input
     bool FEnded = false;

@@ -487,7 +487,8 @@ TGrid ReadNpyStream(TInputStream& In, std::string_view Name, const TReadOptions&
                    Options.NoData,
                    nullptr};
     const TConverter Converter = ConverterOf(Dtype);
-    const size_t PerChunk = ChunkBytes / Dtype.Size;
+    const size_t PerChunk =
+        static_cast<size_t>(std::min<uint64_t>(ChunkBytes / Dtype.Size, Values));
     std::vector<char> Chunk(PerChunk * Dtype.Size);
     uint64_t Done = 0;
     while (Done < Values) {

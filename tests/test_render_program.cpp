@@ -360,6 +360,15 @@ TEST_F(RenderProgram, DrawsTriplesAsTheSurfaceTheMatrixDraws)
             Difference(Picture({"-", "-o", "out.png"}, TriplesText(Name[0] == 'b')), Expected), "")
             << "from standard input";
     }
+    // Ground ranges span the triples' positions as they span a matrix's columns and rows.
+    Write("grid.txt", TextGrid());
+    const std::vector<std::string> Ranges{"--x-range", "10:0", "--y-range", "-3:3"};
+    std::vector<std::string> Args{"blank.dat", "-o", "out.png"};
+    Args.insert(Args.end(), Ranges.begin(), Ranges.end());
+    const QImage Ranged = Picture(Args);
+    Args[0] = "grid.txt";
+    EXPECT_EQ(Difference(Ranged, Picture(Args)), "");
+    EXPECT_NE(Difference(Ranged, Expected), "");
     // --matrix keeps the reading of three columns as a matrix.
     std::vector<std::vector<float>> Table;
     for (int r = 0; r < Rows; ++r)
