@@ -2,9 +2,13 @@
 
 #include "render/GridReader.h"
 #include "render/NpyGrid.h"
+#include "render/RenderGraph.h"
 #include "render/RenderOptions.h"
 #include "render/TextGrid.h"
+#include "support/MessageOf.h"
 #include "support/NpyFile.h"
+
+#include <graph3d/Graph3D.h>
 
 #include <gtest/gtest.h>
 
@@ -638,4 +642,59 @@ TEST(RenderOptions, TakesTheReadingOptions)
         Args.insert(Args.end(), Case.Args.begin(), Case.Args.end());
         EXPECT_EQ(UsageError(Args), Case.Message) << Case.Message;
     }
+}
+
+// graph3d-view reads the same options; it needs no output, refuses one, and may start
+// without an input.
+TEST(RenderOptions, TheViewersCommandLineTakesNoOutputAndMayLackAnInput)
+{
+    const auto View = [](std::vector<const char*> Args) {
+        Args.insert(Args.begin(), "graph3d-view");
+        return ParseRenderOptions(static_cast<int>(Args.size()), Args.data(), TCommandLine::View);
+    };
+    const TRenderOptions Empty = View({});
+    EXPECT_EQ(Empty.Input, "");
+    const TRenderOptions O = View({"grid.npy", "--theta", "20", "--colors", "--size", "300x200"});
+    EXPECT_EQ(O.Input, "grid.npy");
+    EXPECT_EQ(O.Theta, 20);
+    EXPECT_TRUE(O.Colors);
+    EXPECT_EQ(O.Width, 300);
+    EXPECT_EQ(O.Output, "");
+    struct TCase {
+        std::vector<const char*> Args;
+        std::string Message;
+    };
+    const TCase Cases[] = {
+        {{"grid.txt", "-o", "x.png"},
+         "-o: the viewer shows the picture; save it from the window (Ctrl+S)"},
+        {{"--output=x.png"},
+         "--output: the viewer shows the picture; save it from the window (Ctrl+S)"},
+        {{"a.txt", "b.txt"}, "more than one input given: 'b.txt'"},
+        {{"--zoom", "x"}, "--zoom: 'x' is not a number"},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(MessageOf([&] { View(Case.Args); }), Case.Message);
+    EXPECT_EQ(RenderHelp(TCommandLine::View).rfind("usage: graph3d-view [INPUT] [options]\n", 0),
+              0u);
+    EXPECT_EQ(RenderHelp().rfind("usage: graph3d-render INPUT -o OUTPUT [options]\n", 0), 0u);
+}
+
+// A window keeps its control and loads new data into it: lines at the grid's own ground
+// positions replace the lines held, as a matrix's do.
+TEST(RenderGraph, GroundPositionsOfTheGridReplaceTheLinesHeld)
+{
+    TGraph3D Graph(nullptr);
+    const TRenderOptions Options;
+    AddLines(Graph, Options, ReadGrid("1 2 3 4\n5 6 7 8\n9 10 11 12\n", "grid.txt", {}));
+    ASSERT_EQ(Graph.LineCount(), 3);
+    AddLines(Graph, Options,
+             ReadGrid("0 5 1\n1 5 2\n2 5 3\n\n0 7 4\n1 7 5\n2 7 6\n", "grid.dat", {}));
+    ASSERT_EQ(Graph.LineCount(), 2);
+    EXPECT_EQ(Graph.GetLineLength(), 3);
+    EXPECT_EQ(Graph.GetLine(1).StartPoint.y, 7.0f);
+    EXPECT_EQ(Graph.GetLine(1).EndPoint.x, 2.0f);
+    EXPECT_EQ(Graph.GetLine(1).GetValue(2), 6.0f);
+    AddLines(Graph, Options, ReadGrid("1 2\n3 4\n", "grid.txt", {}));
+    EXPECT_EQ(Graph.LineCount(), 2);
+    EXPECT_EQ(Graph.GetLineLength(), 2);
 }
