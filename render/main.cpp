@@ -7,6 +7,7 @@
 #include "render/Progress.h"
 #include "render/RenderGraph.h"
 #include "render/RenderOptions.h"
+#include "render/Startup.h"
 
 #include <graph3d/Version.h>
 
@@ -90,6 +91,8 @@ int Run(const TRenderOptions& Options)
         if (Options.Transparent && Format == TPictureFormat::Jpeg)
             throw TUsageError("--transparent needs a PNG, SVG or PDF picture (JPEG has no "
                               "transparency)");
+        if (Format != TPictureFormat::Jpeg)
+            LeaveOutImagePlugins();
         // Opened first, so that an output that cannot be written fails before the work.
         TOutputFile Output = OpenOutput(Options.Output);
         Progress.Stage("reading");
@@ -147,6 +150,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QtMessage);
+    UseOwnFontConfiguration(DrawnTexts(Options));
     static int QtArgc = 1;
     static char* QtArgv[] = {argv[0], nullptr};
     auto* Application = new QGuiApplication(QtArgc, QtArgv);

@@ -300,6 +300,20 @@ TEST_F(RenderProgram, DrawsWhatTheControlDrawsWithTheSameSettings)
              G.SetWaterLevel(wmBelow, 70);
          },
          nullptr},
+        {"a caption and labels beyond ASCII",
+         {"--caption", "H\xC3\xB6he \xE2\x89\xA4 5 \xCE\xBCm", "--labels",
+          "\xC3\x84,\xCE\xA9,\xC3\x9F"},
+         [](TGraph3D& G) {
+             G.SetCaption("H\xC3\xB6he \xE2\x89\xA4 5 \xCE\xBCm");
+             G.SetLabelX("\xC3\x84");
+             G.SetLabelY("\xCE\xA9");
+             G.SetLabelZ("\xC3\x9F");
+         },
+         nullptr},
+        {"a caption in characters of other fonts",
+         {"--caption", "\xE9\xAB\x98\xE3\x81\x95 Title"},
+         [](TGraph3D& G) { G.SetCaption("\xE9\xAB\x98\xE3\x81\x95 Title"); },
+         nullptr},
         {"no axes, a range of lines, a view percentage beyond the limit",
          {"--no-axes", "--lines", "2:5", "--view-percent", "300", "--theta", "400"},
          [](TGraph3D& G) {
