@@ -3,8 +3,10 @@
 // order, C or Fortran order.
 
 #include "render/Grid.h"
+#include "render/InputStream.h"
+#include "render/ReadOptions.h"
 
-#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace graph3d::render
@@ -13,13 +15,19 @@ namespace graph3d::render
 // True when the data begin with the .npy signature.
 bool IsNpy(std::string_view Data);
 
-// Reads a whole .npy file. The header is checked completely against the file's size
-// before anything is allocated for the array.
-TGrid ReadNpyGrid(std::string_view Data, std::string_view Name);
+// Reads a .npy file from the stream's place to its end. The header is checked completely,
+// and against the input's size where that is known, before anything is allocated for the
+// array; without a known size, memory grows only with the data that arrive. NaN is kept as
+// missing when the options allow it, as are values equal to the no-data value in the
+// array's own type.
+TGrid ReadNpyStream(TInputStream& In, std::string_view Name, const TReadOptions& Options);
+
+// The same for a whole .npy file in memory.
+TGrid ReadNpyGrid(std::string_view Data, std::string_view Name, const TReadOptions& Options = {});
 
 // Raises the reader's TInputError for a value that cannot be drawn, at a row and column
 // counted from 0: "NAME: row R, column C: nan is not a finite number", or out of range for
 // single precision.
-[[noreturn]] void FailValue(std::string_view Name, size_t Row, size_t Column, double Value);
+[[noreturn]] void FailValue(std::string_view Name, uint64_t Row, uint64_t Column, double Value);
 
 }  // namespace graph3d::render

@@ -3,6 +3,8 @@
 // ([INPUT] [options]), parsed into plain values: one set of options, names and defaults for
 // both. Settings of the control are kept as given; the control applies its own limits to them.
 
+#include "render/ReadOptions.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -40,7 +42,7 @@ struct TRenderOptions {
     bool Quiet = false;
 
     // Reading.
-    bool Header = false;
+    TReadOptions Reading;
     std::optional<std::pair<float, float>> XRange, YRange;
 
     // The picture.
@@ -79,6 +81,9 @@ enum class TCommandLine : uint8_t { Render, View };
 // the input and output may be left out.
 TRenderOptions ParseRenderOptions(int argc, const char* const* argv,
                                   TCommandLine Program = TCommandLine::Render);
+
+// "SIZE" of --max-input: a number of bytes, or of K, M or G (binary units: 1K is 1024).
+std::optional<uint64_t> ParseByteSize(std::string_view Text);
 
 // The text of --help: every option with its default.
 std::string RenderHelp(TCommandLine Program = TCommandLine::Render);

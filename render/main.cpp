@@ -20,6 +20,8 @@
 #include <malloc.h>
 #include <string>
 
+#include <unistd.h>
+
 using namespace graph3d;
 using namespace graph3d::render;
 
@@ -40,6 +42,21 @@ void QtMessage(QtMsgType Type, const QMessageLogContext&, const QString& Message
 {
     if (Type == QtCriticalMsg || Type == QtFatalMsg)
         std::fprintf(stderr, "graph3d-render: %s\n", Message.toLocal8Bit().constData());
+}
+
+// What the reader had to say: warnings always, notes of how the file was taken only to a
+// person at a terminal.
+void Tell(TProgress& Progress, const TGrid& Grid, bool Quiet)
+{
+    const bool Notes = !Quiet && isatty(STDERR_FILENO) == 1 && !Grid.Notes.empty();
+    if (Grid.Warnings.empty() && !Notes)
+        return;
+    Progress.Clear();
+    for (const std::string& Warning : Grid.Warnings)
+        std::fprintf(stderr, "graph3d-render: warning: %s\n", Warning.c_str());
+    if (Notes)
+        for (const std::string& Note : Grid.Notes)
+            std::fprintf(stderr, "graph3d-render: %s\n", Note.c_str());
 }
 
 void Fail(TProgress& Progress, const std::string& Message)
@@ -79,8 +96,8 @@ int Run(const TRenderOptions& Options)
         // Opened first, so that an output that cannot be written fails before the work.
         TOutputFile Output = OpenOutput(Options.Output);
         Progress.Stage("reading");
-        // The file's bytes are released before the mesh is built.
         TGrid Grid = ReadGridFile(Options.Input, Options, &Progress);
+        Tell(Progress, Grid, Options.Quiet);
         WarnOfLargeVector(Options, Format, Grid, Progress);
         // A mesh of a million cells takes the control about half a second on one core.
         if (static_cast<uint64_t>(Grid.Rows) * static_cast<uint64_t>(Grid.Columns) >= 1000000)

@@ -4,6 +4,7 @@
 
 #include "support/DemoGraph.h"
 #include "support/NpyFile.h"
+#include "support/ZipFile.h"
 
 #include <graph3d/Graph3D.h>
 #include <graph3d/Version.h>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <set>
@@ -207,6 +209,37 @@ QImage ControlPicture(const std::function<void(TGraph3D&)>& Settings,
     return BitmapImage(*Graph.CopyToBitmap(White)).convertToFormat(QImage::Format_RGB32);
 }
 
+// The control's picture of any rows of values, at the positions a matrix gets.
+QImage ControlPictureOf(const std::vector<std::vector<float>>& Values)
+{
+    TGraph3D Graph(nullptr);
+    Graph.SetSize(500, 480);
+    for (size_t r = 0; r < Values.size(); ++r) {
+        const auto Count = static_cast<int32_t>(Values[r].size());
+        auto Line = std::make_unique<TGraphLine>(Count);
+        Line->StartPoint = Point3D(0, static_cast<float>(r), 0);
+        Line->EndPoint = Point3D(static_cast<float>(Count - 1), static_cast<float>(r), 0);
+        for (int32_t c = 0; c < Count; ++c)
+            Line->SetValue(c, Values[r][static_cast<size_t>(c)]);
+        Graph.AddLine(std::move(Line));
+    }
+    return BitmapImage(*Graph.CopyToBitmap(false)).convertToFormat(QImage::Format_RGB32);
+}
+
+// The test surface as gnuplot's x y z triples: x the column, y the row.
+std::string TriplesText(bool BlankLines)
+{
+    std::string Text = "# x y z\n";
+    for (int r = 0; r < Rows; ++r) {
+        for (int c = 0; c < Columns; ++c)
+            Text += std::to_string(c) + " " + std::to_string(r) + " " +
+                    std::to_string(static_cast<int>(Height(r, c))) + "\n";
+        if (BlankLines)
+            Text += "\n";
+    }
+    return Text;
+}
+
 }  // namespace
 
 TEST_F(RenderProgram, DrawsWhatTheControlDrawsWithTheSameSettings)
@@ -346,6 +379,232 @@ TEST_F(RenderProgram, ReadsEveryInputFormatAndStandardInputAlike)
         EXPECT_EQ(Difference(Picture(Args), Expected), "");
         Args[0] = "-";
         EXPECT_EQ(Difference(Picture(Args, Input.Data), Expected), "") << "from standard input";
+    }
+}
+
+TEST_F(RenderProgram, DrawsTriplesAsTheSurfaceTheMatrixDraws)
+{
+    Write("blank.dat", TriplesText(true));
+    Write("runs.dat", TriplesText(false));
+    const QImage Expected = ControlPicture(nullptr, nullptr, false);
+    for (const char* Name : {"blank.dat", "runs.dat"}) {
+        SCOPED_TRACE(Name);
+        EXPECT_EQ(Difference(Picture({Name, "-o", "out.png"}), Expected), "");
+        EXPECT_EQ(Difference(Picture({Name, "-o", "out.png", "--xyz"}), Expected), "");
+        EXPECT_EQ(
+            Difference(Picture({"-", "-o", "out.png"}, TriplesText(Name[0] == 'b')), Expected), "")
+            << "from standard input";
+    }
+    // Ground ranges span the triples' positions as they span a matrix's columns and rows.
+    Write("grid.txt", TextGrid());
+    const std::vector<std::string> Ranges{"--x-range", "10:0", "--y-range", "-3:3"};
+    std::vector<std::string> Args{"blank.dat", "-o", "out.png"};
+    Args.insert(Args.end(), Ranges.begin(), Ranges.end());
+    const QImage Ranged = Picture(Args);
+    Args[0] = "grid.txt";
+    EXPECT_EQ(Difference(Ranged, Picture(Args)), "");
+    EXPECT_NE(Difference(Ranged, Expected), "");
+    // --matrix keeps the reading of three columns as a matrix.
+    std::vector<std::vector<float>> Table;
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Columns; ++c)
+            Table.push_back(
+                {static_cast<float>(c), static_cast<float>(r), static_cast<float>(Height(r, c))});
+    EXPECT_EQ(
+        Difference(Picture({"blank.dat", "-o", "out.png", "--matrix"}), ControlPictureOf(Table)),
+        "");
+
+    Write("uneven.dat", "0 0 1\n1 0 2\n2 0 3\n\n0 1 4\n1 1 5\n");
+    Write("spacing.dat", "0 0 1\n1 0 2\n3 0 3\n\n0 1 4\n1 1 5\n3 1 6\n");
+    const std::set<std::string> Before = Files();
+    const TResult Uneven = Run({"uneven.dat", "-o", "out.png", "--xyz"});
+    EXPECT_EQ(Uneven.Status, 1);
+    EXPECT_EQ(Uneven.Err, "uneven.dat:5: a scan of 2 points; the first scan has 3\n");
+    const TResult Spacing = Run({"spacing.dat", "-o", "bad.png"});
+    EXPECT_EQ(Spacing.Status, 1);
+    EXPECT_EQ(Spacing.Err,
+              "spacing.dat:2: x values are not equally spaced within the scan (1 where 1.5 was "
+              "expected) (--matrix reads the three columns as a matrix)\n");
+    EXPECT_EQ(Files(), Before);
+}
+
+TEST_F(RenderProgram, ReadsArchivesAndCompressedFilesAsThePlainFile)
+{
+    const QImage Expected = ControlPicture(nullptr, nullptr, false);
+    const std::string F8 = NpyFile(NpyHeader("<f8", false, Shape), NpyData<double>(RowMajor()));
+    const std::string Other =
+        NpyFile(NpyHeader("<i4", false, "(2, 2)"), NpyData<int32_t>({1, 2, 3, 4}));
+    const auto Member = [](const std::string& Name, const std::string& Data, bool Deflated) {
+        TZipMember Result;
+        Result.Name = Name;
+        Result.Data = Data;
+        Result.Deflated = Deflated;
+        Result.Zip64 = true;
+        return Result;
+    };
+    struct TInput {
+        const char* Name;
+        std::string Data;
+        std::vector<std::string> Options;
+    };
+    const TInput Inputs[] = {
+        {"stored.npz", ZipArchive({Member("arr_0.npy", F8, false)}), {}},
+        {"deflated.npz", ZipArchive({Member("arr_0.npy", F8, true)}), {}},
+        {"two.npz",
+         ZipArchive({Member("small.npy", Other, true), Member("heights.npy", F8, true)}),
+         {"--array", "heights"}},
+        {"grid.txt.gz", Gzip(TextGrid()), {}},
+        {"grid.npy.gz", Gzip(F8), {}},
+        {"gzip-named-csv.csv", Gzip(TextGrid(",")), {}},
+    };
+    for (const TInput& Input : Inputs) {
+        SCOPED_TRACE(Input.Name);
+        Write(Input.Name, Input.Data);
+        std::vector<std::string> Args{Input.Name, "-o", "out.png"};
+        Args.insert(Args.end(), Input.Options.begin(), Input.Options.end());
+        EXPECT_EQ(Difference(Picture(Args), Expected), "");
+        Args[0] = "-";
+        EXPECT_EQ(Difference(Picture(Args, Input.Data), Expected), "") << "from standard input";
+    }
+
+    TZipMember Lying = Member("arr_0.npy", F8, true);
+    Lying.DeclaredSize = 200;
+    Write("lying.npz", ZipArchive({Lying}));
+    Write("bomb.npz", ZipArchive({Member("arr_0.npy",
+                                         NpyFile(NpyHeader("|u1", false, "(8192, 8192)"),
+                                                 std::string(size_t{8192} * 8192, '\0')),
+                                         true)}));
+    Write("bomb.gz", Gzip(std::string(size_t{64} << 20, ' ')));
+    const std::set<std::string> Before = Files();
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Message;
+    };
+    const TCase Cases[] = {
+        {{"two.npz"},
+         "two.npz: the archive holds 2 arrays (small, heights): choose one with --array NAME"},
+        {{"lying.npz"}, "lying.npz: 'arr_0.npy' inflates to more than the 200 bytes it declares"},
+        {{"bomb.npz", "--max-input", "16M"},
+         "bomb.npz: 'arr_0.npy' declares 67108992 bytes, more than 16 MiB; --max-input sets the "
+         "limit"},
+        {{"bomb.gz", "--max-input", "16M"},
+         "bomb.gz: more than 16 MiB of input once decompressed; --max-input sets the limit"},
+    };
+    for (const TCase& Case : Cases) {
+        std::vector<std::string> Args = Case.Args;
+        Args.insert(Args.end(), {"-o", "out2.png"});
+        const TResult Result = Run(Args);
+        EXPECT_EQ(Result.Status, 1) << Case.Message;
+        EXPECT_EQ(Result.Err, Case.Message + "\n");
+        EXPECT_EQ(Files(), Before) << Case.Message;
+    }
+}
+
+TEST_F(RenderProgram, ReadsSpreadsheetFilesAsThePlainFile)
+{
+    const QImage Expected = ControlPicture(nullptr, nullptr, false);
+    std::string European, Indexed = "index,";
+    for (int c = 0; c < Columns; ++c)
+        Indexed += "c" + std::to_string(c) + (c + 1 < Columns ? "," : "\n");
+    for (int r = 0; r < Rows; ++r) {
+        Indexed += "\"row " + std::to_string(r) + "\"";
+        for (int c = 0; c < Columns; ++c) {
+            const auto Value = std::to_string(static_cast<int>(Height(r, c)));
+            European += (c ? ";" : "") + Value + ",0";
+            Indexed += ",\"" + Value + "\"";
+        }
+        European += "\r\n";
+        Indexed += "\n";
+    }
+    Write("european.csv", European);
+    Write("indexed.csv", Indexed);
+    EXPECT_EQ(Difference(Picture({"european.csv", "-o", "out.png", "--decimal-comma"}), Expected),
+              "");
+    EXPECT_EQ(
+        Difference(Picture({"indexed.csv", "-o", "out.png", "--header", "--skip-columns", "1"}),
+                   Expected),
+        "");
+
+    const TResult Words = Run({"indexed.csv", "-o", "out2.png", "--skip-columns", "1"});
+    EXPECT_EQ(Words.Status, 1);
+    EXPECT_EQ(Words.Err, "indexed.csv:1:2: 'c0' is not a number (if the first line names the "
+                         "columns, read it with --header)\n");
+    // Decimal commas between blanks read as two values each: drawn, with a warning.
+    Write("commas.txt", "1,5 2,5\n3,5 4,5\n");
+    const TResult Commas = Run({"commas.txt", "-o", "out.png"});
+    EXPECT_EQ(Commas.Status, 0);
+    EXPECT_EQ(Commas.Err,
+              "graph3d-render: warning: commas.txt: every comma stands between two digits and "
+              "blanks separate the values: if the commas are decimal commas, read the file with "
+              "--decimal-comma\n");
+}
+
+TEST_F(RenderProgram, TurnsTheGridAsAsked)
+{
+    Write("grid.txt", TextGrid());
+    std::vector<std::vector<float>> Grid(Rows, std::vector<float>(Columns));
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Columns; ++c)
+            Grid[r][c] = static_cast<float>(Height(r, c));
+    auto FlippedRows = Grid;
+    std::reverse(FlippedRows.begin(), FlippedRows.end());
+    auto FlippedColumns = Grid;
+    for (auto& Row : FlippedColumns)
+        std::reverse(Row.begin(), Row.end());
+    std::vector<std::vector<float>> Transposed(Columns, std::vector<float>(Rows));
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Columns; ++c)
+            Transposed[c][r] = Grid[r][c];
+    EXPECT_EQ(Difference(Picture({"grid.txt", "-o", "out.png", "--flip-rows"}),
+                         ControlPictureOf(FlippedRows)),
+              "");
+    EXPECT_EQ(Difference(Picture({"grid.txt", "-o", "out.png", "--flip-columns"}),
+                         ControlPictureOf(FlippedColumns)),
+              "");
+    EXPECT_EQ(Difference(Picture({"grid.txt", "-o", "out.png", "--transpose"}),
+                         ControlPictureOf(Transposed)),
+              "");
+    // Triples are turned by their positions: flipping the rows mirrors y, keeping the order
+    // of the lines, as a reversed range of y does for the matrix.
+    Write("grid.dat", TriplesText(true));
+    EXPECT_EQ(Difference(Picture({"grid.dat", "-o", "out.png", "--flip-rows"}),
+                         Picture({"grid.txt", "-o", "out.png", "--y-range",
+                                  std::to_string(Rows - 1) + ":0"})),
+              "");
+}
+
+// Input that never ends, or is larger than allowed, fails as soon as that is known, with
+// the usual message.
+TEST_F(RenderProgram, EndlessOrOversizedInputFailsAtOnce)
+{
+    Write("grid.txt", TextGrid());
+    const std::set<std::string> Before = Files();
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Message;
+        std::string Input = "";
+    };
+    const std::string Zeros = "'" + [] {
+        std::string Text;
+        for (int i = 0; i < 40; ++i)
+            Text += "\\x00";
+        return Text;
+    }() + "...' is not a number";
+    const TCase Cases[] = {
+        {{"/dev/zero"}, "/dev/zero:1:1: " + Zeros},
+        {{"grid.txt", "--max-input", "100"},
+         "grid.txt: more than 100 bytes of input; --max-input sets the limit"},
+        {{"-", "--max-input", "1K"},
+         "<stdin>: more than 1 KiB of input; --max-input sets the limit",
+         std::string(5000, ' ')},
+    };
+    for (const TCase& Case : Cases) {
+        std::vector<std::string> Args = Case.Args;
+        Args.insert(Args.end(), {"-o", "out.png"});
+        const TResult Result = Run(Args, Case.Input);
+        EXPECT_EQ(Result.Status, 1) << Case.Message;
+        EXPECT_EQ(Result.Err, Case.Message + "\n");
+        EXPECT_EQ(Files(), Before) << Case.Message;
     }
 }
 
@@ -590,13 +849,17 @@ TEST_F(RenderProgram, HelpListsEveryOptionWithTheControlsDefaults)
           "                            9:97:clYellow",
           "  --labels X,Y,Z            axis labels (default X,Y,Val; the height range is"})
         EXPECT_NE(Result.Out.find(std::string(Line) + "\n"), std::string::npos) << Line;
-    for (const char* Option : {"--size",       "--theta",        "--phi",     "--zoom",
-                               "--pan",        "--colors",       "--band",    "--data-color",
-                               "--axes-color", "--background",   "--no-axes", "--wireframe",
-                               "--water",      "--range",        "--caption", "--labels",
-                               "--white",      "--view-percent", "--lines",   "--quiet",
-                               "--header",     "--x-range",      "--y-range", "--png-compression",
-                               "--output",     "--no-frame"})
+    for (const char* Option :
+         {"--size",         "--theta",        "--phi",       "--zoom",
+          "--pan",          "--colors",       "--band",      "--data-color",
+          "--axes-color",   "--background",   "--no-axes",   "--wireframe",
+          "--water",        "--range",        "--caption",   "--labels",
+          "--white",        "--view-percent", "--lines",     "--quiet",
+          "--header",       "--x-range",      "--y-range",   "--png-compression",
+          "--output",       "--no-frame",     "--delimiter", "--decimal-comma",
+          "--skip-columns", "--xyz",          "--matrix",    "--array",
+          "--holes",        "--nodata",       "--transpose", "--flip-rows",
+          "--flip-columns", "--max-input"})
         EXPECT_NE(Result.Out.find(std::string(" ") + Option + " "), std::string::npos) << Option;
 }
 
@@ -656,7 +919,7 @@ TEST_F(RenderProgram, TellsItsVersionAndNamesEveryFormatInTheHelp)
     const TResult Help = Run({"--help"});
     EXPECT_EQ(Help.Status, 0);
     for (const char* Line :
-         {"array; - reads standard input. OUTPUT's extension chooses the format: .png,",
+         {"compressed; - reads standard input. OUTPUT's extension chooses the format: .png,",
           ".jpg or .jpeg, .svg or .pdf; -o - writes to standard output (with --format).",
           "  -o, --output FILE         the picture to write (.png, .jpg, .jpeg, .svg, .pdf;"})
         EXPECT_NE(Help.Out.find(std::string(Line) + "\n"), std::string::npos) << Line;
