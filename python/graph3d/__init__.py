@@ -95,9 +95,10 @@ class Plot(_graph3d.Plot):
     z: any 2-D numpy array of float32, float64 or an integer type, in C or Fortran order or a
     strided view (read in place), or anything numpy.asarray makes one of. Row k is drawn as
     data line k. NaN and infinities are errors.
-    x, y: the ground positions of the columns and the rows, equally spaced (1-D arrays of
-    one per column or row), or (start, end) ranges; by default 0 to columns - 1 and 0 to
-    rows - 1 (the same as x_range=, y_range=).
+    x, y: the ground positions of the columns and the rows drawn (after transpose=True,
+    z's rows and columns), equally spaced (1-D arrays of one per column or row), or
+    (start, end) ranges; by default 0 to columns - 1 and 0 to rows - 1 (the same as
+    x_range=, y_range=).
     options: graph3d-render's long options with '_', listed in graph3d.options and
     documented as attributes: theta, phi, zoom, size, colors, band, water, caption,
     labels, ...
@@ -108,8 +109,11 @@ class Plot(_graph3d.Plot):
     def __init__(self, z, x=None, y=None, **options):
         z = _grid(z)
         if z.ndim == 2:
-            for name, values, count, what in (("x", x, z.shape[1], "column"),
-                                              ("y", y, z.shape[0], "row")):
+            rows, columns = z.shape
+            if options.get("transpose") is True:
+                rows, columns = columns, rows
+            for name, values, count, what in (("x", x, columns, "column"),
+                                              ("y", y, rows, "row")):
                 if values is None:
                     continue
                 if name + "_range" in options:

@@ -193,6 +193,14 @@ TAttribute PictureFlag(const char* Name, const char* Doc, bool TRenderOptions::*
                            [Field](TPlot& P) { return P.Record().*Field; }, nullptr});
 }
 
+// How the array is turned into the grid drawn, as graph3d-render turns what it reads.
+TAttribute Orientation(const char* Name, const char* Doc, bool render::TReadOptions::*Field)
+{
+    return Make(TRow<bool>{Name, Doc, TKind::Rebuild, DefaultParse<bool>, DefaultObject<bool>,
+                           [Field](TRenderOptions& O, const bool& V) { O.Reading.*Field = V; },
+                           [Field](TPlot& P) { return P.Record().Reading.*Field; }, nullptr});
+}
+
 // One of the picture's own settings, an integer within Min..Max.
 TAttribute PictureInteger(const char* Name, const char* Doc, int TRenderOptions::*Field, int Min,
                           int Max)
@@ -521,7 +529,13 @@ std::vector<TAttribute> MakeAttributes()
 {
     using G = TGraph3D;
     using O = TRenderOptions;
+    using R = render::TReadOptions;
     std::vector<TAttribute> A;
+    A.push_back(Orientation("flip_rows", "Rows drawn in the other order (after a transpose).",
+                            &R::FlipRows));
+    A.push_back(Orientation("flip_columns", "Columns drawn in the other order (after a transpose).",
+                            &R::FlipColumns));
+    A.push_back(Orientation("transpose", "Rows drawn as columns.", &R::Transpose));
     A.push_back(GroundRangeOption("x_range",
                                   "Ground positions (first, last) of the first and last column.",
                                   &O::XRange, true));

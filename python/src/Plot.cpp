@@ -84,6 +84,52 @@ TLayout LayoutOf(const py::array& Z)
                    Swap};
 }
 
+// The grid turned as graph3d-render turns what it read: transposed first, then the rows and
+// the columns flipped, by the strides alone.
+TLayout Transposed(TLayout Z)
+{
+    std::swap(Z.Rows, Z.Columns);
+    std::swap(Z.RowStride, Z.ColumnStride);
+    return Z;
+}
+
+TLayout RowsFlipped(TLayout Z)
+{
+    Z.Data += (Z.Rows - 1) * Z.RowStride;
+    Z.RowStride = -Z.RowStride;
+    return Z;
+}
+
+TLayout ColumnsFlipped(TLayout Z)
+{
+    Z.Data += (Z.Columns - 1) * Z.ColumnStride;
+    Z.ColumnStride = -Z.ColumnStride;
+    return Z;
+}
+
+TLayout Oriented(TLayout Z, const render::TReadOptions& Reading)
+{
+    if (Reading.Transpose)
+        Z = Transposed(Z);
+    if (Reading.FlipRows)
+        Z = RowsFlipped(Z);
+    if (Reading.FlipColumns)
+        Z = ColumnsFlipped(Z);
+    return Z;
+}
+
+// The grid as given, from the grid turned: every step is its own inverse.
+TLayout Unoriented(TLayout Z, const render::TReadOptions& Reading)
+{
+    if (Reading.FlipColumns)
+        Z = ColumnsFlipped(Z);
+    if (Reading.FlipRows)
+        Z = RowsFlipped(Z);
+    if (Reading.Transpose)
+        Z = Transposed(Z);
+    return Z;
+}
+
 template <class T> T Load(const char* p, bool Swap)
 {
     if constexpr (sizeof(T) > 8) {
@@ -218,9 +264,10 @@ TPlot::TPlot(py::handle Z, const py::dict& Options)
         Attribute->Store(FOptions, Value);
     }
     CheckOptions(FOptions);
-    const TLayout Layout = LayoutOf(Array);
+    const TLayout Layout = Oriented(LayoutOf(Array), FOptions.Reading);
     FRows = Layout.Rows;
     FColumns = Layout.Columns;
+    FOrientation = FOptions.Reading;
     RequireApplication();
     py::gil_scoped_release Release;
     std::shared_lock Drawing(ApplicationLock());
@@ -242,12 +289,34 @@ TPlot::~TPlot()
 
 void TPlot::Rebuild()
 {
-    const std::vector<float> Samples = this->Samples();
+    std::vector<float> Samples = this->Samples();
+    int32_t Rows = FRows, Columns = FColumns;
+    const render::TReadOptions& Wanted = FOptions.Reading;
+    if (Wanted.Transpose != FOrientation.Transpose || Wanted.FlipRows != FOrientation.FlipRows ||
+        Wanted.FlipColumns != FOrientation.FlipColumns) {
+        const TLayout Drawn{reinterpret_cast<const char*>(Samples.data()),
+                            static_cast<py::ssize_t>(Columns * sizeof(float)),
+                            static_cast<py::ssize_t>(sizeof(float)),
+                            Rows,
+                            Columns,
+                            'f',
+                            sizeof(float),
+                            false};
+        const TLayout Turned = Oriented(Unoriented(Drawn, FOrientation), Wanted);
+        std::vector<float> Reordered(Samples.size());
+        ReadSamples(Turned, Reordered.data());
+        Samples = std::move(Reordered);
+        Rows = Turned.Rows;
+        Columns = Turned.Columns;
+    }
     auto Graph = std::make_unique<TGraph3D>(nullptr);
     render::ApplySettings(*Graph, FOptions);
-    SetData(*Graph, FOptions, FRows, FColumns, Samples);
+    SetData(*Graph, FOptions, Rows, Columns, Samples);
     render::ApplyMeshSettings(*Graph, FOptions);
     FGraph = std::move(Graph);
+    FRows = Rows;
+    FColumns = Columns;
+    FOrientation = Wanted;
 }
 
 std::vector<float> TPlot::Samples() const

@@ -83,7 +83,9 @@ class TPlot
     // Every option as given (with the control's limits only in the control): a control made
     // from these and the data draws what this one draws.
     render::TRenderOptions FOptions;
+    // The data as the control holds them: turned as FOrientation says.
     int32_t FRows = 0, FColumns = 0;
+    render::TReadOptions FOrientation;
     std::atomic<bool> FShowing{false};
     std::atomic<bool> FCloseWanted{false};
 };

@@ -17,6 +17,9 @@ DEFAULT_BANDS = graph3d.Plot(Z).band
 
 # (option, value given, value read back): the control's limits and normalisations.
 ROUND_TRIPS = [
+    ("transpose", True, True),
+    ("flip_rows", True, True),
+    ("flip_columns", np.True_, True),
     ("theta", 30, 30),
     ("theta", 400, 40),
     ("theta", -30, 330),
@@ -179,6 +182,23 @@ def test_wrong_types(name, value):
     plot = graph3d.Plot(Z)
     with pytest.raises(TypeError, match=name):
         setattr(plot, name, value)
+
+
+def test_orientation_turns_the_data_back_and_forth():
+    plot = graph3d.Plot(Z, colors=True)
+    original = plot.to_array()
+    plot.transpose = True
+    assert plot.shape == (COLUMNS, ROWS) and plot.lines == (0, COLUMNS - 1)
+    plot.flip_rows = plot.flip_columns = True
+    assert np.array_equal(plot.to_array(),
+                          graph3d.Plot(Z.T[::-1, ::-1], colors=True).to_array())
+    plot.transpose = plot.flip_rows = plot.flip_columns = False
+    assert plot.shape == (ROWS, COLUMNS)
+    assert np.array_equal(plot.to_array(), original)
+    x = np.linspace(0, 1, ROWS)  # the drawn columns are z's rows
+    graph3d.Plot(Z, x=x, transpose=True)
+    with pytest.raises(ValueError, match=f"x: {ROWS} values for {COLUMNS} columns"):
+        graph3d.Plot(Z, x=x)
 
 
 def test_options_that_exclude_each_other():

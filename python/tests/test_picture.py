@@ -36,6 +36,8 @@ OPTION_SETS = {
     "scaled, transparent": {"scale": 2, "transparent": True, "colors": True,
                             "caption": "sharp", "size": (200, 150)},
     "dpi": {"dpi": 144, "white": True, "size": (160, 120)},
+    "turned": {"transpose": True, "flip_rows": True, "x_range": (0, 3), "theta": 20},
+    "flipped": {"flip_columns": True, "colors": True},
     "wireframe, no axes": {"wireframe": True, "no_axes": True, "background": "clWhite",
                            "water": ("below", 75), "theta": -100, "phi": 400},
 }
