@@ -364,7 +364,15 @@ QImage TPlot::Picture()
 {
     RequireApplication();
     return Locked([&] {
-        return PictureImage(*FGraph, render::PictureOptions(FOptions, TPictureFormat::Png));
+        const TPictureOptions Options = render::PictureOptions(FOptions, TPictureFormat::Png);
+        if (Options.Scale != 1 || Options.Transparent || Options.Size)
+            return PictureImage(*FGraph, Options);
+        // The pixels of CopyToBitmap, which PictureImage copies: the bitmap's own, which the
+        // image alone holds once the bitmap is gone.
+        std::unique_ptr<TBitmap> Bitmap = FGraph->CopyToBitmap(Options.InWhite);
+        QImage Image = BitmapImage(*Bitmap);
+        Bitmap.reset();
+        return Image;
     });
 }
 
