@@ -9,7 +9,8 @@ data of bench/compare-peers.sh), it times Plot(z).to_array() and matplotlib's pl
 at full resolution with savefig of the same 500 x 480 PNG, on all the cores the process may
 use and pinned to one (taskset -c 0, in a process of its own); then, at 88 x 88, Plot(z).
 to_array() against the control drawing the same grid as graph3d-render does it
-(RenderPicture, timed inside the module without Python). Medians of the repeats.
+(RenderPicture, timed inside the module without Python), in turns, in a process of its
+own. Medians of the repeats.
 """
 
 import argparse
@@ -84,12 +85,19 @@ def measure(sizes, repeats, with_matplotlib):
 
 
 def overhead(repeats):
+    """Medians of Plot(z).to_array() and of graph3d-render's drawing at 88 x 88, timed in
+    turns of 20 each, so that both see the same machine."""
     import graph3d
     z = dome(88)
     graph3d_picture(z)
-    python = median_seconds(lambda: graph3d_picture(z), repeats)
-    native = statistics.median(graph3d._graph3d._native_render_seconds(z, repeats))
-    return python, native
+    python, native = [], []
+    for _ in range(max(1, repeats // 20)):
+        for _ in range(20):
+            start = time.perf_counter()
+            graph3d_picture(z)
+            python.append(time.perf_counter() - start)
+        native += graph3d._graph3d._native_render_seconds(z, 20)
+    return statistics.median(python), statistics.median(native)
 
 
 def main():
@@ -98,11 +106,15 @@ def main():
     parser.add_argument("--sizes", default="250,1000")
     parser.add_argument("--no-matplotlib", action="store_true")
     parser.add_argument("--child", action="store_true", help=argparse.SUPPRESS)
+    parser.add_argument("--overhead", action="store_true", help=argparse.SUPPRESS)
     args = parser.parse_args()
     sizes = [int(n) for n in args.sizes.split(",")]
 
     if args.child:
         print(json.dumps(measure(sizes, args.repeats, not args.no_matplotlib)))
+        return
+    if args.overhead:
+        print(json.dumps(overhead(args.repeats)))
         return
 
     import graph3d
@@ -128,7 +140,10 @@ def main():
             print(f"| {cores} | {n} × {n} | {mine:.1f} | "
                   + (f"{theirs * 1e3:.0f} | {theirs * 1e3 / mine:.0f} |" if theirs else "– | – |"))
 
-    python, native = overhead(max(args.repeats, 200))
+    # In a process of its own, untouched by matplotlib's memory.
+    python, native = json.loads(subprocess.run(
+        [sys.executable, os.path.abspath(__file__), "--overhead", "--repeats",
+         str(max(args.repeats, 400))], check=True, capture_output=True, text=True).stdout)
     print(f"\n88 x 88, all cores: Plot(z).to_array() {python * 1e3:.2f} ms, graph3d-render's "
           f"drawing {native * 1e3:.2f} ms: the Python layer adds "
           f"{(python / native - 1) * 100:+.1f} %")
