@@ -57,7 +57,7 @@ class TCellStore
     TUnfilledVector<TPoint> FVertexScreen;
 
   private:
-    mutable std::vector<std::reference_wrapper<const TTrapeze>> FDepthView;
+    mutable TUnfilledVector<std::reference_wrapper<const TTrapeze>> FDepthView;
     mutable bool FDepthViewStale = true;
 };
 

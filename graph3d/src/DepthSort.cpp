@@ -106,7 +106,12 @@ void SortByDistance(std::span<TDepthKey> Keys, const platform::TWorkers& Workers
         ListSortBy(Keys, TDistanceOrdering{});
         return;
     }
-    Workers.Run([&Keys] { ListSortBy(Keys, TDistanceOrdering{}, TParallelHalves{}); });
+    Workers.Run([&Keys](bool Parallel) {
+        if (Parallel)
+            ListSortBy(Keys, TDistanceOrdering{}, TParallelHalves{});
+        else
+            ListSortBy(Keys, TDistanceOrdering{});
+    });
 }
 
 }  // namespace graph3d

@@ -170,8 +170,7 @@ bool TGraph3D::Fire(const TNotifyEvent& Event, TControlNotification Notification
 {
     const std::shared_ptr<const bool> Alive = FAlive;
     if (Event) {
-        const TNotifyEvent Handler = Event;
-        Handler(this);
+        Event(this);
         if (!*Alive)
             return false;
     }

@@ -4,6 +4,8 @@
 
 #include <graph3d/platform/SysUtils.h>
 
+#include "LargeBlocks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -40,8 +42,8 @@ void PreferHugePages(void* Block, size_t Bytes) noexcept;
 // An allocator for the mesh's large arrays, whose every element is written before it is
 // read: resize() leaves plain elements as they are instead of zeroing them, so that the
 // memory is first touched by the threads that fill it, not by one thread writing zeros.
-// The memory comes from operator new like every other allocation.
-template <class T> struct TUnfilledAllocator {
+// Large arrays come straight from the system and go back to it when freed (LargeBlocks.h).
+template <class T> struct TUnfilledAllocator : platform::TUnfilledBlockAllocator<T> {
     using value_type = T;
 
     TUnfilledAllocator() = default;
@@ -49,23 +51,9 @@ template <class T> struct TUnfilledAllocator {
 
     T* allocate(size_t N)
     {
-        if (N > SIZE_MAX / sizeof(T))
-            throw std::bad_array_new_length();
-        const size_t Bytes = N * sizeof(T);
-        void* Block = ::operator new(Bytes);
-        PreferHugePages(Block, Bytes);
-        return static_cast<T*>(Block);
-    }
-    void deallocate(T* Block, size_t) noexcept { ::operator delete(Block); }
-
-    template <class U> void construct(U* Item)
-    {
-        if constexpr (!(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>))
-            ::new (static_cast<void*>(Item)) U();
-    }
-    template <class U, class... Args> void construct(U* Item, Args&&... Values)
-    {
-        ::new (static_cast<void*>(Item)) U(std::forward<Args>(Values)...);
+        T* Block = platform::TUnfilledBlockAllocator<T>::allocate(N);
+        PreferHugePages(Block, N * sizeof(T));
+        return Block;
     }
 
     friend bool operator==(const TUnfilledAllocator&, const TUnfilledAllocator&) = default;

@@ -24,8 +24,11 @@
 #include <graph3d/platform/Graphics.h>
 #include <graph3d/platform/Types.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -75,6 +78,25 @@ class TFastRaster
     std::vector<int64_t> FCrossings;
 };
 
+// A bitmap's coordinates in device pixels, at its pixel ratio: the device pixel where the
+// coordinate v begins, kept within the integers.
+struct TDeviceScale {
+    double Ratio = 1;
+
+    int32_t operator()(int32_t v) const
+    {
+        constexpr int64_t Lowest = std::numeric_limits<int32_t>::min();
+        constexpr int64_t Highest = std::numeric_limits<int32_t>::max();
+        if (Ratio == 1)
+            return v;
+        // Whole ratios, the usual ones, in integers: this runs for every point drawn.
+        if (const auto whole = static_cast<int64_t>(Ratio); whole == Ratio)
+            return static_cast<int32_t>(std::clamp(v * whole, Lowest, Highest));
+        const double device = std::floor(v * Ratio + 0.5);
+        return static_cast<int32_t>(std::clamp<double>(device, Lowest, Highest));
+    }
+};
+
 // What a raster canvas asks of the fast path. It takes a primitive when it is on (as it is
 // unless switched off) and the pen is solid and one pixel wide, and resolves a colour only
 // when it changes.
@@ -91,10 +113,14 @@ class TFastCanvasPath
     bool Takes(const TPen& pen) const;
     // The list's polygons, filled with the brush, in horizontal bands of the buffer at the
     // same time: each band walks the polygons in order and draws only its own rows, so every
-    // pixel ends up with the colour of the last polygon drawn over it, as one by one. Returns
-    // the pen colour of the last polygon drawn, if any was.
+    // pixel ends up with the colour of the last polygon drawn over it, as one by one. The
+    // list's points are scaled to the buffer's device pixels as they are read. Returns the
+    // pen colour of the last polygon drawn, if any was. The room for sorting the polygons
+    // into bands comes from the system and goes back to it (LargeBlocks.h); when there is
+    // none, std::bad_alloc is raised before anything is drawn.
     std::optional<TColor> Polygons(const TPixelBuffer& target, const TBrush& brush,
-                                   const TPolygonList& list, const TWorkers& workers);
+                                   const TPolygonList& list, const TWorkers& workers,
+                                   TDeviceScale scale = {});
     // The palette behind the system colours may have changed since they were resolved.
     void ForgetColours();
 

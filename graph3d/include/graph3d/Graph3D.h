@@ -282,9 +282,9 @@ class TGraph3D : public TCustomControl
     void DrawAxisLine(const TPoint3D& From, const TPoint3D& To, const std::string* Label,
                       int32_t LabelDx, bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
     float ClampToWater(float z) const;
-    // Calls a handler through a copy of it, since the handler may destroy the control and
-    // with it the event it is stored in, then tells the host (which may pass the event on
-    // as a Qt signal); answers whether the control is still there.
+    // Calls a handler in place (the event holds on to it while it runs, so the handler may
+    // reassign the event or destroy the control and with it the event), then tells the host
+    // (which may pass the event on as a Qt signal); answers whether the control is still there.
     bool Fire(const TNotifyEvent& Event, TControlNotification Notification);
 
     // True while the control exists. The loops and the handler calls keep a reference, so

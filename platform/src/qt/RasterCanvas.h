@@ -100,18 +100,7 @@ struct TBitmap::Impl {
 
     // The device pixel where the bitmap's coordinate v begins, kept within the integers.
     int32_t ToDevice(int32_t v) const { return ToDevice(v, Ratio); }
-    static int32_t ToDevice(int32_t v, double ratio)
-    {
-        constexpr int64_t Lowest = std::numeric_limits<int32_t>::min();
-        constexpr int64_t Highest = std::numeric_limits<int32_t>::max();
-        if (ratio == 1)
-            return v;
-        // Whole ratios, the usual ones, in integers: this runs for every point drawn.
-        if (const auto whole = static_cast<int64_t>(ratio); whole == ratio)
-            return static_cast<int32_t>(std::clamp(v * whole, Lowest, Highest));
-        const double device = std::floor(v * ratio + 0.5);
-        return static_cast<int32_t>(std::clamp<double>(device, Lowest, Highest));
-    }
+    static int32_t ToDevice(int32_t v, double ratio) { return TDeviceScale{ratio}(v); }
     QRect ToDevice(const TRect& r) const
     {
         const int32_t left = ToDevice(r.left);
