@@ -13,6 +13,7 @@
 
 namespace graph3d::render
 {
+using namespace graph3d::platform;
 
 namespace
 {

@@ -20,6 +20,7 @@
 
 namespace graph3d
 {
+using namespace platform;
 
 namespace
 {

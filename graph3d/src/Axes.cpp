@@ -1,7 +1,7 @@
 // The five axis lines: three axes from the origin with their labels and two edges of
 // the ground square, drawn in the axes colour or, to erase them, in the background colour.
 
-#include <graph3d/Graph3D.h>
+#include "State.h"
 
 #include <algorithm>
 #include <limits>
@@ -9,11 +9,12 @@
 namespace graph3d
 {
 
-void TGraph3D::DrawAxisLine(const TPoint3D& From, const TPoint3D& To, const std::string* Label,
-                            int32_t LabelDx, bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
+void TGraph3D::TState::DrawAxisLine(const TPoint3D& From, const TPoint3D& To,
+                                    const std::string* Label, int32_t LabelDx, bool InAxesColor,
+                                    TPenStyle PenStyle, TCanvas& ACanvas)
 {
     const TColor OldFontColor = ACanvas.Font.Color;
-    const TColor LineColor = InAxesColor ? FAxesColor : Color();
+    const TColor LineColor = InAxesColor ? FAxesColor : Control.Color();
     ACanvas.Pen.Color = LineColor;
     ACanvas.Font.Color = LineColor;
     ACanvas.Pen.Style = PenStyle;
@@ -35,36 +36,36 @@ void TGraph3D::DrawAxisLine(const TPoint3D& From, const TPoint3D& To, const std:
     ACanvas.Font.Color = OldFontColor;
 }
 
-void TGraph3D::DrawAxisX(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
+void TGraph3D::TState::DrawAxisX(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
 {
     DrawAxisLine(Point3D(0, 0, 0), Point3D(110, 0, 0), &FLabelX, 0, InAxesColor, PenStyle, ACanvas);
 }
 
-void TGraph3D::DrawAxisY(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
+void TGraph3D::TState::DrawAxisY(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
 {
     DrawAxisLine(Point3D(0, 0, 0), Point3D(0, 110, 0), &FLabelY, 0, InAxesColor, PenStyle, ACanvas);
 }
 
-void TGraph3D::DrawAxisZ(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
+void TGraph3D::TState::DrawAxisZ(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
 {
     DrawAxisLine(Point3D(0, 0, 0), Point3D(0, 0, 110), &FLabelZ, 5, InAxesColor, PenStyle, ACanvas);
 }
 
-void TGraph3D::DrawEdgeX(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
+void TGraph3D::TState::DrawEdgeX(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
 {
     DrawAxisLine(Point3D(0, 100, 0), Point3D(100, 100, 0), nullptr, 0, InAxesColor, PenStyle,
                  ACanvas);
 }
 
-void TGraph3D::DrawEdgeY(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
+void TGraph3D::TState::DrawEdgeY(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas)
 {
     DrawAxisLine(Point3D(100, 0, 0), Point3D(100, 100, 0), nullptr, 0, InAxesColor, PenStyle,
                  ACanvas);
 }
 
-void TGraph3D::DrawAllAxes(bool InAxesColor)
+void TGraph3D::TState::DrawAllAxes(bool InAxesColor)
 {
-    TCanvas& C = Canvas();
+    TCanvas& C = Control.Canvas();
     DrawAxisX(InAxesColor, psSolid, C);
     DrawAxisY(InAxesColor, psSolid, C);
     DrawAxisZ(InAxesColor, psSolid, C);

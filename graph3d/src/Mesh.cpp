@@ -1,10 +1,9 @@
 // The trapeze mesh: the data lines normalised into the cube 0..100, the data centre, the
 // height range in the z label, and one cell per pair of neighbouring samples and lines.
 
-#include <graph3d/Graph3D.h>
-
 #include "CellStore.h"
 #include "Memory.h"
+#include "State.h"
 #include "Workers.h"
 
 #include <algorithm>
@@ -17,6 +16,11 @@
 
 namespace graph3d
 {
+
+// The samples of a line as they are stored, without a check per sample.
+struct TLineSamples {
+    static const float* Of(const TGraphLine& Line) { return Line.FValues.get(); }
+};
 
 namespace
 {
@@ -312,18 +316,58 @@ void MakeCells(const TUnfilledVector<TPoint3D>& Vertices, size_t Lines, size_t L
 
 }  // namespace
 
-void TGraph3D::BuildTrapezes()
+bool TGraph3D::GetMeshBuilt() const
 {
-    if (Designing())
+    return d->FMeshBuilt;
+}
+
+TPoint3D TGraph3D::GetCentre() const
+{
+    return d->FCentre;
+}
+
+bool TGraph3D::GetFixedScale() const
+{
+    return d->FFixedScale;
+}
+
+void TGraph3D::SetFixedScale(bool Value)
+{
+    d->FFixedScale = Value;
+}
+
+float TGraph3D::GetFixedZMin() const
+{
+    return d->FFixedZMin;
+}
+
+void TGraph3D::SetFixedZMin(float Value)
+{
+    d->FFixedZMin = Value;
+}
+
+float TGraph3D::GetFixedZMax() const
+{
+    return d->FFixedZMax;
+}
+
+void TGraph3D::SetFixedZMax(float Value)
+{
+    d->FFixedZMax = Value;
+}
+
+void TGraph3D::TState::BuildTrapezes()
+{
+    if (Control.Designing())
         return;
     // The stale mesh is let go first, so that the new one never shares the memory with it. A
     // build that fails therefore leaves the mesh empty and unbuilt (the next drawing builds
     // it again), with the lines, the view and everything else as they were.
     FreeTrapezes();
-    if (LineCount() < 2)
+    if (Control.LineCount() < 2)
         return;
 
-    const auto Lines = static_cast<size_t>(LineCount());
+    const auto Lines = static_cast<size_t>(Control.LineCount());
     const auto Length = static_cast<size_t>(FLineLength);
     const size_t CellCount = (Lines - 1) * (Length - 1);
     const auto NoRoom = [CellCount] {
@@ -356,7 +400,7 @@ void TGraph3D::BuildTrapezes()
         },
         NoRoom);
     for (const std::unique_ptr<TGraphLine>& Line : FLines)
-        Samples.push_back(Line->FValues.get());
+        Samples.push_back(TLineSamples::Of(*Line));
 
     // Everything is built in locals and committed at the end, so a failure leaves the
     // centre, the range and the labels as they were.
@@ -384,19 +428,19 @@ void TGraph3D::BuildTrapezes()
     const TNormalisation Normalise{X.Min,          Y.Min,          Z.Min,
                                    ScaleFactor(X), ScaleFactor(Y), ScaleFactor(Z)};
 
-    const Extended N = static_cast<Extended>(LineCount()) * FLineLength;
+    const Extended N = static_cast<Extended>(Control.LineCount()) * FLineLength;
     const TPoint3D Centre = Normalise(ToSingle(Measure.SumX / N), ToSingle(Measure.SumY / N),
                                       ToSingle(Measure.SumZ / N));
 
     NormaliseSamples(FLines, Samples, Length, Normalise, *Rows, *FWorkers, Vertices);
     MakeCells(Vertices, Lines, Length, *FWorkers, Cells, Order, Ground);
 
-    FTrapezes->Assign(std::move(Cells), std::move(Order), std::move(Ground));
-    FTrapezes->FVertices = std::move(Vertices);
-    FTrapezes->FVertexScreen = std::move(VertexScreen);
-    FTrapezes->FVertexRowLength = Length;
+    FTrapezes.Assign(std::move(Cells), std::move(Order), std::move(Ground));
+    FTrapezes.FVertices = std::move(Vertices);
+    FTrapezes.FVertexScreen = std::move(VertexScreen);
+    FTrapezes.FVertexRowLength = Length;
     FCentre = Centre;
-    SetLastLine(LineCount() - 1);
+    Control.SetLastLine(Control.LineCount() - 1);
     FMeshBuilt = true;
 }
 

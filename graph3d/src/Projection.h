@@ -5,6 +5,7 @@
 #include <graph3d/Graph3D.h>
 
 #include "FastRound.h"
+#include "PlatformNames.h"
 
 namespace graph3d
 {

@@ -1,14 +1,12 @@
 // Bringing the derived data up to date: the change flags decide which steps run, here
 // and nowhere else.
 
-#include <graph3d/Graph3D.h>
-
-#include "CellStore.h"
+#include "State.h"
 
 namespace graph3d
 {
 
-void TGraph3D::Recalculate()
+void TGraph3D::TState::Recalculate()
 {
     // Decided once, before the build: a build that leaves no mesh (fewer than two lines)
     // still takes the rebuild path below, and the next call rebuilds again.
@@ -29,7 +27,7 @@ void TGraph3D::Recalculate()
         if (Rebuild || FSizeChanged)
             CalcScale();
         if (Rebuild)
-            Centre();
+            Control.Centre();
         if (Sort) {
             CalcEyePoint();
             SortKeys();
@@ -62,7 +60,7 @@ void TGraph3D::Recalculate()
     FColorsChanged = false;
 }
 
-void TGraph3D::WMSize(TMessage& Message)
+void TGraph3D::TState::WMSize(TMessage& Message)
 {
     // A size the surface cannot take is undone by the caller; the view is put back with it.
     const float ScaleX = FScaleX, ScaleY = FScaleY;
@@ -71,12 +69,12 @@ void TGraph3D::WMSize(TMessage& Message)
     try {
         // Re-centred at once so that a drag preview or a direct drawing before the next
         // Recalculate already sees the new size.
-        if (FTrapezes->size() > 1) {
+        if (FTrapezes.size() > 1) {
             CalcScale();
-            Centre();
+            Control.Centre();
         }
         FSizeChanged = true;
-        TCustomControl::WndProc(Message);
+        Control.TCustomControl::WndProc(Message);
     } catch (...) {
         FScaleX = ScaleX;
         FScaleY = ScaleY;

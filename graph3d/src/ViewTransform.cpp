@@ -1,11 +1,9 @@
 // The view: angles, zoom and pan, the parallel projection onto pixels, the eye point and
 // the depth order of the cells, and the cells' screen outlines with the water level.
 
-#include <graph3d/Graph3D.h>
-
-#include "CellStore.h"
 #include "DepthSort.h"
 #include "Projection.h"
+#include "State.h"
 #include "Workers.h"
 
 #include <cmath>
@@ -59,7 +57,7 @@ float LimitZoom(float Value)
 
 int32_t TGraph3D::GetTheta() const
 {
-    return Degrees(FTheta);
+    return Degrees(d->FTheta);
 }
 
 void TGraph3D::SetTheta(int32_t Value)
@@ -67,13 +65,13 @@ void TGraph3D::SetTheta(int32_t Value)
     Value = NormaliseDegrees(Value);
     if (Value == GetTheta())
         return;
-    StoreAngle(Value, FTheta, FSinTheta, FCosTheta);
-    FAngleChanged = true;
+    StoreAngle(Value, d->FTheta, d->FSinTheta, d->FCosTheta);
+    d->FAngleChanged = true;
 }
 
 int32_t TGraph3D::GetPhi() const
 {
-    return Degrees(FPhi);
+    return Degrees(d->FPhi);
 }
 
 void TGraph3D::SetPhi(int32_t Value)
@@ -81,43 +79,79 @@ void TGraph3D::SetPhi(int32_t Value)
     Value = NormaliseDegrees(Value);
     if (Value == GetPhi())
         return;
-    StoreAngle(Value, FPhi, FSinPhi, FCosPhi);
-    FAngleChanged = true;
+    StoreAngle(Value, d->FPhi, d->FSinPhi, d->FCosPhi);
+    d->FAngleChanged = true;
+}
+
+float TGraph3D::GetZoomX() const
+{
+    return d->FZoomX;
+}
+
+float TGraph3D::GetZoomY() const
+{
+    return d->FZoomY;
 }
 
 // The comparison is made before the limit, so asking again for a value beyond a limit
 // stores the limit again and marks the size as changed.
 void TGraph3D::SetZoomX(float Value)
 {
-    if (Value == FZoomX)
+    if (Value == d->FZoomX)
         return;
-    FZoomX = LimitZoom(Value);
-    FSizeChanged = true;
+    d->FZoomX = LimitZoom(Value);
+    d->FSizeChanged = true;
 }
 
 void TGraph3D::SetZoomY(float Value)
 {
-    if (Value == FZoomY)
+    if (Value == d->FZoomY)
         return;
-    FZoomY = LimitZoom(Value);
-    FSizeChanged = true;
+    d->FZoomY = LimitZoom(Value);
+    d->FSizeChanged = true;
+}
+
+TPoint TGraph3D::GetPan() const
+{
+    return d->FPan;
 }
 
 void TGraph3D::SetPan(TPoint P)
 {
-    if (P == FPan)
+    TPoint& Pan = d->FPan;
+    if (P == Pan)
         return;
-    const TPoint Origin = Point(CheckedInt32(static_cast<int64_t>(FOrigin.x) + P.x - FPan.x),
-                                CheckedInt32(static_cast<int64_t>(FOrigin.y) + P.y - FPan.y));
-    FOrigin = Origin;
-    FPan = P;
-    FPanChanged = true;
+    const TPoint Origin = Point(CheckedInt32(static_cast<int64_t>(d->FOrigin.x) + P.x - Pan.x),
+                                CheckedInt32(static_cast<int64_t>(d->FOrigin.y) + P.y - Pan.y));
+    d->FOrigin = Origin;
+    Pan = P;
+    d->FPanChanged = true;
 }
 
-void TGraph3D::CalcScale()
+TPoint TGraph3D::GetOrigin() const
 {
-    FScaleX = ToSingle(static_cast<Extended>(Width()) * FZoomX / 100);
-    FScaleY = ToSingle(static_cast<Extended>(Height()) * FZoomY / 100);
+    return d->FOrigin;
+}
+
+TPoint3D TGraph3D::GetEye() const
+{
+    return d->FEye;
+}
+
+float TGraph3D::GetScaleX() const
+{
+    return d->FScaleX;
+}
+
+float TGraph3D::GetScaleY() const
+{
+    return d->FScaleY;
+}
+
+void TGraph3D::TState::CalcScale()
+{
+    FScaleX = ToSingle(static_cast<Extended>(Control.Width()) * FZoomX / 100);
+    FScaleY = ToSingle(static_cast<Extended>(Control.Height()) * FZoomY / 100);
 }
 
 void TGraph3D::Centre()
@@ -125,11 +159,12 @@ void TGraph3D::Centre()
     if (Designing())
         return;
     // The centre is projected against a zero origin first, so that a failure changes nothing.
+    TPoint& FOrigin = d->FOrigin;
     const TPoint Origin = FOrigin;
     FOrigin = Point(0, 0);
     TPoint C;
     try {
-        C = Project(FCentre);
+        C = d->Project(d->FCentre);
     } catch (...) {
         FOrigin = Origin;
         throw;
@@ -142,43 +177,43 @@ void TGraph3D::Centre()
     // With the pan already at zero, the origin can still move (after a zoom, for instance):
     // the cells must then be projected again, as for a pan.
     if (FOrigin != Origin)
-        FPanChanged = true;
+        d->FPanChanged = true;
 }
 
-TView TGraph3D::View() const
+TView TGraph3D::TState::View() const
 {
     return TView{FCosTheta, FSinTheta, FCosPhi, FSinPhi, FScaleX, FScaleY, FOrigin};
 }
 
-TPoint TGraph3D::Project(const TPoint3D& P) const
+TPoint TGraph3D::TState::Project(const TPoint3D& P) const
 {
     return ScreenPoint(View(), P);
 }
 
-void TGraph3D::CalcEyePoint()
+void TGraph3D::TState::CalcEyePoint()
 {
     FEye = EyePoint(View(), FCentre);
 }
 
-float TGraph3D::Distance2D(const TPoint3D& A, const TPoint3D& B)
+float TGraph3D::TState::Distance2D(const TPoint3D& A, const TPoint3D& B)
 {
     const Extended dx = static_cast<Extended>(A.x) - B.x;
     const Extended dy = static_cast<Extended>(A.y) - B.y;
     return ToSingle(dx * dx + dy * dy);
 }
 
-void TGraph3D::SortTrapezes()
+void TGraph3D::TState::SortTrapezes()
 {
     SortKeys();
     SetCellDistances();
 }
 
-void TGraph3D::SortKeys()
+void TGraph3D::TState::SortKeys()
 {
-    auto& Order = FTrapezes->FOrder;
+    auto& Order = FTrapezes.FOrder;
     if (Order.size() < 2)
         return;
-    const auto& Ground = FTrapezes->FGround;
+    const auto& Ground = FTrapezes.FGround;
     const TPoint3D Eye = FEye;
     // The keys take the distances first and the cells only once every one is known, so an
     // overflow leaves the cells as they were; the keys need none of them until the sort.
@@ -193,16 +228,16 @@ void TGraph3D::SortKeys()
     // Only the 8-byte keys move, compared as integers: on large meshes, swapping the cells
     // themselves made the sort as slow as memory, several times slower than the drawing.
     SortByDistance(Order, *FWorkers);
-    FTrapezes->OrderChanged();
+    FTrapezes.OrderChanged();
 }
 
 // Each cell's own distance, as the last sort found it from the ground centroids; a mesh of
 // one cell is never sorted.
-void TGraph3D::SetCellDistances()
+void TGraph3D::TState::SetCellDistances()
 {
-    auto& Cells = FTrapezes->FCells;
-    const auto& Ground = FTrapezes->FGround;
-    if (FTrapezes->size() < 2)
+    auto& Cells = FTrapezes.FCells;
+    const auto& Ground = FTrapezes.FGround;
+    if (FTrapezes.size() < 2)
         return;
     const TPoint3D Eye = FEye;
     FWorkers->For(Cells.size(), PassGrain, [&](size_t Begin, size_t End) {
@@ -211,14 +246,14 @@ void TGraph3D::SetCellDistances()
     });
 }
 
-void TGraph3D::ProjectTrapezes()
+void TGraph3D::TState::ProjectTrapezes()
 {
     ProjectTrapezes(false, false);
 }
 
-void TGraph3D::ProjectTrapezes(bool WithColors, bool WithDistances)
+void TGraph3D::TState::ProjectTrapezes(bool WithColors, bool WithDistances)
 {
-    WithDistances = WithDistances && FTrapezes->size() >= 2;
+    WithDistances = WithDistances && FTrapezes.size() >= 2;
     // The fields the cell pass was to write, written on their own when it does not run.
     auto WriteAlone = [this, WithColors, WithDistances] {
         if (WithColors)
@@ -234,8 +269,8 @@ void TGraph3D::ProjectTrapezes(bool WithColors, bool WithDistances)
     // leaves every cell as it was; a cell's corners are the samples (k, i), (k, i + 1),
     // (k + 1, i + 1) and (k + 1, i). The build made room for the screen points, so this
     // allocates nothing.
-    const auto& Vertices = FTrapezes->FVertices;
-    auto& Screen = FTrapezes->FVertexScreen;
+    const auto& Vertices = FTrapezes.FVertices;
+    auto& Screen = FTrapezes.FVertexScreen;
     Screen.resize(Vertices.size());
     const TView Seen = View();
     try {
@@ -250,10 +285,10 @@ void TGraph3D::ProjectTrapezes(bool WithColors, bool WithDistances)
         WriteAlone();
         throw;
     }
-    const size_t Length = FTrapezes->FVertexRowLength;
+    const size_t Length = FTrapezes.FVertexRowLength;
     const TPoint3D Eye = FEye;
-    const auto& Ground = FTrapezes->FGround;
-    auto& Cells = FTrapezes->FCells;
+    const auto& Ground = FTrapezes.FGround;
+    auto& Cells = FTrapezes.FCells;
     FWorkers->For(Cells.size(), PassGrain, [&](size_t Begin, size_t End) {
         for (size_t c = Begin; c < End; ++c) {
             TTrapeze& Cell = Cells[c];
@@ -271,7 +306,7 @@ void TGraph3D::ProjectTrapezes(bool WithColors, bool WithDistances)
     });
 }
 
-float TGraph3D::ClampToWater(float z) const
+float TGraph3D::TState::ClampToWater(float z) const
 {
     switch (FWaterMode) {
     case wmAbove:

@@ -3,9 +3,7 @@
 
 #include <graph3d/platform/Graphics.h>
 
-// Before any Qt header: Qt's emit macro would break the task library's headers.
 #include "Workers.h"
-
 #include "qt/RasterCanvas.h"
 #include <graph3d/platform/SysUtils.h>
 #include <graph3d/qt/QtBridge.h>
@@ -41,8 +39,8 @@ QImage NewImage(int32_t width, int32_t height, double ratio, const QImage& previ
 {
     if (width <= 0 || height <= 0)
         return QImage();
-    const int32_t deviceWidth = TBitmap::Impl::ToDevice(width, ratio);
-    const int32_t deviceHeight = TBitmap::Impl::ToDevice(height, ratio);
+    const int32_t deviceWidth = TBitmapImpl::ToDevice(width, ratio);
+    const int32_t deviceHeight = TBitmapImpl::ToDevice(height, ratio);
     const std::string size = ratio == 1 ? IntToStr(width) + " x " + IntToStr(height)
                                         : IntToStr(deviceWidth) + " x " + IntToStr(deviceHeight);
     if (int64_t{deviceWidth} * deviceHeight * 4 > MaxBitmapBytes)
@@ -69,7 +67,7 @@ QImage NewImage(int32_t width, int32_t height, double ratio, const QImage& previ
 class TDevicePolygons final : public TPolygonList
 {
   public:
-    TDevicePolygons(const TPolygonList& List, const TBitmap::Impl& Owner, const TWorkers& Workers)
+    TDevicePolygons(const TPolygonList& List, const TBitmapImpl& Owner, const TWorkers& Workers)
         : FCount(List.Count()), FOffsets(FCount), FColors(FCount), FDrawn(FCount),
           FPieces((FCount + PassGrain - 1) / PassGrain)
     {
@@ -135,7 +133,7 @@ void TCanvas::Polygons(const TPolygonList& List, int32_t /*Threads*/)
 
 // --- the raster canvas ---------------------------------------------------------------
 
-TRasterCanvas::TRasterCanvas(TBitmap::Impl& owner) : FOwner(owner)
+TRasterCanvas::TRasterCanvas(TBitmapImpl& owner) : FOwner(owner)
 {
 }
 
@@ -354,7 +352,7 @@ void TRasterCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const TR
 {
     if (sourceRect.Width() <= 0 || sourceRect.Height() <= 0)
         return;
-    TBitmap::Impl& sourceImpl = source.GetImpl();
+    TBitmapImpl& sourceImpl = TBitmapImpl::Of(source);
     QImage part = sourceImpl.Finished().copy(
         sourceImpl.Ratio == 1
             ? QRect(sourceRect.left, sourceRect.top, sourceRect.Width(), sourceRect.Height())
@@ -377,7 +375,7 @@ void TRasterCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const TR
 
 // --- the bitmap ----------------------------------------------------------------------
 
-TBitmap::TBitmap() : d(std::make_unique<Impl>())
+TBitmap::TBitmap() : d(std::make_unique<TBitmapImpl>())
 {
 }
 
@@ -470,11 +468,11 @@ void TBitmap::SetOnChange(std::function<void()> onChange)
 
 bool FastRasterEnabled(const TBitmap& bitmap)
 {
-    return bitmap.GetImpl().Canvas.FastPath().Enabled();
+    return TBitmapImpl::Of(bitmap).Canvas.FastPath().Enabled();
 }
 void SetFastRasterEnabled(TBitmap& bitmap, bool enabled)
 {
-    bitmap.GetImpl().Canvas.FastPath().SetEnabled(enabled);
+    TBitmapImpl::Of(bitmap).Canvas.FastPath().SetEnabled(enabled);
 }
 
 }  // namespace graph3d::platform

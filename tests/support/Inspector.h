@@ -5,7 +5,7 @@
 
 #include <graph3d/Graph3D.h>
 
-#include "CellStore.h"
+#include "State.h"
 
 #include <vector>
 
@@ -15,9 +15,9 @@ namespace graph3d
 class TGraph3DInspector
 {
   public:
-    explicit TGraph3DInspector(TGraph3D& graph) : G(graph) {}
+    explicit TGraph3DInspector(TGraph3D& graph) : G(*graph.d) {}
     // For the const steps (Project, MouseInside) on a control seen as const.
-    explicit TGraph3DInspector(const TGraph3D& graph) : G(const_cast<TGraph3D&>(graph)) {}
+    explicit TGraph3DInspector(const TGraph3D& graph) : G(*graph.d) {}
 
     // The pipeline steps.
     void BuildTrapezes() { G.BuildTrapezes(); }
@@ -26,7 +26,7 @@ class TGraph3DInspector
     void CalcEyePoint() { G.CalcEyePoint(); }
     static float Distance2D(const TPoint3D& A, const TPoint3D& B)
     {
-        return TGraph3D::Distance2D(A, B);
+        return TGraph3D::TState::Distance2D(A, B);
     }
     void SortTrapezes() { G.SortTrapezes(); }
     void ProjectTrapezes() { G.ProjectTrapezes(); }
@@ -86,8 +86,8 @@ class TGraph3DInspector
     // The mesh and its colours.
     // Cells given here are in depth order as given; Cells() is the store, in that order
     // until the next sort (the sort reads the centroids as they were given).
-    void SetTrapezes(std::vector<TTrapeze> Cells) { G.FTrapezes->Assign(std::move(Cells)); }
-    auto& Cells() { return G.FTrapezes->FCells; }
+    void SetTrapezes(std::vector<TTrapeze> Cells) { G.FTrapezes.Assign(std::move(Cells)); }
+    auto& Cells() { return G.FTrapezes.FCells; }
     TPoint3D& Centre() { return G.FCentre; }
     std::string& LabelZBase() { return G.FLabelZBase; }
     bool& UseColors() { return G.FUseColors; }
@@ -99,7 +99,7 @@ class TGraph3DInspector
     // screen points), counted by capacity, not by use.
     size_t MeshStorageBytes() const
     {
-        const TCellStore& T = *G.FTrapezes;
+        const TCellStore& T = G.FTrapezes;
         return T.FCells.capacity() * sizeof(TTrapeze) +
                T.FOrder.capacity() * sizeof(TCellStore::TDepthKey) +
                T.FGround.capacity() * sizeof(float) + T.FVertices.capacity() * sizeof(TPoint3D) +
@@ -108,7 +108,7 @@ class TGraph3DInspector
     size_t LineStoreCapacity() const { return G.FLines.capacity(); }
 
   private:
-    TGraph3D& G;
+    TGraph3D::TState& G;
 };
 
 // A snapshot of the cells in depth order.

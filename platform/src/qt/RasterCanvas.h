@@ -24,7 +24,7 @@ namespace graph3d::platform
 class TRasterCanvas final : public TCanvas
 {
   public:
-    explicit TRasterCanvas(TBitmap::Impl& owner);
+    explicit TRasterCanvas(TBitmapImpl& owner);
     ~TRasterCanvas() override;
     TRasterCanvas(const TRasterCanvas&) = delete;
     TRasterCanvas& operator=(const TRasterCanvas&) = delete;
@@ -59,7 +59,7 @@ class TRasterCanvas final : public TCanvas
     // The points in device pixels: the points themselves at pixel ratio 1.
     std::span<const TPoint> ToDevice(std::span<const TPoint> points);
 
-    TBitmap::Impl& FOwner;
+    TBitmapImpl& FOwner;
     std::vector<TPoint> FDevicePoints;
     TFastCanvasPath FFast;
     std::unique_ptr<TWorkers> FWorkers;  // for Polygons, made for the thread count asked for
@@ -71,8 +71,10 @@ class TRasterCanvas final : public TCanvas
     std::optional<TFont> FPainterFont;
 };
 
-struct TBitmap::Impl {
-    Impl() : Canvas(*this) {}
+struct TBitmapImpl {
+    TBitmapImpl() : Canvas(*this) {}
+
+    static TBitmapImpl& Of(const TBitmap& bitmap) { return *bitmap.d; }
 
     // The size as set; the image is null while either side is 0. The image has Ratio times
     // the size in device pixels.

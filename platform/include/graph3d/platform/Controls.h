@@ -196,4 +196,40 @@ class TCustomControl : public TComponent
 
 }  // namespace graph3d::platform
 
+// The control base and its properties' values, also as graph3d::... (see the README).
+namespace graph3d
+{
+using platform::alBottom;
+using platform::alClient;
+using platform::alLeft;
+using platform::alNone;
+using platform::alRight;
+using platform::alTop;
+using platform::cnAfterDraw;
+using platform::cnScroll;
+using platform::cnStopScrolling;
+using platform::crAppStart;
+using platform::crArrow;
+using platform::crCross;
+using platform::crDefault;
+using platform::crHandPoint;
+using platform::crHelp;
+using platform::crHourGlass;
+using platform::crIBeam;
+using platform::crNo;
+using platform::crNone;
+using platform::crSizeAll;
+using platform::crSizeNESW;
+using platform::crSizeNS;
+using platform::crSizeNWSE;
+using platform::crSizeWE;
+using platform::crUpArrow;
+using platform::IControlHost;
+using platform::TAlign;
+using platform::TComponent;
+using platform::TControlNotification;
+using platform::TCursor;
+using platform::TCustomControl;
+}  // namespace graph3d
+
 #pragma GCC visibility pop

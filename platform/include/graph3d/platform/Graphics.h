@@ -43,6 +43,8 @@ struct TFont {
 };
 
 class TBitmap;
+struct TBitmapImpl;  // private to the platform layer; Qt programs reach the picture through
+                     // QtBridge.h
 
 // A sequence of polygons, each outlined in a pen colour of its own, for TCanvas::Polygons.
 // Item may be called from several threads at once and more than once for the same index.
@@ -135,13 +137,29 @@ class TBitmap : public TObject
     // Called after every primitive drawn on the canvas; a host uses it to schedule a blit.
     void SetOnChange(std::function<void()> onChange);
 
-    struct Impl;
-    Impl& GetImpl() const { return *d; }
-
   private:
-    std::unique_ptr<Impl> d;
+    friend struct TBitmapImpl;
+    std::unique_ptr<TBitmapImpl> d;
 };
 
 }  // namespace graph3d::platform
+
+// The drawing names the control's interface takes and gives, also as graph3d::... (see the
+// README).
+namespace graph3d
+{
+using platform::bsClear;
+using platform::bsSolid;
+using platform::psDash;
+using platform::psSolid;
+using platform::TBitmap;
+using platform::TBrush;
+using platform::TBrushStyle;
+using platform::TCanvas;
+using platform::TFont;
+using platform::TPen;
+using platform::TPenStyle;
+using platform::TPolygonList;
+}  // namespace graph3d
 
 #pragma GCC visibility pop

@@ -113,10 +113,16 @@ std::string FormatGeneral(Extended value, int precision);
 
 }  // namespace graph3d::platform
 
+// The errors the control raises, also as graph3d::... (see the README); the run-time helpers
+// (Round, Trim, IntToStr, ...) stay in graph3d::platform alone.
 namespace graph3d
 {
-// The control and the programs built on it use the platform layer's names as their own.
-using namespace platform;
+using platform::EIntOverflow;
+using platform::EInvalidOp;
+using platform::EMathError;
+using platform::EOverflow;
+using platform::Exception;
+using platform::EZeroDivide;
 }  // namespace graph3d
 
 #pragma GCC visibility pop

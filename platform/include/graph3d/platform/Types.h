@@ -79,10 +79,33 @@ TColor ColorToRGB(TColor c);
 
 }  // namespace graph3d::platform
 
+// The names the control's interface takes and gives, also as graph3d::... (see the README).
 namespace graph3d
 {
-// The control and the programs built on it use the platform layer's names as their own.
-using namespace platform;
+using platform::clBlack;
+using platform::clBlue;
+using platform::clBtnFace;
+using platform::clBtnHighlight;
+using platform::clBtnShadow;
+using platform::clGreen;
+using platform::clMaroon;
+using platform::clNone;
+using platform::clRed;
+using platform::clSystemColor;
+using platform::clWhite;
+using platform::clWindow;
+using platform::clWindowText;
+using platform::clYellow;
+using platform::ColorToRGB;
+using platform::IsSystemColor;
+using platform::Point;
+using platform::Rect;
+using platform::RGB;
+using platform::TColor;
+using platform::TNotifyEvent;
+using platform::TObject;
+using platform::TPoint;
+using platform::TRect;
 }  // namespace graph3d
 
 #pragma GCC visibility pop

@@ -108,4 +108,11 @@ TAlign AlignOf(const QWidget& widget);
 
 }  // namespace graph3d::platform
 
+namespace graph3d
+{
+using platform::AlignOf;
+using platform::SetAlign;
+using platform::TControlHost;
+}  // namespace graph3d
+
 #pragma GCC visibility pop

@@ -44,7 +44,7 @@ class THeadlessSession
 
 namespace graph3d
 {
-using namespace platform;
+using platform::THeadlessSession;
 }  // namespace graph3d
 
 #pragma GCC visibility pop

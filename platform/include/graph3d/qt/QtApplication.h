@@ -31,4 +31,9 @@ class TQtApplication : public QApplication
 
 }  // namespace graph3d::platform
 
+namespace graph3d
+{
+using platform::TQtApplication;
+}  // namespace graph3d
+
 #pragma GCC visibility pop

@@ -42,4 +42,15 @@ TBitmap BitmapFromImage(const QImage& image);
 
 }  // namespace graph3d::platform
 
+namespace graph3d
+{
+using platform::BitmapFromImage;
+using platform::BitmapImage;
+using platform::FromQColor;
+using platform::RequireGuiApplication;
+using platform::ToQColor;
+using platform::ToQFont;
+using platform::ToQPen;
+}  // namespace graph3d
+
 #pragma GCC visibility pop
