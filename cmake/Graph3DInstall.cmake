@@ -13,7 +13,15 @@ set_target_properties(graph3d_platform PROPERTIES EXPORT_NAME platform)
 set_target_properties(graph3d_widgets PROPERTIES EXPORT_NAME widgets)
 set_target_properties(graph3d_export PROPERTIES EXPORT_NAME export)
 
-install(TARGETS graph3d graph3d_platform graph3d_widgets graph3d_export
+# A static build also installs the drawing kernel's archive, which the static libraries
+# need; shared libraries carry it inside them.
+set(GRAPH3D_INSTALLED_KERNEL)
+if(NOT BUILD_SHARED_LIBS)
+  set_target_properties(graph3d_kernel PROPERTIES EXPORT_NAME kernel)
+  set(GRAPH3D_INSTALLED_KERNEL graph3d_kernel)
+endif()
+
+install(TARGETS graph3d graph3d_platform graph3d_widgets graph3d_export ${GRAPH3D_INSTALLED_KERNEL}
   EXPORT Graph3DTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -47,11 +55,14 @@ install(FILES
   ${PROJECT_BINARY_DIR}/Graph3DConfigVersion.cmake
   DESTINATION ${GRAPH3D_CONFIG_DIR})
 
-# pkg-config: a static library's users need Qt on their own link line, a shared one's do not.
+# pkg-config: a static library's users need Qt and the drawing kernel's archive on their own
+# link line, a shared one's do not.
 if(BUILD_SHARED_LIBS)
   set(GRAPH3D_PC_REQUIRES_KIND "Requires.private")
+  set(GRAPH3D_PC_KERNEL "")
 else()
   set(GRAPH3D_PC_REQUIRES_KIND "Requires")
+  set(GRAPH3D_PC_KERNEL " -lgraph3d_kernel")
 endif()
 # The files find the prefix from where they are, so the package can be installed anywhere.
 file(RELATIVE_PATH GRAPH3D_PC_PREFIX_FROM_PCDIR /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)

@@ -2,7 +2,7 @@
 // checking what the control promises about its result or its error.
 
 #include "GraphFuzzer.h"
-#include "support/Inspector.h"
+#include "Inspector.h"
 
 #include "ControlInvariants.h"
 #include "FuzzCheck.h"

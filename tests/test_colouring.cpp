@@ -1,7 +1,7 @@
 // Height colouring: the band a centroid height falls in, the water clamp, the band setter's
 // checks, and the plain colours.
 
-#include "support/Inspector.h"
+#include "Inspector.h"
 #include "support/Properties.h"
 #include "support/RecordingCanvas.h"
 

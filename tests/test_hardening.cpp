@@ -1,7 +1,7 @@
 // Faults the fuzz target found, each reduced to the few calls that show it.
 
+#include "Inspector.h"
 #include "support/DemoGraph.h"
-#include "support/Inspector.h"
 #include "support/RecordingCanvas.h"
 
 #include <graph3d/Graph3D.h>

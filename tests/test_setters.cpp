@@ -1,7 +1,7 @@
 // The display setters: what each stores, and exactly what it draws on the control's canvas.
 
+#include "Inspector.h"
 #include "support/DemoGraph.h"
-#include "support/Inspector.h"
 #include "support/RecordingCanvas.h"
 
 #include <graph3d/Graph3D.h>

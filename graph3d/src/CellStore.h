@@ -31,8 +31,6 @@ class TCellStore
     // The I-th cell in depth order, nearest first once sorted.
     const TTrapeze& operator[](size_t I) const { return FCells[FOrder[I].Cell]; }
 
-    // Takes the cells in the order given, which becomes the depth order.
-    void Assign(const std::vector<TTrapeze>& Cells);
     // Takes cells whose keys and ground centroids were filled by the caller: Order holds
     // the key {0, c} and Ground the centroid's x and y for each cell c. Allocates nothing.
     void Assign(TUnfilledVector<TTrapeze>&& Cells, TUnfilledVector<TDepthKey>&& Order,

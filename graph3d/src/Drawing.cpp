@@ -160,28 +160,7 @@ void TGraph3D::TState::DrawTrapezes(TCanvas& ACanvas)
     const int64_t Skip = Round((100 - static_cast<Extended>(FViewPercentage)) * N / 100);
     if (Skip > N - 1)
         return;
-    if (FWorkers->Parallel() && static_cast<size_t>(N - Skip) >= 2 * PassGrain) {
-        ACanvas.Polygons(TCellsToDraw(FTrapezes, Skip, FFirstLine, FLastLine), FWorkers->Count());
-        return;
-    }
-    const auto& Cells = FTrapezes.FCells;
-    const auto& Order = FTrapezes.FOrder;
-    // Depth order jumps across the cell store: a cell a few steps ahead is fetched early so
-    // that its memory has arrived when it is drawn.
-    constexpr int64_t Ahead = 16;
-    for (int64_t i = N - 1; i >= Skip; --i) {
-        if (i - Ahead >= Skip) {
-            const TTrapeze& Next = Cells[Order[static_cast<size_t>(i - Ahead)].Cell];
-            __builtin_prefetch(&Next.Screen);
-            __builtin_prefetch(&Next.Color);
-        }
-        const TTrapeze& Cell = Cells[Order[static_cast<size_t>(i)].Cell];
-        if (Cell.Line < FFirstLine || Cell.Line > FLastLine)
-            continue;
-        if (ACanvas.Pen.Color != Cell.Color)
-            ACanvas.Pen.Color = Cell.Color;
-        ACanvas.Polygon(Cell.Screen);
-    }
+    ACanvas.Polygons(TCellsToDraw(FTrapezes, Skip, FFirstLine, FLastLine), *FWorkers);
 }
 
 }  // namespace graph3d

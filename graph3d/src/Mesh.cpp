@@ -444,19 +444,6 @@ void TGraph3D::TState::BuildTrapezes()
     FMeshBuilt = true;
 }
 
-void TCellStore::Assign(const std::vector<TTrapeze>& Cells)
-{
-    TUnfilledVector<TTrapeze> Store(Cells.begin(), Cells.end());
-    TUnfilledVector<TDepthKey> Order(Cells.size());
-    TUnfilledVector<float> Ground(2 * Cells.size());
-    for (size_t c = 0; c < Cells.size(); ++c) {
-        Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};
-        Ground[2 * c] = Cells[c].Centroid.x;
-        Ground[2 * c + 1] = Cells[c].Centroid.y;
-    }
-    Assign(std::move(Store), std::move(Order), std::move(Ground));
-}
-
 void TCellStore::Assign(TUnfilledVector<TTrapeze>&& Cells, TUnfilledVector<TDepthKey>&& Order,
                         TUnfilledVector<float>&& Ground)
 {

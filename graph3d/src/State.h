@@ -20,7 +20,7 @@ namespace graph3d
 
 struct TView;
 
-struct TGraph3D::TState {
+struct GRAPH3D_NO_EXPORT TGraph3D::TState {
     explicit TState(TGraph3D& AControl);
 
     // The steps of building, viewing and drawing the picture, in the order they run.
@@ -33,7 +33,6 @@ struct TGraph3D::TState {
     void SortTrapezes();
     void SortKeys();
     void SetCellDistances();
-    void ProjectTrapezes();
     // The projection's pass over the cells also writes their colours and their distances
     // when asked, in place of AssignColors and SetCellDistances, also when it fails.
     void ProjectTrapezes(bool WithColors, bool WithDistances);

@@ -246,11 +246,6 @@ void TGraph3D::TState::SetCellDistances()
     });
 }
 
-void TGraph3D::TState::ProjectTrapezes()
-{
-    ProjectTrapezes(false, false);
-}
-
 void TGraph3D::TState::ProjectTrapezes(bool WithColors, bool WithDistances)
 {
     WithDistances = WithDistances && FTrapezes.size() >= 2;

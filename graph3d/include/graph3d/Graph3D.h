@@ -3,6 +3,7 @@
 // samples, as a mesh of four-cornered cells in parallel projection, with axes, colour
 // bands, a water level, mouse rotation, line scrolling and bitmap copies.
 
+#include <graph3d/Graph3DApi.h>
 #include <graph3d/platform/Controls.h>
 #include <graph3d/platform/Graphics.h>
 #include <graph3d/platform/SysUtils.h>
@@ -23,9 +24,6 @@ namespace graph3d
 struct TLineSamples;  // private to the library
 }  // namespace graph3d
 
-// The libraries are built with hidden visibility; what this header declares is their interface.
-#pragma GCC visibility push(default)
-
 namespace graph3d
 {
 
@@ -43,7 +41,7 @@ inline TPoint3D Point3D(float x, float y, float z)
 
 // One row of the surface: Count height samples at evenly spaced ground positions from
 // StartPoint to EndPoint (only their x and y are used).
-class TGraphLine : public TObject
+class GRAPH3D_API TGraphLine : public TObject
 {
   public:
     // Raises "Cannot create a TGraphLine with N value(s)" when N < 2.
@@ -95,7 +93,7 @@ struct TIsodose {
 enum TMouseControl : uint8_t { mcNone = 0, mcMove = 1, mcRotate = 2, mcZoom = 3 };
 enum TWaterMode : uint8_t { wmNone = 0, wmAbove = 1, wmBelow = 2 };
 
-class TGraph3D : public TCustomControl
+class GRAPH3D_API TGraph3D : public TCustomControl
 {
   public:
     explicit TGraph3D(TComponent* AOwner);
@@ -229,5 +227,3 @@ class TGraph3D : public TCustomControl
 };
 
 }  // namespace graph3d
-
-#pragma GCC visibility pop

@@ -13,15 +13,13 @@
 // existing file of that name as it was.
 
 #include <graph3d/Graph3D.h>
+#include <graph3d/qt/ExportApi.h>
 
 #include <QImage>
 #include <QPainter>
 
 #include <cstdint>
 #include <string>
-
-// The libraries are built with hidden visibility; what this header declares is their interface.
-#pragma GCC visibility push(default)
 
 namespace graph3d
 {
@@ -38,27 +36,30 @@ struct TPictureOptions {
 
 // The format a file name's extension names: .png, .jpg or .jpeg, .svg, .pdf, in any case.
 // Raises the "Cannot save the picture" Exception for any other name.
-TPictureFormat PictureFormatOf(const std::string& Path);
+GRAPH3D_EXPORT_API TPictureFormat PictureFormatOf(const std::string& Path);
 
 // Saves the picture in the format of the extension.
-void SavePicture(TGraph3D& Graph, const std::string& Path, const TPictureOptions& Options = {});
-void SavePicture(TGraph3D& Graph, const std::string& Path, TPictureFormat Format,
-                 const TPictureOptions& Options = {});
-void SavePng(TGraph3D& Graph, const std::string& Path, const TPictureOptions& Options = {});
-void SaveJpeg(TGraph3D& Graph, const std::string& Path, const TPictureOptions& Options = {});
-void SaveSvg(TGraph3D& Graph, const std::string& Path, const TPictureOptions& Options = {});
-void SavePdf(TGraph3D& Graph, const std::string& Path, const TPictureOptions& Options = {});
+GRAPH3D_EXPORT_API void SavePicture(TGraph3D& Graph, const std::string& Path,
+                                    const TPictureOptions& Options = {});
+GRAPH3D_EXPORT_API void SavePicture(TGraph3D& Graph, const std::string& Path, TPictureFormat Format,
+                                    const TPictureOptions& Options = {});
+GRAPH3D_EXPORT_API void SavePng(TGraph3D& Graph, const std::string& Path,
+                                const TPictureOptions& Options = {});
+GRAPH3D_EXPORT_API void SaveJpeg(TGraph3D& Graph, const std::string& Path,
+                                 const TPictureOptions& Options = {});
+GRAPH3D_EXPORT_API void SaveSvg(TGraph3D& Graph, const std::string& Path,
+                                const TPictureOptions& Options = {});
+GRAPH3D_EXPORT_API void SavePdf(TGraph3D& Graph, const std::string& Path,
+                                const TPictureOptions& Options = {});
 
 // The pixels of CopyToBitmap(InWhite) as an image of its own.
-QImage PictureImage(TGraph3D& Graph, bool InWhite);
+GRAPH3D_EXPORT_API QImage PictureImage(TGraph3D& Graph, bool InWhite);
 
 // Draws the picture with the painter, in the control's pixels from (0, 0): on a printer,
 // a widget or any other paint device. The painter's transformation applies.
-void PaintPicture(TGraph3D& Graph, QPainter& Painter, bool InWhite);
+GRAPH3D_EXPORT_API void PaintPicture(TGraph3D& Graph, QPainter& Painter, bool InWhite);
 
 // Puts the picture on the clipboard as an image.
-void CopyPictureToClipboard(TGraph3D& Graph, bool InWhite);
+GRAPH3D_EXPORT_API void CopyPictureToClipboard(TGraph3D& Graph, bool InWhite);
 
 }  // namespace graph3d
-
-#pragma GCC visibility pop

@@ -3,9 +3,6 @@
 
 #include <cstdint>
 
-// The libraries are built with hidden visibility; what this header declares is their interface.
-#pragma GCC visibility push(default)
-
 namespace graph3d::platform
 {
 
@@ -54,5 +51,3 @@ using platform::WM_LBUTTONUP;
 using platform::WM_MOUSEMOVE;
 using platform::WM_SIZE;
 }  // namespace graph3d
-
-#pragma GCC visibility pop

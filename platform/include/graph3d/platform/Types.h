@@ -1,16 +1,15 @@
 #pragma once
 // Basic value types shared by the platform layer and the controls built on it.
 
+#include <graph3d/platform/PlatformApi.h>
+
 #include <cstdint>
 #include <functional>
-
-// The libraries are built with hidden visibility; what this header declares is their interface.
-#pragma GCC visibility push(default)
 
 namespace graph3d::platform
 {
 
-class TObject
+class GRAPH3D_PLATFORM_API TObject
 {
   public:
     virtual ~TObject() = default;
@@ -75,7 +74,7 @@ constexpr bool IsSystemColor(TColor c)
 }
 
 // Resolves a system colour through the platform's palette; plain colours come back unchanged.
-TColor ColorToRGB(TColor c);
+GRAPH3D_PLATFORM_API TColor ColorToRGB(TColor c);
 
 }  // namespace graph3d::platform
 
@@ -107,5 +106,3 @@ using platform::TObject;
 using platform::TPoint;
 using platform::TRect;
 }  // namespace graph3d
-
-#pragma GCC visibility pop

@@ -4,18 +4,16 @@
 // installs application services whose ShowException opens that box.
 
 #include <graph3d/platform/Application.h>
+#include <graph3d/qt/WidgetsApi.h>
 
 #include <QApplication>
 
 #include <memory>
 
-// The libraries are built with hidden visibility; what this header declares is their interface.
-#pragma GCC visibility push(default)
-
 namespace graph3d::platform
 {
 
-class TQtApplication : public QApplication
+class GRAPH3D_WIDGETS_API TQtApplication : public QApplication
 {
   public:
     TQtApplication(int& argc, char** argv);
@@ -35,5 +33,3 @@ namespace graph3d
 {
 using platform::TQtApplication;
 }  // namespace graph3d
-
-#pragma GCC visibility pop

@@ -29,7 +29,8 @@ class TGraph3DInspector
         return TGraph3D::TState::Distance2D(A, B);
     }
     void SortTrapezes() { G.SortTrapezes(); }
-    void ProjectTrapezes() { G.ProjectTrapezes(); }
+    // The screen points alone, as a recalculation places the cells after a pan.
+    void ProjectTrapezes() { G.ProjectTrapezes(false, false); }
     void AssignColors() { G.AssignColors(); }
     void Recalculate() { G.Recalculate(); }
     void DrawGraph(TCanvas& ACanvas, bool FireAfterDraw) { G.DrawGraph(ACanvas, FireAfterDraw); }
@@ -86,7 +87,18 @@ class TGraph3DInspector
     // The mesh and its colours.
     // Cells given here are in depth order as given; Cells() is the store, in that order
     // until the next sort (the sort reads the centroids as they were given).
-    void SetTrapezes(std::vector<TTrapeze> Cells) { G.FTrapezes.Assign(std::move(Cells)); }
+    void SetTrapezes(const std::vector<TTrapeze>& Cells)
+    {
+        TUnfilledVector<TTrapeze> Store(Cells.begin(), Cells.end());
+        TUnfilledVector<TDepthKey> Order(Cells.size());
+        TUnfilledVector<float> Ground(2 * Cells.size());
+        for (size_t c = 0; c < Cells.size(); ++c) {
+            Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};
+            Ground[2 * c] = Cells[c].Centroid.x;
+            Ground[2 * c + 1] = Cells[c].Centroid.y;
+        }
+        G.FTrapezes.Assign(std::move(Store), std::move(Order), std::move(Ground));
+    }
     auto& Cells() { return G.FTrapezes.FCells; }
     TPoint3D& Centre() { return G.FCentre; }
     std::string& LabelZBase() { return G.FLabelZBase; }

@@ -75,12 +75,17 @@ class TFastRaster
     std::vector<int64_t> FCrossings;
 };
 
+// A colour as a plain colour: the system colours through the palette of whoever draws.
+using TColorResolver = TColor (*)(TColor);
+
 // What a raster canvas asks of the fast path. It takes a primitive when it is on (as it is
 // unless switched off) and the pen is solid and one pixel wide, and resolves a colour only
-// when it changes.
+// when it changes, with the resolver it was given.
 class TFastCanvasPath
 {
   public:
+    explicit TFastCanvasPath(TColorResolver resolve) : FResolve(resolve) {}
+
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool enabled) { FEnabled = enabled; }
     // False when the primitive is left to the caller.
@@ -103,18 +108,13 @@ class TFastCanvasPath
         std::optional<TColor> Color;
         uint32_t Pixel = 0;
     };
-    static uint32_t Resolve(TResolved& resolved, TColor color);
+    uint32_t Resolve(TResolved& resolved, TColor color) const;
 
+    TColorResolver FResolve;
     bool FEnabled = true;
     TFastRaster FRaster;
     TResolved FPen;
     TResolved FBrush;
 };
-
-// Whether the bitmap's canvas uses the fast path (on for a new bitmap; a copy takes the
-// setting with the rest of the canvas state). Benchmarks and tests turn it off to draw the
-// same through QPainter.
-bool FastRasterEnabled(const TBitmap& bitmap);
-void SetFastRasterEnabled(TBitmap& bitmap, bool enabled);
 
 }  // namespace graph3d::platform

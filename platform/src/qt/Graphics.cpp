@@ -39,8 +39,8 @@ QImage NewImage(int32_t width, int32_t height, double ratio, const QImage& previ
 {
     if (width <= 0 || height <= 0)
         return QImage();
-    const int32_t deviceWidth = TBitmapImpl::ToDevice(width, ratio);
-    const int32_t deviceHeight = TBitmapImpl::ToDevice(height, ratio);
+    const int32_t deviceWidth = ToDevicePixel(width, ratio);
+    const int32_t deviceHeight = ToDevicePixel(height, ratio);
     const std::string size = ratio == 1 ? IntToStr(width) + " x " + IntToStr(height)
                                         : IntToStr(deviceWidth) + " x " + IntToStr(deviceHeight);
     if (int64_t{deviceWidth} * deviceHeight * 4 > MaxBitmapBytes)
@@ -60,76 +60,6 @@ QImage NewImage(int32_t width, int32_t height, double ratio, const QImage& previ
 }
 
 }  // namespace
-
-// A polygon list in device pixels: the points of another list scaled up front, piece by
-// piece shared between the workers, so that the banded drawing reads them as it reads any
-// list.
-class TDevicePolygons final : public TPolygonList
-{
-  public:
-    TDevicePolygons(const TPolygonList& List, const TBitmapImpl& Owner, const TWorkers& Workers)
-        : FCount(List.Count()), FOffsets(FCount), FColors(FCount), FDrawn(FCount),
-          FPieces((FCount + PassGrain - 1) / PassGrain)
-    {
-        // A cell a few steps ahead is fetched early, as the banded drawing itself does.
-        constexpr size_t Ahead = 16;
-        Workers.For(FPieces.size(), 1, [&](size_t firstPiece, size_t endPiece) {
-            std::span<const TPoint> points;
-            for (size_t piece = firstPiece; piece < endPiece; ++piece) {
-                std::vector<TPoint>& devicePoints = FPieces[piece];
-                devicePoints.clear();
-                const size_t end = std::min(FCount, (piece + 1) * PassGrain);
-                for (size_t i = piece * PassGrain; i < end; ++i) {
-                    List.Prefetch(i + Ahead);
-                    FOffsets[i] = devicePoints.size();
-                    FDrawn[i] = List.Item(i, points, FColors[i]);
-                    if (FDrawn[i])
-                        for (const TPoint& p : points)
-                            devicePoints.push_back(
-                                TPoint{Owner.ToDevice(p.x), Owner.ToDevice(p.y)});
-                }
-            }
-        });
-    }
-
-    size_t Count() const override { return FCount; }
-    bool Item(size_t I, std::span<const TPoint>& Points, TColor& PenColor) const override
-    {
-        if (!FDrawn[I])
-            return false;
-        const std::vector<TPoint>& piece = FPieces[I / PassGrain];
-        const size_t end =
-            (I + 1) % PassGrain == 0 || I + 1 == FCount ? piece.size() : FOffsets[I + 1];
-        Points = std::span<const TPoint>(piece).subspan(FOffsets[I], end - FOffsets[I]);
-        PenColor = FColors[I];
-        return true;
-    }
-    void Prefetch(size_t I) const override
-    {
-        if (I < FCount)
-            __builtin_prefetch(FPieces[I / PassGrain].data() + FOffsets[I]);
-    }
-
-  private:
-    size_t FCount;
-    // Where each polygon's points begin in its piece's.
-    std::vector<size_t> FOffsets;
-    std::vector<TColor> FColors;
-    std::vector<uint8_t> FDrawn;
-    std::vector<std::vector<TPoint>> FPieces;
-};
-
-void TCanvas::Polygons(const TPolygonList& List, int32_t /*Threads*/)
-{
-    std::span<const TPoint> points;
-    TColor color;
-    for (size_t i = 0; i < List.Count(); ++i)
-        if (List.Item(i, points, color)) {
-            if (Pen.Color != color)
-                Pen.Color = color;
-            Polygon(points);
-        }
-}
 
 // --- the raster canvas ---------------------------------------------------------------
 
@@ -282,25 +212,24 @@ void TRasterCanvas::Polygon(std::span<const TPoint> points)
 }
 
 // Large lists on the fast path are drawn in horizontal bands, one band per task.
-void TRasterCanvas::Polygons(const TPolygonList& List, int32_t Threads)
+void TRasterCanvas::Polygons(const TPolygonList& List, const TWorkers& Workers)
 {
-    if (Threads < 2 || List.Count() < 2 * PassGrain || !FFast.Takes(Pen) || !Pixels().Bits) {
-        TCanvas::Polygons(List, Threads);
+    if (!Workers.Parallel() || List.Count() < 2 * PassGrain || !FFast.Takes(Pen) ||
+        !Pixels().Bits) {
+        TCanvas::Polygons(List, Workers);
         return;
     }
     std::optional<TColor> last;
     try {
-        if (!FWorkers || FWorkers->Count() != Threads)
-            FWorkers = std::make_unique<TWorkers>(Threads);
         if (FOwner.Ratio == 1)
-            last = FFast.Polygons(Pixels(), Brush, List, *FWorkers);
+            last = FFast.Polygons(Pixels(), Brush, List, Workers);
         else
-            last = FFast.Polygons(Pixels(), Brush, TDevicePolygons(List, FOwner, *FWorkers),
-                                  *FWorkers);
+            last = FFast.Polygons(Pixels(), Brush, TDevicePolygons(List, FOwner.Ratio, Workers),
+                                  Workers);
     } catch (const std::bad_alloc&) {
         // No room to sort the polygons into bands: drawn one by one instead, over whatever
         // the bands drew, which the same polygons in the same order paint over again.
-        TCanvas::Polygons(List, 1);
+        TCanvas::Polygons(List, Workers);
         return;
     }
     if (last) {
@@ -464,15 +393,6 @@ void TBitmap::Assign(const TBitmap& other)
 void TBitmap::SetOnChange(std::function<void()> onChange)
 {
     d->OnChange = std::move(onChange);
-}
-
-bool FastRasterEnabled(const TBitmap& bitmap)
-{
-    return TBitmapImpl::Of(bitmap).Canvas.FastPath().Enabled();
-}
-void SetFastRasterEnabled(TBitmap& bitmap, bool enabled)
-{
-    TBitmapImpl::Of(bitmap).Canvas.FastPath().SetEnabled(enabled);
 }
 
 }  // namespace graph3d::platform
