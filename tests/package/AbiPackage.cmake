@@ -4,13 +4,7 @@
 # BUILD_DIR, PREFIX, CONSUMER_PROJECT, CONSUMER_DIR, CONSUMER_SOURCE, GENERATOR, BUILD_TYPE,
 # CXX_COMPILER, SANITIZE, WARNINGS_AS_ERRORS.
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
-    ERROR_VARIABLE output)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${ARGN} failed:\n${output}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Run.cmake)
 
 # The libraries alone, shared, installed into PREFIX.
 function(install_libraries padding)

@@ -3,13 +3,7 @@
 # that what is installed runs from there without LD_LIBRARY_PATH. Arguments: SOURCE_DIR,
 # BUILD_DIR, PREFIX, GENERATOR, BUILD_TYPE, CXX_COMPILER, SANITIZE, WARNINGS_AS_ERRORS.
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
-    ERROR_VARIABLE output)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${ARGN} failed:\n${output}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Run.cmake)
 
 # A default configure, on a machine without GoogleTest and Google Benchmark, must succeed and
 # leave out what needs them.
