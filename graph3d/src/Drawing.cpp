@@ -10,48 +10,6 @@
 namespace graph3d
 {
 
-namespace
-{
-// The cells still to draw, farthest first (from the list's end down to Skip), with those
-// outside FirstLine..LastLine left out.
-class TCellsToDraw final : public TPolygonList
-{
-  public:
-    TCellsToDraw(const TCellStore& Store, int64_t Skip, int32_t FirstLine, int32_t LastLine)
-        : FStore(Store), FCount(static_cast<size_t>(static_cast<int64_t>(Store.size()) - Skip)),
-          FFirstLine(FirstLine), FLastLine(LastLine)
-    {
-    }
-
-    size_t Count() const override { return FCount; }
-
-    bool Item(size_t I, std::span<const TPoint>& Points, TColor& PenColor) const override
-    {
-        const TTrapeze& Cell = FStore[FStore.size() - 1 - I];
-        if (Cell.Line < FFirstLine || Cell.Line > FLastLine)
-            return false;
-        Points = Cell.Screen;
-        PenColor = Cell.Color;
-        return true;
-    }
-
-    void Prefetch(size_t I) const override
-    {
-        if (I < FCount) {
-            const TTrapeze& Cell = FStore[FStore.size() - 1 - I];
-            __builtin_prefetch(&Cell.Screen);
-            __builtin_prefetch(&Cell.Color);
-        }
-    }
-
-  private:
-    const TCellStore& FStore;
-    size_t FCount;
-    int32_t FFirstLine, FLastLine;
-};
-
-}  // namespace
-
 void TGraph3D::Paint()
 {
     d->DrawGraph(Canvas(), true);
@@ -147,7 +105,8 @@ void TGraph3D::TState::DrawTrapezes(TCanvas& ACanvas)
     const int64_t Skip = Round((100 - static_cast<Extended>(FViewPercentage)) * N / 100);
     if (Skip > N - 1)
         return;
-    ACanvas.Polygons(TCellsToDraw(FTrapezes, Skip, FFirstLine, FLastLine), *FWorkers);
+    ACanvas.Polygons(FTrapezes.FarthestFirst(static_cast<size_t>(Skip), FFirstLine, FLastLine),
+                     *FWorkers);
 }
 
 }  // namespace graph3d
