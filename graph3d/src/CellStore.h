@@ -128,9 +128,10 @@ class TCellStore::TFarthestFirst final : public TPolygonList
             __builtin_prefetch(&Cell.Color);
         }
     }
+    // The cells of the next batch are fetched while this one is drawn.
     size_t Items(size_t First, std::span<TEntry> Out) const override
     {
-        constexpr size_t Ahead = 16;
+        const size_t Ahead = Out.size();
         const size_t N = First < FCount ? std::min(Out.size(), FCount - First) : 0;
         for (size_t k = 0; k < N; ++k) {
             const size_t I = First + k;
