@@ -31,8 +31,6 @@ class TGraph3DInspector;
 class TCellStore
 {
   public:
-    using TDepthKey = graph3d::TDepthKey;
-
     // What the pass that places the cells also writes, when given: their colours in the
     // colouring, their distances from the eye (in place of Colour and SetDistances, each a
     // pass of its own over a large mesh).
@@ -42,9 +40,6 @@ class TCellStore
     };
 
     size_t size() const { return FOrder.size(); }
-    bool empty() const { return FOrder.empty(); }
-    // The I-th cell in depth order, nearest first once sorted.
-    const TTrapeze& operator[](size_t I) const { return FCells[FOrder[I].Cell]; }
 
     // Takes the mesh's cells, keys (which give the depth order until the next sort), ground
     // centroids and samples. Allocates nothing.
