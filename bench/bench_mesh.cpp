@@ -2,7 +2,7 @@
 // for the demonstration surface and a 1000 × 1000 grid.
 
 #include "BenchPictures.h"
-#include "support/Inspector.h"
+#include "Inspector.h"
 
 #include <benchmark/benchmark.h>
 

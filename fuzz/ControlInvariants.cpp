@@ -1,5 +1,5 @@
 #include "ControlInvariants.h"
-#include "support/Inspector.h"
+#include "Inspector.h"
 
 #include "FuzzCheck.h"
 

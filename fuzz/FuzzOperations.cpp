@@ -2,7 +2,7 @@
 // checking what the control promises about its result or its error.
 
 #include "GraphFuzzer.h"
-#include "support/Inspector.h"
+#include "Inspector.h"
 
 #include "ControlInvariants.h"
 #include "FuzzCheck.h"
@@ -225,10 +225,11 @@ void TGraphFuzzer::SetPan()
 void TGraphFuzzer::SetIsodose()
 {
     const uint8_t kind = FIn.Byte();
-    const auto index = static_cast<uint8_t>(kind < 200 ? kind % 10 : kind);
+    // Mostly a band; else an index from -532 to 513, beyond a byte's range both ways.
+    const int index = kind < 200 ? kind % 10 : (kind - 228) * 19;
     const TColor color = FIn.Color();
     const float percentage = FIn.Float();
-    if (index >= 10)
+    if (index < 0 || index >= 10)
         ExpectError([&] { FGraph->SetIsodose(index, color, percentage); },
                     "Isodose-index must be between 0 and 9");
     if (percentage < 0 || percentage > 100)
@@ -331,9 +332,10 @@ void TGraphFuzzer::SetText()
 
 void TGraphFuzzer::SetViewPercentage()
 {
-    const auto value = static_cast<int8_t>(FIn.Byte());
+    // From -384 to 381: the whole value is held, not its low byte.
+    const int value = static_cast<int8_t>(FIn.Byte()) * 3;
     FGraph->SetViewPercentage(value);
-    FuzzCheck(FGraph->GetViewPercentage() == std::clamp<int8_t>(value, 1, 100),
+    FuzzCheck(FGraph->GetViewPercentage() == std::clamp(value, 1, 100),
               "the view percentage is not the value held within 1..100");
 }
 
@@ -355,7 +357,11 @@ void TGraphFuzzer::SetFixedRange()
 
 void TGraphFuzzer::SetScrollSpeed()
 {
-    FGraph->SetScrollSpeed(FIn.Byte());
+    // From -384 to 381, held within 0..255.
+    const int value = static_cast<int8_t>(FIn.Byte()) * 3;
+    FGraph->SetScrollSpeed(value);
+    FuzzCheck(FGraph->GetScrollSpeed() == std::clamp(value, 0, 255),
+              "the scroll speed is not the value held within 0..255");
 }
 
 void TGraphFuzzer::SetMouseControl()
@@ -567,19 +573,11 @@ void TGraphFuzzer::CallStep()
         TGraph3DInspector(*FGraph).DrawAllAxes(inAxesColor);
         break;
     case 8:
-        TGraph3DInspector(*FGraph).DrawAxisX(inAxesColor, style, FCanvas);
-        break;
     case 9:
-        TGraph3DInspector(*FGraph).DrawAxisY(inAxesColor, style, FCanvas);
-        break;
     case 10:
-        TGraph3DInspector(*FGraph).DrawAxisZ(inAxesColor, style, FCanvas);
-        break;
     case 11:
-        TGraph3DInspector(*FGraph).DrawEdgeX(inAxesColor, style, FCanvas);
-        break;
-    case 12:
-        TGraph3DInspector(*FGraph).DrawEdgeY(inAxesColor, style, FCanvas);
+    case 12:  // one of the five axis lines
+        TGraph3DInspector(*FGraph).DrawAxis(step - 8, inAxesColor, style, FCanvas);
         break;
     case 13:
         TGraph3DInspector(*FGraph).DrawFrame(FCanvas);

@@ -1,5 +1,5 @@
 #include "GraphFuzzer.h"
-#include "support/Inspector.h"
+#include "Inspector.h"
 
 #include "ControlInvariants.h"
 #include "FuzzCheck.h"

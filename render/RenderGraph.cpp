@@ -16,6 +16,7 @@
 
 namespace graph3d::render
 {
+using namespace graph3d::platform;
 
 namespace
 {

@@ -3,8 +3,8 @@
 // back; a rebuild holds no old mesh while it allocates the new one; indexed accessors check
 // their index.
 
+#include "Inspector.h"
 #include "support/AllocationFailure.h"
-#include "support/Inspector.h"
 
 #include <graph3d/Graph3D.h>
 

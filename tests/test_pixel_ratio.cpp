@@ -4,6 +4,7 @@
 
 #include "FastRaster.h"
 #include "PainterCanvas.h"
+#include "RasterAccess.h"
 #include "support/DemoGraph.h"
 
 #include <graph3d/Graph3D.h>

@@ -11,7 +11,7 @@
 // the room the check found.
 
 #include "Workers.h"
-#include "support/Inspector.h"
+#include "Inspector.h"
 
 #include <graph3d/Graph3D.h>
 

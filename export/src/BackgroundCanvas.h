@@ -47,9 +47,9 @@ class TBackgroundCanvas final : public TCanvas
         FPenPos = FInner.PenPos();
     }
     void Polygon(std::span<const TPoint> points) override { Pass().Polygon(points); }
-    void Polygons(const TPolygonList& list, int32_t threads) override
+    void Polygons(const TPolygonList& list, const TWorkers& workers) override
     {
-        Pass().Polygons(list, threads);
+        Pass().Polygons(list, workers);
         Pen = FInner.Pen;  // the colour of the last polygon drawn
     }
     void TextOut(int32_t x, int32_t y, const std::string& text) override

@@ -3,6 +3,7 @@
 // samples, as a mesh of four-cornered cells in parallel projection, with axes, colour
 // bands, a water level, mouse rotation, line scrolling and bitmap copies.
 
+#include <graph3d/Graph3DApi.h>
 #include <graph3d/platform/Controls.h>
 #include <graph3d/platform/Graphics.h>
 #include <graph3d/platform/SysUtils.h>
@@ -21,16 +22,8 @@
 
 namespace graph3d
 {
-class TCellStore;  // private to the library
-struct TView;
+struct TLineSamples;  // private to the library
 }  // namespace graph3d
-namespace graph3d::platform
-{
-class TWorkers;  // private to the libraries
-}  // namespace graph3d::platform
-
-// The libraries are built with hidden visibility; what this header declares is their interface.
-#pragma GCC visibility push(default)
 
 namespace graph3d
 {
@@ -49,7 +42,7 @@ inline TPoint3D Point3D(float x, float y, float z)
 
 // One row of the surface: Count height samples at evenly spaced ground positions from
 // StartPoint to EndPoint (only their x and y are used).
-class TGraphLine : public TObject
+class GRAPH3D_API TGraphLine : public TObject
 {
   public:
     // Raises "Cannot create a TGraphLine with N value(s)" when N < 2.
@@ -69,7 +62,7 @@ class TGraphLine : public TObject
     TPoint3D EndPoint;
 
   private:
-    friend class TGraph3D;  // the mesh build reads the samples without a check per sample
+    friend struct TLineSamples;  // the mesh build reads the samples without a check per sample
 
     void CheckIndex(int32_t Index) const;
 
@@ -108,7 +101,7 @@ struct TGroundRange {
 enum TMouseControl : uint8_t { mcNone = 0, mcMove = 1, mcRotate = 2, mcZoom = 3 };
 enum TWaterMode : uint8_t { wmNone = 0, wmAbove = 1, wmBelow = 2 };
 
-class TGraph3D : public TCustomControl
+class GRAPH3D_API TGraph3D : public TCustomControl
 {
   public:
     explicit TGraph3D(TComponent* AOwner);
@@ -121,10 +114,10 @@ class TGraph3D : public TCustomControl
     // Data lines. AddLine takes ownership only when it accepts the line; a line of the
     // wrong length raises "Given line does not match: wrong length" and stays with the caller.
     void AddLine(std::unique_ptr<TGraphLine>&& Line);
-    int32_t LineCount() const { return static_cast<int32_t>(FLines.size()); }
+    int32_t LineCount() const;
     // Raises "Index out of bounds: I" for an index outside 0..LineCount-1.
     const TGraphLine& GetLine(int32_t Index) const;
-    int32_t GetLineLength() const { return FLineLength; }
+    int32_t GetLineLength() const;
     // Replaces the lines with a grid: Rows lines of Columns samples, taken row by row from
     // Samples, line k at y = k and sample i at x = i unless the ground ranges say otherwise.
     // The lines are made and added as AddLine adds them, with their messages; Samples must
@@ -140,46 +133,46 @@ class TGraph3D : public TCustomControl
 
     // The mesh.
     TTrapezeRange GetTrapezes() const;
-    bool GetMeshBuilt() const { return FMeshBuilt; }
-    TPoint3D GetCentre() const { return FCentre; }
-    bool GetFixedScale() const { return FFixedScale; }
-    void SetFixedScale(bool Value) { FFixedScale = Value; }
-    float GetFixedZMin() const { return FFixedZMin; }
-    void SetFixedZMin(float Value) { FFixedZMin = Value; }
-    float GetFixedZMax() const { return FFixedZMax; }
-    void SetFixedZMax(float Value) { FFixedZMax = Value; }
+    bool GetMeshBuilt() const;
+    TPoint3D GetCentre() const;
+    bool GetFixedScale() const;
+    void SetFixedScale(bool Value);
+    float GetFixedZMin() const;
+    void SetFixedZMin(float Value);
+    float GetFixedZMax() const;
+    void SetFixedZMax(float Value);
 
     // The view.
     int32_t GetTheta() const;
     void SetTheta(int32_t Value);
     int32_t GetPhi() const;
     void SetPhi(int32_t Value);
-    float GetZoomX() const { return FZoomX; }
+    float GetZoomX() const;
     void SetZoomX(float Value);
-    float GetZoomY() const { return FZoomY; }
+    float GetZoomY() const;
     void SetZoomY(float Value);
-    TPoint GetPan() const { return FPan; }
+    TPoint GetPan() const;
     void SetPan(TPoint P);
-    TPoint GetOrigin() const { return FOrigin; }
-    TPoint3D GetEye() const { return FEye; }
-    float GetScaleX() const { return FScaleX; }
-    float GetScaleY() const { return FScaleY; }
+    TPoint GetOrigin() const;
+    TPoint3D GetEye() const;
+    float GetScaleX() const;
+    float GetScaleY() const;
     void Centre();
 
     // Colouring.
-    TColor GetDataColor() const { return FDataColor; }
+    TColor GetDataColor() const;
     void SetDataColor(TColor Value);
-    TColor GetAxesColor() const { return FAxesColor; }
+    TColor GetAxesColor() const;
     void SetAxesColor(TColor Value);
-    bool GetUseColors() const { return FUseColors; }
+    bool GetUseColors() const;
     void SetUseColors(bool Value);
-    // Raises "Isodose-index must be between 0 and 9" or
+    // Raises "Isodose-index must be between 0 and 9" for an index outside 0..9 or
     // "Isodose-percentage must be betwenn 0 and 100"; Color clNone keeps the band's colour.
-    void SetIsodose(uint8_t Index, TColor Color, float Percentage);
+    void SetIsodose(int Index, TColor Color, float Percentage);
     // Raises "Index out of bounds: I" for an index outside 0..9.
     const TIsodose& GetIsodose(int32_t Index) const;
-    TWaterMode GetWaterMode() const { return FWaterMode; }
-    float GetWaterLevel() const { return FWaterLevel; }
+    TWaterMode GetWaterMode() const;
+    float GetWaterLevel() const;
     // Always acts; raises "Waterlevel-percentage must be betwenn 0 and 100" and changes nothing
     // for a level outside 0..100.
     void SetWaterLevel(TWaterMode Mode, float Percentage);
@@ -188,41 +181,43 @@ class TGraph3D : public TCustomControl
     void Paint() override;
     void ClearPlot();
 
-    bool GetShowFrame() const { return FShowFrame; }
+    bool GetShowFrame() const;
     void SetShowFrame(bool Value);
-    bool GetDrawAxes() const { return FDrawAxes; }
+    bool GetDrawAxes() const;
     void SetDrawAxes(bool Value);
-    bool GetDrawHiddenLines() const { return FDrawHiddenLines; }
+    bool GetDrawHiddenLines() const;
     void SetDrawHiddenLines(bool Value);
     TFont& GetFont();
     void SetFont(const TFont& F);
-    const std::string& GetCaption() const { return FCaption; }
+    const std::string& GetCaption() const;
     void SetCaption(const std::string& Value);
-    const std::string& GetLabelX() const { return FLabelX; }
+    const std::string& GetLabelX() const;
     void SetLabelX(const std::string& Value);
-    const std::string& GetLabelY() const { return FLabelY; }
+    const std::string& GetLabelY() const;
     void SetLabelY(const std::string& Value);
-    const std::string& GetLabelZ() const { return FLabelZ; }
+    const std::string& GetLabelZ() const;
     void SetLabelZ(const std::string& Value);
-    int8_t GetViewPercentage() const { return FViewPercentage; }
-    void SetViewPercentage(int8_t Value);
-    int32_t GetFirstLine() const { return FFirstLine; }
+    int8_t GetViewPercentage() const;
+    // Held within 1..100, whatever the value.
+    void SetViewPercentage(int Value);
+    int32_t GetFirstLine() const;
     void SetFirstLine(int32_t Value);
-    int32_t GetLastLine() const { return FLastLine; }
+    int32_t GetLastLine() const;
     void SetLastLine(int32_t Value);
 
     // Line scrolling.
     void StartScrolling();
     void StopScrolling();
-    bool GetScrolling() const { return FScrolling; }
-    int32_t GetScrollIndex() const { return FScrollIndex; }
-    uint8_t GetScrollSpeed() const { return FScrollSpeed; }
-    void SetScrollSpeed(uint8_t Value) { FScrollSpeed = Value; }
-    bool GetIncrementalScroll() const { return FIncrementalScroll; }
-    void SetIncrementalScroll(bool Value) { FIncrementalScroll = Value; }
+    bool GetScrolling() const;
+    int32_t GetScrollIndex() const;
+    uint8_t GetScrollSpeed() const;
+    // Held within 0..255, whatever the value.
+    void SetScrollSpeed(int Value);
+    bool GetIncrementalScroll() const;
+    void SetIncrementalScroll(bool Value);
 
     // Mouse interaction.
-    TMouseControl GetMouseControl() const { return FMouseControl; }
+    TMouseControl GetMouseControl() const;
     void SetMouseControl(TMouseControl Value);
 
     // The threads that share the work on large grids inside each call: by default the cores
@@ -242,99 +237,10 @@ class TGraph3D : public TCustomControl
   private:
     friend class TGraph3DInspector;  // the tests' and the fuzz target's way in
 
-    // The steps of building, viewing and drawing the picture, in the order they run.
-    void BuildTrapezes();
-    void CalcScale();
-    TView View() const;
-    TPoint Project(const TPoint3D& P) const;
-    void CalcEyePoint();
-    static float Distance2D(const TPoint3D& A, const TPoint3D& B);
-    void SortTrapezes();
-    void SortKeys();
-    void SetCellDistances();
-    void ProjectTrapezes();
-    // The projection's pass over the cells also writes their colours and their distances
-    // when asked, in place of AssignColors and SetCellDistances, also when it fails.
-    void ProjectTrapezes(bool WithColors, bool WithDistances);
-    void AssignColors();
-    TColor CellColor(const TTrapeze& Cell) const;
-    void Recalculate();
-    void DrawGraph(TCanvas& ACanvas, bool FireAfterDraw);
-    void ClearCanvas(TCanvas& ACanvas);
-    void DrawFrame(TCanvas& ACanvas);
-    void EraseFrame(TCanvas& ACanvas);
-    void DrawCaption(TCanvas& ACanvas);
-    void DrawAxisX(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    void DrawAxisY(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    void DrawAxisZ(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    void DrawEdgeX(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    void DrawEdgeY(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    void DrawAllAxes(bool InAxesColor);
-    void DrawTrapezes(TCanvas& ACanvas);
-    bool MouseInside() const;
-    void DrawScrollStep();
-    void FreeTrapezes();
-
-    void WMSize(TMessage& Message);
-    void WMLButtonDown(TMessage& Message);
-    void WMMouseMove(TMessage& Message);
-    void WMLButtonUp(TMessage& Message);
-    void DrawAxisLine(const TPoint3D& From, const TPoint3D& To, const std::string* Label,
-                      int32_t LabelDx, bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    float ClampToWater(float z) const;
-    // Calls a handler in place (the event holds on to it while it runs, so the handler may
-    // reassign the event or destroy the control and with it the event), then tells the host
-    // (which may pass the event on as a Qt signal); answers whether the control is still there.
-    bool Fire(const TNotifyEvent& Event, TControlNotification Notification);
-
-    // True while the control exists. The loops and the handler calls keep a reference, so
-    // that after a handler or a message pump destroyed the control they return untouched.
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
-
-    int32_t FLineLength;
-    std::vector<std::unique_ptr<TGraphLine>> FLines;
-    std::unique_ptr<TCellStore> FTrapezes;
-    std::unique_ptr<platform::TWorkers> FWorkers;
-    TPoint3D FCentre;
-    bool FMeshBuilt;
-    float FTheta = 0;
-    float FPhi = 0;
-    TPoint FPan;
-    float FCosTheta = 0, FSinTheta = 0, FCosPhi = 0, FSinPhi = 0;
-    float FScaleX, FScaleY;
-    int8_t FViewPercentage;
-    TPoint3D FEye;
-    bool FSizeChanged = false, FPanChanged = false, FAngleChanged = false;
-    bool FWaterChanged = false, FColorsChanged = false;
-    TPoint FOrigin;
-    TMouseControl FMouseControl = mcNone;
-    TPoint FLastMouse;
-    bool FMouseDown = false;
-    bool FPreviewShown = false;
-    bool FScrolling = false;
-    bool FScrollInterrupted = false;
-    int32_t FScrollIndex = 0;
-    uint8_t FScrollSpeed = 0;
-    bool FIncrementalScroll = true;
-    std::string FCaption;
-    std::string FLabelX, FLabelY;
-    std::string FLabelZ;
-    TColor FAxesColor;
-    TColor FDataColor;
-    bool FShowFrame;
-    bool FDrawAxes;
-    bool FDrawHiddenLines;
-    float FZoomX, FZoomY;
-    int32_t FFirstLine, FLastLine;
-    bool FUseColors;
-    std::array<TIsodose, 10> FIsodoses;
-    TWaterMode FWaterMode = wmNone;
-    float FWaterLevel = 0;
-    bool FFixedScale = false;
-    float FFixedZMin = 0, FFixedZMax = 0;
-    std::string FLabelZBase;
+    // Everything else: the fields, the pipeline's steps and its stages, private to the
+    // library, so that a change inside them changes nothing a program was compiled against.
+    struct TState;
+    std::unique_ptr<TState> d;
 };
 
 }  // namespace graph3d
-
-#pragma GCC visibility pop

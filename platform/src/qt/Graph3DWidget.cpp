@@ -16,6 +16,8 @@
 namespace graph3d
 {
 
+using namespace platform;
+
 namespace
 {
 

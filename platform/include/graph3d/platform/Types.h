@@ -1,6 +1,8 @@
 #pragma once
 // Basic value types shared by the platform layer and the controls built on it.
 
+#include <graph3d/platform/PlatformApi.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -8,13 +10,10 @@
 #include <type_traits>
 #include <utility>
 
-// The libraries are built with hidden visibility; what this header declares is their interface.
-#pragma GCC visibility push(default)
-
 namespace graph3d::platform
 {
 
-class TObject
+class GRAPH3D_PLATFORM_API TObject
 {
   public:
     virtual ~TObject() = default;
@@ -143,14 +142,35 @@ constexpr bool IsSystemColor(TColor c)
 }
 
 // Resolves a system colour through the platform's palette; plain colours come back unchanged.
-TColor ColorToRGB(TColor c);
+GRAPH3D_PLATFORM_API TColor ColorToRGB(TColor c);
 
 }  // namespace graph3d::platform
 
+// The names the control's interface takes and gives, also as graph3d::... (see the README).
 namespace graph3d
 {
-// The control and the programs built on it use the platform layer's names as their own.
-using namespace platform;
+using platform::clBlack;
+using platform::clBlue;
+using platform::clBtnFace;
+using platform::clBtnHighlight;
+using platform::clBtnShadow;
+using platform::clGreen;
+using platform::clMaroon;
+using platform::clNone;
+using platform::clRed;
+using platform::clSystemColor;
+using platform::clWhite;
+using platform::clWindow;
+using platform::clWindowText;
+using platform::clYellow;
+using platform::ColorToRGB;
+using platform::IsSystemColor;
+using platform::Point;
+using platform::Rect;
+using platform::RGB;
+using platform::TColor;
+using platform::TNotifyEvent;
+using platform::TObject;
+using platform::TPoint;
+using platform::TRect;
 }  // namespace graph3d
-
-#pragma GCC visibility pop

@@ -338,11 +338,11 @@ bool TFastCanvasPath::Takes(const TPen& pen) const
     return FEnabled && pen.Style == psSolid && pen.Width <= 1;
 }
 
-uint32_t TFastCanvasPath::Resolve(TResolved& resolved, TColor color)
+uint32_t TFastCanvasPath::Resolve(TResolved& resolved, TColor color) const
 {
     if (resolved.Color != color) {
         resolved.Color = color;
-        resolved.Pixel = PixelOf(ColorToRGB(color));
+        resolved.Pixel = PixelOf(FResolve(color));
     }
     return resolved.Pixel;
 }
@@ -381,10 +381,10 @@ namespace
 class TPenPixels
 {
   public:
-    TPenPixels()
+    explicit TPenPixels(TColorResolver resolve)
     {
         for (size_t k = 0; k < FSystem.size(); ++k)
-            FPixels[k] = PixelOf(ColorToRGB(FSystem[k]));
+            FPixels[k] = PixelOf(resolve(FSystem[k]));
     }
 
     uint32_t operator()(TColor color) const
@@ -394,7 +394,7 @@ class TPenPixels
         for (size_t k = 0; k < FSystem.size(); ++k)
             if (FSystem[k] == color)
                 return FPixels[k];
-        return PixelOf(clBlack);  // as ColorToRGB resolves a system colour it does not know
+        return PixelOf(clBlack);  // as the palette resolves a system colour it does not know
     }
 
   private:
@@ -527,9 +527,9 @@ std::optional<TColor> TFastCanvasPath::Polygons(const TPixelBuffer& target, cons
 
     // Then each band draws what reaches it, piece after piece, so in the list's order.
     const std::optional<uint32_t> fill =
-        brush.Style == bsSolid ? std::optional<uint32_t>(PixelOf(ColorToRGB(brush.Color)))
+        brush.Style == bsSolid ? std::optional<uint32_t>(PixelOf(FResolve(brush.Color)))
                                : std::nullopt;
-    const TPenPixels penPixels;
+    const TPenPixels penPixels(FResolve);
     workers.For(bandCount, 1, [&](size_t firstBand, size_t endBand) {
         TFastRaster raster;
         TDevicePoints device(scale);

@@ -23,6 +23,7 @@
 
 #include <graph3d/platform/Graphics.h>
 #include <graph3d/platform/Types.h>
+#include "DevicePolygons.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,31 +79,24 @@ class TFastRaster
     std::vector<int64_t> FCrossings;
 };
 
-// A bitmap's coordinates in device pixels, at its pixel ratio: the device pixel where the
-// coordinate v begins, kept within the integers.
+// A bitmap's coordinates in device pixels, at its pixel ratio.
 struct TDeviceScale {
     double Ratio = 1;
 
-    int32_t operator()(int32_t v) const
-    {
-        constexpr int64_t Lowest = std::numeric_limits<int32_t>::min();
-        constexpr int64_t Highest = std::numeric_limits<int32_t>::max();
-        if (Ratio == 1)
-            return v;
-        // Whole ratios, the usual ones, in integers: this runs for every point drawn.
-        if (const auto whole = static_cast<int64_t>(Ratio); whole == Ratio)
-            return static_cast<int32_t>(std::clamp(v * whole, Lowest, Highest));
-        const double device = std::floor(v * Ratio + 0.5);
-        return static_cast<int32_t>(std::clamp<double>(device, Lowest, Highest));
-    }
+    int32_t operator()(int32_t v) const { return ToDevicePixel(v, Ratio); }
 };
+
+// A colour as a plain colour: the system colours through the palette of whoever draws.
+using TColorResolver = TColor (*)(TColor);
 
 // What a raster canvas asks of the fast path. It takes a primitive when it is on (as it is
 // unless switched off) and the pen is solid and one pixel wide, and resolves a colour only
-// when it changes.
+// when it changes, with the resolver it was given.
 class TFastCanvasPath
 {
   public:
+    explicit TFastCanvasPath(TColorResolver resolve) : FResolve(resolve) {}
+
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool enabled) { FEnabled = enabled; }
     // False when the primitive is left to the caller.
@@ -129,18 +123,13 @@ class TFastCanvasPath
         std::optional<TColor> Color;
         uint32_t Pixel = 0;
     };
-    static uint32_t Resolve(TResolved& resolved, TColor color);
+    uint32_t Resolve(TResolved& resolved, TColor color) const;
 
+    TColorResolver FResolve;
     bool FEnabled = true;
     TFastRaster FRaster;
     TResolved FPen;
     TResolved FBrush;
 };
-
-// Whether the bitmap's canvas uses the fast path (on for a new bitmap; a copy takes the
-// setting with the rest of the canvas state). Benchmarks and tests turn it off to draw the
-// same through QPainter.
-bool FastRasterEnabled(const TBitmap& bitmap);
-void SetFastRasterEnabled(TBitmap& bitmap, bool enabled);
 
 }  // namespace graph3d::platform

@@ -3,9 +3,7 @@
 
 #include <graph3d/platform/Graphics.h>
 
-// Before any Qt header: Qt's emit macro would break the task library's headers.
 #include "Workers.h"
-
 #include "qt/RasterCanvas.h"
 #include <graph3d/platform/SysUtils.h>
 #include <graph3d/qt/QtBridge.h>
@@ -41,8 +39,8 @@ QImage NewImage(int32_t width, int32_t height, double ratio, const QImage& previ
 {
     if (width <= 0 || height <= 0)
         return QImage();
-    const int32_t deviceWidth = TBitmap::Impl::ToDevice(width, ratio);
-    const int32_t deviceHeight = TBitmap::Impl::ToDevice(height, ratio);
+    const int32_t deviceWidth = ToDevicePixel(width, ratio);
+    const int32_t deviceHeight = ToDevicePixel(height, ratio);
     const std::string size = ratio == 1 ? IntToStr(width) + " x " + IntToStr(height)
                                         : IntToStr(deviceWidth) + " x " + IntToStr(deviceHeight);
     if (int64_t{deviceWidth} * deviceHeight * 4 > MaxBitmapBytes)
@@ -63,21 +61,9 @@ QImage NewImage(int32_t width, int32_t height, double ratio, const QImage& previ
 
 }  // namespace
 
-void TCanvas::Polygons(const TPolygonList& List, int32_t /*Threads*/)
-{
-    std::span<const TPoint> points;
-    TColor color;
-    for (size_t i = 0; i < List.Count(); ++i)
-        if (List.Item(i, points, color)) {
-            if (Pen.Color != color)
-                Pen.Color = color;
-            Polygon(points);
-        }
-}
-
 // --- the raster canvas ---------------------------------------------------------------
 
-TRasterCanvas::TRasterCanvas(TBitmap::Impl& owner) : FOwner(owner)
+TRasterCanvas::TRasterCanvas(TBitmapImpl& owner) : FOwner(owner)
 {
 }
 
@@ -226,21 +212,20 @@ void TRasterCanvas::Polygon(std::span<const TPoint> points)
 }
 
 // Large lists on the fast path are drawn in horizontal bands, one band per task.
-void TRasterCanvas::Polygons(const TPolygonList& List, int32_t Threads)
+void TRasterCanvas::Polygons(const TPolygonList& List, const TWorkers& Workers)
 {
-    if (Threads < 2 || List.Count() < 2 * PassGrain || !FFast.Takes(Pen) || !Pixels().Bits) {
-        TCanvas::Polygons(List, Threads);
+    if (!Workers.Parallel() || List.Count() < 2 * PassGrain || !FFast.Takes(Pen) ||
+        !Pixels().Bits) {
+        TCanvas::Polygons(List, Workers);
         return;
     }
     std::optional<TColor> last;
     try {
-        if (!FWorkers || FWorkers->Count() != Threads)
-            FWorkers = std::make_unique<TWorkers>(Threads);
-        last = FFast.Polygons(Pixels(), Brush, List, *FWorkers, TDeviceScale{FOwner.Ratio});
+        last = FFast.Polygons(Pixels(), Brush, List, Workers, TDeviceScale{FOwner.Ratio});
     } catch (const std::bad_alloc&) {
         // No room to sort the polygons into bands: drawn one by one instead, over whatever
         // the bands drew, which the same polygons in the same order paint over again.
-        TCanvas::Polygons(List, 1);
+        TCanvas::Polygons(List, Workers);
         return;
     }
     if (last) {
@@ -292,7 +277,7 @@ void TRasterCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const TR
 {
     if (sourceRect.Width() <= 0 || sourceRect.Height() <= 0)
         return;
-    TBitmap::Impl& sourceImpl = source.GetImpl();
+    TBitmapImpl& sourceImpl = TBitmapImpl::Of(source);
     QImage part = sourceImpl.Finished().copy(
         sourceImpl.Ratio == 1
             ? QRect(sourceRect.left, sourceRect.top, sourceRect.Width(), sourceRect.Height())
@@ -315,7 +300,7 @@ void TRasterCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const TR
 
 // --- the bitmap ----------------------------------------------------------------------
 
-TBitmap::TBitmap() : d(std::make_unique<Impl>())
+TBitmap::TBitmap() : d(std::make_unique<TBitmapImpl>())
 {
 }
 
@@ -404,15 +389,6 @@ void TBitmap::Assign(const TBitmap& other)
 void TBitmap::SetOnChange(std::function<void()> onChange)
 {
     d->OnChange = std::move(onChange);
-}
-
-bool FastRasterEnabled(const TBitmap& bitmap)
-{
-    return bitmap.GetImpl().Canvas.FastPath().Enabled();
-}
-void SetFastRasterEnabled(TBitmap& bitmap, bool enabled)
-{
-    bitmap.GetImpl().Canvas.FastPath().SetEnabled(enabled);
 }
 
 }  // namespace graph3d::platform
