@@ -10,8 +10,8 @@
 // could still take, between the control's check and the task library's start of a thread,
 // the room the check found.
 
-#include "Workers.h"
 #include "Inspector.h"
+#include "Workers.h"
 
 #include <graph3d/Graph3D.h>
 

@@ -21,9 +21,9 @@
 // - Outline of a polygon: the segments from each point to the next and from the last back
 //   to the first, drawn after the inside, so the fill never paints over the outline.
 
+#include "DevicePolygons.h"
 #include <graph3d/platform/Graphics.h>
 #include <graph3d/platform/Types.h>
-#include "DevicePolygons.h"
 
 #include <algorithm>
 #include <cmath>
