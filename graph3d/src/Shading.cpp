@@ -1,0 +1,98 @@
+// The light relative to the viewer, each cell's Lambert factor and the shaded colour.
+
+#include "Shading.h"
+
+#include "FastRound.h"
+
+#include <cmath>
+
+namespace graph3d
+{
+
+namespace
+{
+
+// The light is an addition of its own, so its angles convert exactly: 90 degrees is straight
+// from the eye, not a few hundred-thousandths beside it as with the view's 0.017453.
+constexpr Extended DegToRad = 3.141592653589793238462643383279502884L / 180;
+
+struct TVector {
+    Extended x, y, z;
+};
+
+TVector Minus(const TPoint3D& A, const TPoint3D& B)
+{
+    return TVector{static_cast<Extended>(A.x) - B.x, static_cast<Extended>(A.y) - B.y,
+                   static_cast<Extended>(A.z) - B.z};
+}
+
+TVector Cross(const TVector& A, const TVector& B)
+{
+    return TVector{A.y * B.z - A.z * B.y, A.z * B.x - A.x * B.z, A.x * B.y - A.y * B.x};
+}
+
+Extended Dot(const TVector& A, const TVector& B)
+{
+    return A.x * B.x + A.y * B.y + A.z * B.z;
+}
+
+TVector Unit(const TVector& V)
+{
+    const Extended Length = std::sqrt(Dot(V, V));
+    return TVector{V.x / Length, V.y / Length, V.z / Length};
+}
+
+uint32_t ScaledChannel(uint32_t Channel, Extended Factor)
+{
+    const int64_t v = FastRound(static_cast<Extended>(Channel) * Factor);
+    return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+}  // namespace
+
+void CheckLight(float Azimuth, float Elevation)
+{
+    if (!(Azimuth >= 0 && Azimuth <= 360))
+        throw Exception("Light azimuth must be between 0 and 360");
+    if (!(Elevation >= -90 && Elevation <= 90))
+        throw Exception("Light elevation must be between -90 and 90");
+}
+
+TLight LightFor(float CosTheta, float SinTheta, float CosPhi, float SinPhi, float Azimuth,
+                float Elevation)
+{
+    // The screen's right and up in the cube, as the projection maps them, and the eye's
+    // side, as the eye point lies from the centre.
+    const Extended ct = CosTheta, st = SinTheta, cp = CosPhi, sp = SinPhi;
+    const TVector Right = Unit(TVector{st, -ct, 0});
+    const TVector Up = Unit(TVector{ct * sp, st * sp, cp});
+    const TVector Eye = Unit(TVector{cp * ct, cp * st, -sp});
+    const Extended a = Azimuth * DegToRad, e = Elevation * DegToRad;
+    const Extended Across = std::cos(e) * std::sin(a), Upward = std::cos(e) * std::cos(a);
+    const Extended Towards = std::sin(e);
+    const TVector L = Unit(TVector{Across * Right.x + Upward * Up.x + Towards * Eye.x,
+                                   Across * Right.y + Upward * Up.y + Towards * Eye.y,
+                                   Across * Right.z + Upward * Up.z + Towards * Eye.z});
+    return TLight{L.x, L.y, L.z, Eye.x, Eye.y, Eye.z};
+}
+
+Extended ShadeFactor(const TLight& Light, const TPoint3D (&Corners)[4])
+{
+    const TVector n = Cross(Minus(Corners[2], Corners[0]), Minus(Corners[3], Corners[1]));
+    const Extended Length = std::sqrt(Dot(n, n));
+    if (Length == 0)
+        return AmbientLight;
+    Extended Lit = Dot(n, TVector{Light.Lx, Light.Ly, Light.Lz}) / Length;
+    if (Dot(n, TVector{Light.Ex, Light.Ey, Light.Ez}) < 0)
+        Lit = -Lit;
+    return AmbientLight + DiffuseLight * (Lit > 0 ? Lit : 0);
+}
+
+TColor ShadeColor(TColor Color, Extended Factor)
+{
+    const TColor c = ColorToRGB(Color);
+    return RGB(ScaledChannel(c & 0xFF, Factor), ScaledChannel((c >> 8) & 0xFF, Factor),
+               ScaledChannel((c >> 16) & 0xFF, Factor));
+}
+
+}  // namespace graph3d
