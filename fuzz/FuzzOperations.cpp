@@ -573,19 +573,11 @@ void TGraphFuzzer::CallStep()
         TGraph3DInspector(*FGraph).DrawAllAxes(inAxesColor);
         break;
     case 8:
-        TGraph3DInspector(*FGraph).DrawAxisX(inAxesColor, style, FCanvas);
-        break;
     case 9:
-        TGraph3DInspector(*FGraph).DrawAxisY(inAxesColor, style, FCanvas);
-        break;
     case 10:
-        TGraph3DInspector(*FGraph).DrawAxisZ(inAxesColor, style, FCanvas);
-        break;
     case 11:
-        TGraph3DInspector(*FGraph).DrawEdgeX(inAxesColor, style, FCanvas);
-        break;
-    case 12:
-        TGraph3DInspector(*FGraph).DrawEdgeY(inAxesColor, style, FCanvas);
+    case 12:  // one of the five axis lines
+        TGraph3DInspector(*FGraph).DrawAxis(step - 8, inAxesColor, style, FCanvas);
         break;
     case 13:
         TGraph3DInspector(*FGraph).DrawFrame(FCanvas);

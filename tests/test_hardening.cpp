@@ -31,7 +31,7 @@ TEST(Hardening, ZLabelOfAnAxisPannedToTheIntegerLimitStaysBeyondIt)
     ASSERT_EQ(graph.GetOrigin().x, MaxInt);
 
     TRecordingCanvas canvas;
-    TGraph3DInspector(graph).DrawAxisZ(true, psSolid, canvas);
+    TGraph3DInspector(graph).DrawAxis(2, true, psSolid, canvas);  // the z axis
 
     const auto lines = canvas.Lines();
     const auto texts = canvas.Texts();

@@ -6,8 +6,12 @@
 
 #include <graph3d/Graph3D.h>
 
+#include "Colouring.h"
 #include "DepthSort.h"
 #include "Memory.h"
+#include "Mesh.h"
+#include "PlatformNames.h"
+#include "View.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,40 +25,68 @@ class TWorkers;
 namespace graph3d
 {
 
+class TGraph3DInspector;
+
 class TCellStore
 {
   public:
     using TDepthKey = graph3d::TDepthKey;
+
+    // What the pass that places the cells also writes, when given: their colours in the
+    // colouring, their distances from the eye (in place of Colour and SetDistances, each a
+    // pass of its own over a large mesh).
+    struct TAlso {
+        const TColouring* Colours = nullptr;
+        const TPoint3D* Eye = nullptr;
+    };
 
     size_t size() const { return FOrder.size(); }
     bool empty() const { return FOrder.empty(); }
     // The I-th cell in depth order, nearest first once sorted.
     const TTrapeze& operator[](size_t I) const { return FCells[FOrder[I].Cell]; }
 
-    // Takes cells whose keys and ground centroids were filled by the caller: Order holds
-    // the key {0, c} and Ground the centroid's x and y for each cell c. Allocates nothing.
-    void Assign(TUnfilledVector<TTrapeze>&& Cells, TUnfilledVector<TDepthKey>&& Order,
-                TUnfilledVector<float>&& Ground);
+    // Takes the mesh's cells, keys (which give the depth order until the next sort), ground
+    // centroids and samples. Allocates nothing.
+    void Assign(TMesh&& Mesh);
     // Empties the store and gives its memory back.
     void Clear();
-    // The depth order changed: the view hosts see is made anew when next asked for.
-    void OrderChanged() { FDepthViewStale = true; }
-    // The cells in depth order for hosts, made only when a host asks for them.
+
+    // The depth order as seen from the eye, nearest first: the keys take the cells' ground
+    // distances and are sorted; the cells are left as they are. A store of fewer than two
+    // cells has no order to find.
+    void SortFrom(const TPoint3D& Eye, const platform::TWorkers& Workers);
+    // Each cell's own distance from the eye, as the sort finds it from the ground centroids.
+    void SetDistances(const TPoint3D& Eye, const platform::TWorkers& Workers);
+    // Each cell's colour.
+    void Colour(const TColouring& Colouring, const platform::TWorkers& Workers);
+    // Each cell's screen outline in the view, with the heights clamped to the water, and what
+    // Also asks for. Each sample is projected once, all before any cell changes, so a failing
+    // projection leaves every outline as it was; an unknown water mode leaves them too.
+    void Place(const TView& View, const TWater& Water, const TAlso& Also,
+               const platform::TWorkers& Workers);
+    // What Also asks for, written on its own: when Place does not get to write it.
+    void WriteAlone(const TAlso& Also, const platform::TWorkers& Workers);
+
+    // The cells in depth order for hosts, made only when a host asks for them, valid until
+    // the order changes.
     TTrapezeRange DepthView() const;
+
+  private:
+    friend class TGraph3DInspector;  // the tests' way to the cells and their memory
+
+    void OrderChanged() { FDepthViewStale = true; }
 
     TUnfilledVector<TTrapeze> FCells;  // in the order the mesh built them
     TUnfilledVector<TDepthKey> FOrder;
     // The cells' centroids on the ground, x and y, in the store's order: all the sort reads,
     // an eighth of a pass over the cells.
     TUnfilledVector<float> FGround;
-
     // The normalised samples, line by line: the projection maps each once and hands the
     // screen points to the up to four cells that share it.
     TUnfilledVector<TPoint3D> FVertices;
     size_t FVertexRowLength = 0;  // samples per line when the mesh was built
     TUnfilledVector<TPoint> FVertexScreen;
 
-  private:
     mutable std::vector<std::reference_wrapper<const TTrapeze>> FDepthView;
     mutable bool FDepthViewStale = true;
 };

@@ -1,8 +1,8 @@
-// Height colouring: the data and axes colours, the ten colour bands, and each cell's colour
-// from the band its (water-clamped) centroid height falls in.
+// The control's colouring: the data and axes colours and the ten colour bands, the water
+// level's mode and height, and the step that colours the cells.
 
+#include "Colouring.h"
 #include "State.h"
-#include "Workers.h"
 
 namespace graph3d
 {
@@ -75,27 +75,14 @@ float TGraph3D::GetWaterLevel() const
     return d->FWaterLevel;
 }
 
-TColor TGraph3D::TState::CellColor(const TTrapeze& Cell) const
+TColouring TGraph3D::TState::Colouring() const
 {
-    if (!FUseColors)
-        return FDataColor;
-    const float z = ClampToWater(Cell.Centroid.z);
-    // The first band whose percentage is not exceeded; above every band, the last one.
-    size_t k = 0;
-    while (k < FIsodoses.size() && z > FIsodoses[k].Percentage)
-        ++k;
-    if (k == FIsodoses.size())
-        k = LastIsodose;
-    return FIsodoses[k].Color;
+    return TColouring{FUseColors, FDataColor, FIsodoses, Water()};
 }
 
 void TGraph3D::TState::AssignColors()
 {
-    auto& Cells = FTrapezes.FCells;
-    FWorkers->For(Cells.size(), PassGrain, [this, &Cells](size_t Begin, size_t End) {
-        for (size_t c = Begin; c < End; ++c)
-            Cells[c].Color = CellColor(Cells[c]);
-    });
+    FTrapezes.Colour(Colouring(), *FWorkers);
 }
 
 }  // namespace graph3d

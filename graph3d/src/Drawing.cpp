@@ -1,8 +1,9 @@
 // The full drawing and its primitives. Everything draws on the canvas passed in, so the
 // screen and a bitmap copy share one path; sizes always come from the control.
 
+#include "Axes.h"
 #include "State.h"
-#include "Workers.h"
+#include "View.h"
 
 #include <array>
 
@@ -67,35 +68,21 @@ void TGraph3D::TState::DrawGraph(TCanvas& ACanvas, bool FireAfterDraw)
 
     Recalculate();
 
-    struct TAxisProbe {
-        void (TState::*Draw)(bool, TPenStyle, TCanvas&);
-        // A point on the line; the line lies behind the surface when the data centre is
-        // nearer the eye than this point.
-        TPoint3D Probe;
-    };
-    // The five axis lines in the order they are always processed.
-    const TPoint3D& c = FCentre;
-    const std::array<TAxisProbe, 5> Axes{{
-        {&TGraph3D::TState::DrawAxisX, Point3D(c.x, 0, 0)},
-        {&TGraph3D::TState::DrawAxisY, Point3D(0, c.y, 0)},
-        {&TGraph3D::TState::DrawAxisZ, Point3D(0, 0, c.z)},
-        {&TGraph3D::TState::DrawEdgeX, Point3D(c.x, 100, 0)},
-        {&TGraph3D::TState::DrawEdgeY, Point3D(100, c.y, 0)},
-    }};
+    // Which axis lines lie behind the surface, all found before any is drawn.
     const float CentreDistance = Distance2D(FCentre, FEye);
-    std::array<bool, 5> Behind{};
-    for (size_t i = 0; i < Axes.size(); ++i)
-        Behind[i] = CentreDistance < Distance2D(Axes[i].Probe, FEye);
+    std::array<bool, AxisLines.size()> Behind{};
+    for (size_t i = 0; i < AxisLines.size(); ++i)
+        Behind[i] = CentreDistance < Distance2D(ProbeOf(AxisLines[i], FCentre), FEye);
 
     if (FDrawAxes)
-        for (size_t i = 0; i < Axes.size(); ++i)
+        for (size_t i = 0; i < AxisLines.size(); ++i)
             if (Behind[i])
-                (this->*Axes[i].Draw)(true, psDash, ACanvas);
+                DrawAxisLine(AxisLines[i], true, psDash, ACanvas);
     DrawTrapezes(ACanvas);
     if (FDrawAxes)
-        for (size_t i = 0; i < Axes.size(); ++i)
+        for (size_t i = 0; i < AxisLines.size(); ++i)
             if (!Behind[i])
-                (this->*Axes[i].Draw)(true, psSolid, ACanvas);
+                DrawAxisLine(AxisLines[i], true, psSolid, ACanvas);
 
     if (FShowFrame)
         DrawFrame(ACanvas);

@@ -107,16 +107,6 @@ void TGraph3D::FreeLines()
     graph3d::Release(d->FLines);
 }
 
-void TGraph3D::TState::FreeTrapezes()
-{
-    FTrapezes.Clear();
-}
-
-TTrapezeRange TGraph3D::GetTrapezes() const
-{
-    return d->FTrapezes.DepthView();
-}
-
 void TGraph3D::ClearAll()
 {
     FreeLines();

@@ -1,9 +1,7 @@
-// The trapeze mesh: the data lines normalised into the cube 0..100, the data centre, the
-// height range in the z label, and one cell per pair of neighbouring samples and lines.
+// The mesh build; see Mesh.h.
 
-#include "CellStore.h"
-#include "Memory.h"
-#include "State.h"
+#include "Mesh.h"
+
 #include "Workers.h"
 
 #include <algorithm>
@@ -244,6 +242,12 @@ TDataMeasure MeasureData(const std::vector<std::unique_ptr<TGraphLine>>& Lines,
     return TDataMeasure{{MinX, MaxX}, {MinY, MaxY}, {MinZ, MaxZ}, SumX, SumY, SumZ};
 }
 
+std::string NoRoomFor(size_t CellCount)
+{
+    return "Graph3D.BuildTrapezes: Not enough memory for " +
+           IntToStr(static_cast<int64_t>(CellCount)) + " cells";
+}
+
 std::string ZLabel(const std::string& Base, const TRange& Z)
 {
     return Base + " (" + FormatGeneral(Divide(static_cast<Extended>(Z.Max) - Z.Min, Pi), 0) +
@@ -316,165 +320,84 @@ void MakeCells(const TUnfilledVector<TPoint3D>& Vertices, size_t Lines, size_t L
 
 }  // namespace
 
-bool TGraph3D::GetMeshBuilt() const
-{
-    return d->FMeshBuilt;
-}
+// The room, made up front, and what the measure found for the cells to be made in.
+struct TMeshBuild::TRoom {
+    TMesh Mesh;
+    std::vector<const float*> Samples;
+    std::optional<TPositionRows> Rows;
+    std::optional<TDataMeasure> Measure;
+};
 
-TPoint3D TGraph3D::GetCentre() const
+TMeshBuild::TMeshBuild(const TLines& Lines, const TWorkers& Workers)
+    : FLines(Lines), FWorkers(Workers)
 {
-    return d->FCentre;
-}
-
-bool TGraph3D::GetFixedScale() const
-{
-    return d->FFixedScale;
-}
-
-void TGraph3D::SetFixedScale(bool Value)
-{
-    d->FFixedScale = Value;
-}
-
-float TGraph3D::GetFixedZMin() const
-{
-    return d->FFixedZMin;
-}
-
-void TGraph3D::SetFixedZMin(float Value)
-{
-    d->FFixedZMin = Value;
-}
-
-float TGraph3D::GetFixedZMax() const
-{
-    return d->FFixedZMax;
-}
-
-void TGraph3D::SetFixedZMax(float Value)
-{
-    d->FFixedZMax = Value;
-}
-
-void TGraph3D::TState::BuildTrapezes()
-{
-    if (Control.Designing())
-        return;
-    // The stale mesh is let go first, so that the new one never shares the memory with it. A
-    // build that fails therefore leaves the mesh empty and unbuilt (the next drawing builds
-    // it again), with the lines, the view and everything else as they were.
-    FreeTrapezes();
-    if (Control.LineCount() < 2)
-        return;
-
-    const auto Lines = static_cast<size_t>(Control.LineCount());
-    const auto Length = static_cast<size_t>(FLineLength);
-    const size_t CellCount = (Lines - 1) * (Length - 1);
-    const auto NoRoom = [CellCount] {
-        return "Graph3D.BuildTrapezes: Not enough memory for " +
-               IntToStr(static_cast<int64_t>(CellCount)) + " cells";
-    };
+    const size_t LineCount = Lines.size();
+    const auto Length = static_cast<size_t>(Lines.front()->GetCount());
+    const size_t CellCount = (LineCount - 1) * (Length - 1);
+    const auto NoRoom = [CellCount] { return NoRoomFor(CellCount); };
     if (CellCount > UINT32_MAX)  // the depth order numbers cells in 32 bits
         throw Exception(NoRoom());
 
-    // All the room the mesh and its drawing need is made before anything changes, so that
-    // running out of memory changes nothing; the later steps allocate nothing.
     // The large arrays are left unfilled here: the steps below write every element, each
     // piece on the thread that fills it.
-    TUnfilledVector<TTrapeze> Cells;
-    TUnfilledVector<TCellStore::TDepthKey> Order;
-    TUnfilledVector<float> Ground;
-    TUnfilledVector<TPoint3D> Vertices;
-    TUnfilledVector<TPoint> VertexScreen;
-    std::vector<const float*> Samples;
-    std::optional<TPositionRows> Rows;
     graph3d::OrNotEnoughMemory(
         [&] {
-            Cells.resize(CellCount);
-            Order.resize(CellCount);
-            Ground.resize(2 * CellCount);
-            Vertices.resize(Lines * Length);
-            VertexScreen.reserve(Lines * Length);
-            Samples.reserve(Lines);
-            Rows.emplace(Length);
+            FRoom = std::make_unique<TRoom>();
+            TMesh& Mesh = FRoom->Mesh;
+            Mesh.Cells.resize(CellCount);
+            Mesh.Order.resize(CellCount);
+            Mesh.Ground.resize(2 * CellCount);
+            Mesh.Vertices.resize(LineCount * Length);
+            Mesh.VertexScreen.reserve(LineCount * Length);
+            FRoom->Samples.reserve(LineCount);
+            FRoom->Rows.emplace(Length);
         },
         NoRoom);
-    for (const std::unique_ptr<TGraphLine>& Line : FLines)
-        Samples.push_back(TLineSamples::Of(*Line));
+    FRoom->Mesh.RowLength = Length;
+    for (const std::unique_ptr<TGraphLine>& Line : Lines)
+        FRoom->Samples.push_back(TLineSamples::Of(*Line));
+}
 
-    // Everything is built in locals and committed at the end, so a failure leaves the
-    // centre, the range and the labels as they were.
-    TDataMeasure Measure = MeasureData(FLines, Samples, *Rows);
-    const TRange &X = Measure.X, &Y = Measure.Y;
-    TRange& Z = Measure.Z;
+TMeshBuild::~TMeshBuild() = default;
 
+TMeshRange TMeshBuild::Measure(const TMeshScale& Scale, const std::string& LabelZBase)
+{
+    TDataMeasure Measure = MeasureData(FLines, FRoom->Samples, *FRoom->Rows);
     // Checked on the data, before a fixed range takes the place of the heights' range.
-    if (X.Empty() || Y.Empty() || Z.Empty())
+    if (Measure.X.Empty() || Measure.Y.Empty() || Measure.Z.Empty())
         throw Exception("Graph3D.BuildTrapezes: Bad values: no range");
 
-    const TRange Data = Z;
-    if (FFixedScale) {
-        Z.Min = FFixedZMin;
-        Z.Max = FFixedZMax;
+    TMeshRange Range;
+    Range.DataZMin = Measure.Z.Min;
+    Range.DataZMax = Measure.Z.Max;
+    if (Scale.Fixed) {
+        Measure.Z.Min = Scale.ZMin;
+        Measure.Z.Max = Scale.ZMax;
     }
-    std::string LabelZ =
-        graph3d::OrNotEnoughMemory([this, &Z] { return ZLabel(FLabelZBase, Z); }, NoRoom);
-    if (!FFixedScale) {
-        FFixedZMin = Data.Min;
-        FFixedZMax = Data.Max;
-    }
-    FLabelZ = std::move(LabelZ);
+    Range.LabelZ =
+        graph3d::OrNotEnoughMemory([&] { return ZLabel(LabelZBase, Measure.Z); },
+                                   [this] { return NoRoomFor(FRoom->Mesh.Cells.size()); });
+    FRoom->Measure = Measure;
+    return Range;
+}
 
+TMesh TMeshBuild::Make()
+{
+    const TDataMeasure& Measure = *FRoom->Measure;
+    const TRange &X = Measure.X, &Y = Measure.Y, &Z = Measure.Z;
     const TNormalisation Normalise{X.Min,          Y.Min,          Z.Min,
                                    ScaleFactor(X), ScaleFactor(Y), ScaleFactor(Z)};
 
-    const Extended N = static_cast<Extended>(Control.LineCount()) * FLineLength;
-    const TPoint3D Centre = Normalise(ToSingle(Measure.SumX / N), ToSingle(Measure.SumY / N),
-                                      ToSingle(Measure.SumZ / N));
+    TMesh& Mesh = FRoom->Mesh;
+    const size_t Length = Mesh.RowLength;
+    const Extended N = static_cast<Extended>(FLines.size()) * static_cast<Extended>(Length);
+    Mesh.Centre = Normalise(ToSingle(Measure.SumX / N), ToSingle(Measure.SumY / N),
+                            ToSingle(Measure.SumZ / N));
 
-    NormaliseSamples(FLines, Samples, Length, Normalise, *Rows, *FWorkers, Vertices);
-    MakeCells(Vertices, Lines, Length, *FWorkers, Cells, Order, Ground);
-
-    FTrapezes.Assign(std::move(Cells), std::move(Order), std::move(Ground));
-    FTrapezes.FVertices = std::move(Vertices);
-    FTrapezes.FVertexScreen = std::move(VertexScreen);
-    FTrapezes.FVertexRowLength = Length;
-    FCentre = Centre;
-    Control.SetLastLine(Control.LineCount() - 1);
-    FMeshBuilt = true;
-}
-
-void TCellStore::Assign(TUnfilledVector<TTrapeze>&& Cells, TUnfilledVector<TDepthKey>&& Order,
-                        TUnfilledVector<float>&& Ground)
-{
-    FCells = std::move(Cells);
-    FOrder = std::move(Order);
-    FGround = std::move(Ground);
-    OrderChanged();
-}
-
-void TCellStore::Clear()
-{
-    graph3d::Release(FCells);
-    graph3d::Release(FOrder);
-    graph3d::Release(FGround);
-    graph3d::Release(FVertices);
-    graph3d::Release(FVertexScreen);
-    FVertexRowLength = 0;
-    graph3d::Release(FDepthView);
-    OrderChanged();
-}
-
-TTrapezeRange TCellStore::DepthView() const
-{
-    if (FDepthViewStale) {
-        FDepthView.clear();
-        FDepthView.reserve(FOrder.size());
-        for (const TDepthKey& Key : FOrder)
-            FDepthView.emplace_back(FCells[Key.Cell]);
-        FDepthViewStale = false;
-    }
-    return FDepthView;
+    NormaliseSamples(FLines, FRoom->Samples, Length, Normalise, *FRoom->Rows, FWorkers,
+                     Mesh.Vertices);
+    MakeCells(Mesh.Vertices, FLines.size(), Length, FWorkers, Mesh.Cells, Mesh.Order, Mesh.Ground);
+    return std::move(Mesh);
 }
 
 }  // namespace graph3d

@@ -17,10 +17,14 @@ void TGraph3D::TState::Recalculate()
     const bool Colour = Rebuild || FColorsChanged || FWaterChanged;
     const bool Sort = Rebuild || FAngleChanged;
     const bool Place = Rebuild || FSizeChanged || FAngleChanged || FPanChanged || FWaterChanged;
-    // When the cells are projected, the same pass over them writes their colours and their
+    // When the cells are placed, the same pass over them writes their colours and their
     // distances: each pass over a large mesh costs as much as the memory it moves. A step
     // that fails first still leaves what the steps before it wrote.
-    bool Sorted = false, Placing = false;
+    const TColouring Colours = Colouring();
+    TCellStore::TAlso Also;
+    if (Colour)
+        Also.Colours = &Colours;
+    bool Placing = false;
     try {
         if (Colour && !Place)
             AssignColors();
@@ -30,22 +34,18 @@ void TGraph3D::TState::Recalculate()
             Control.Centre();
         if (Sort) {
             CalcEyePoint();
-            SortKeys();
-            Sorted = true;
+            SortTrapezes();
+            Also.Eye = &FEye;
             if (!Place)
                 SetCellDistances();
         }
         if (Place) {
             Placing = true;
-            ProjectTrapezes(Colour, Sort);
+            ProjectTrapezes(Also);
         }
     } catch (...) {
-        if (Place && !Placing) {
-            if (Colour)
-                AssignColors();
-            if (Sorted)
-                SetCellDistances();
-        }
+        if (Place && !Placing)
+            FTrapezes.WriteAlone(Also, *FWorkers);
         // The new mesh was never placed: the next call must build and place it again,
         // not take it as done.
         if (Rebuild)

@@ -5,8 +5,11 @@
 
 #include <graph3d/Graph3D.h>
 
+#include "Axes.h"
 #include "CellStore.h"
+#include "Colouring.h"
 #include "PlatformNames.h"
+#include "View.h"
 #include "Workers.h"
 
 #include <array>
@@ -18,37 +21,34 @@
 namespace graph3d
 {
 
-struct TView;
-
 struct GRAPH3D_NO_EXPORT TGraph3D::TState {
     explicit TState(TGraph3D& AControl);
 
-    // The steps of building, viewing and drawing the picture, in the order they run.
+    // The steps of building, viewing and drawing the picture, in the order they run. The
+    // work is done by the stages (the mesh build, the cell store, the view, the colouring,
+    // the axis lines); the steps hand them the state's fields and commit what they return.
     void BuildTrapezes();
     void CalcScale();
     TView View() const;
     TPoint Project(const TPoint3D& P) const;
     void CalcEyePoint();
-    static float Distance2D(const TPoint3D& A, const TPoint3D& B);
+    // The depth order from the eye; the cells' own distances are SetCellDistances's.
     void SortTrapezes();
-    void SortKeys();
     void SetCellDistances();
-    // The projection's pass over the cells also writes their colours and their distances
-    // when asked, in place of AssignColors and SetCellDistances, also when it fails.
-    void ProjectTrapezes(bool WithColors, bool WithDistances);
+    // The cells' screen outlines, and what Also asks for in the same pass.
+    void ProjectTrapezes(const TCellStore::TAlso& Also);
+    TWater Water() const;
+    TColouring Colouring() const;
     void AssignColors();
-    TColor CellColor(const TTrapeze& Cell) const;
     void Recalculate();
     void DrawGraph(TCanvas& ACanvas, bool FireAfterDraw);
     void ClearCanvas(TCanvas& ACanvas);
     void DrawFrame(TCanvas& ACanvas);
     void EraseFrame(TCanvas& ACanvas);
     void DrawCaption(TCanvas& ACanvas);
-    void DrawAxisX(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    void DrawAxisY(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    void DrawAxisZ(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    void DrawEdgeX(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    void DrawEdgeY(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
+    void DrawAxisLine(const TAxisLine& Line, bool InAxesColor, TPenStyle PenStyle,
+                      TCanvas& ACanvas);
+    const std::string* LabelOf(TAxisLabel Label) const;
     void DrawAllAxes(bool InAxesColor);
     void DrawTrapezes(TCanvas& ACanvas);
     bool MouseInside() const;
@@ -59,9 +59,6 @@ struct GRAPH3D_NO_EXPORT TGraph3D::TState {
     void WMLButtonDown(TMessage& Message);
     void WMMouseMove(TMessage& Message);
     void WMLButtonUp(TMessage& Message);
-    void DrawAxisLine(const TPoint3D& From, const TPoint3D& To, const std::string* Label,
-                      int32_t LabelDx, bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    float ClampToWater(float z) const;
     // Calls a handler through a copy of it, since the handler may destroy the control and
     // with it the event it is stored in, then tells the host (which may pass the event on
     // as a Qt signal); answers whether the control is still there.
