@@ -5,9 +5,9 @@
 #include "ColorBar.h"
 #include "ColorMaps.h"
 #include "Fit.h"
-#include "Projection.h"
 #include "Shading.h"
 #include "Ticks.h"
+#include "View.h"
 
 #include <benchmark/benchmark.h>
 

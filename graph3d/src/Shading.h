@@ -10,6 +10,8 @@
 
 #include <graph3d/Graph3D.h>
 
+#include "PlatformNames.h"
+
 namespace graph3d
 {
 
