@@ -91,6 +91,11 @@ void TCheckingCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
     Target().TextOut(x, y, text);
 }
 
+TPoint TCheckingCanvas::TextExtent(const std::string& text)
+{
+    return Target().TextExtent(text);
+}
+
 TRect TCheckingCanvas::ClipRect() const
 {
     return FControl->ClientRect();

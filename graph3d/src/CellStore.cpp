@@ -3,6 +3,7 @@
 
 #include "CellStore.h"
 
+#include "FiniteMeasure.h"
 #include "Workers.h"
 
 namespace graph3d
@@ -97,6 +98,11 @@ void TCellStore::Place(const TView& View, const TWater& Water, const TAlso& Also
         Workers.For(FVertices.size(), PassGrain, [&](size_t Begin, size_t End) {
             for (size_t v = Begin; v < End; ++v) {
                 TPoint3D Corner = FVertices[v];
+                // A missing sample is the corner of no cell.
+                if (Missing(Corner.z)) [[unlikely]] {
+                    FVertexScreen[v] = TPoint{};
+                    continue;
+                }
                 Corner.z = ClampToWater(Water, Corner.z);
                 FVertexScreen[v] = ScreenPoint(View, Corner);
             }

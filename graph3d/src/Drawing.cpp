@@ -13,27 +13,32 @@ namespace graph3d
 namespace
 {
 // The cells still to draw, farthest first (from the list's end down to Skip), with those
-// outside FirstLine..LastLine left out.
+// outside FirstLine..LastLine left out. The filled styles fill each cell in its colour, and
+// csFilledOutlined outlines it in the data colour.
 class TCellsToDraw final : public TPolygonList
 {
   public:
-    TCellsToDraw(const TCellStore& Store, int64_t Skip, int32_t FirstLine, int32_t LastLine)
+    TCellsToDraw(const TCellStore& Store, int64_t Skip, int32_t FirstLine, int32_t LastLine,
+                 TCellStyle Style, TColor DataColor)
         : FStore(Store), FCount(static_cast<size_t>(static_cast<int64_t>(Store.size()) - Skip)),
-          FFirstLine(FirstLine), FLastLine(LastLine)
+          FFirstLine(FirstLine), FLastLine(LastLine), FStyle(Style), FDataColor(DataColor)
     {
     }
 
     size_t Count() const override { return FCount; }
 
-    bool Item(size_t I, std::span<const TPoint>& Points, TColor& PenColor) const override
+    bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors) const override
     {
         const TTrapeze& Cell = FStore[FStore.size() - 1 - I];
         if (Cell.Line < FFirstLine || Cell.Line > FLastLine)
             return false;
         Points = Cell.Screen;
-        PenColor = Cell.Color;
+        Colors.Pen = FStyle == csFilledOutlined ? FDataColor : Cell.Color;
+        Colors.Fill = Cell.Color;
         return true;
     }
+
+    bool OwnFills() const override { return FStyle != csOutline; }
 
     void Prefetch(size_t I) const override
     {
@@ -48,6 +53,8 @@ class TCellsToDraw final : public TPolygonList
     const TCellStore& FStore;
     size_t FCount;
     int32_t FFirstLine, FLastLine;
+    TCellStyle FStyle;
+    TColor FDataColor;
 };
 
 }  // namespace
@@ -83,6 +90,10 @@ void TGraph3D::TState::DrawGraph(TCanvas& ACanvas, bool FireAfterDraw)
         for (size_t i = 0; i < AxisLines.size(); ++i)
             if (!Behind[i])
                 DrawAxisLine(AxisLines[i], true, psSolid, ACanvas);
+    if (FShowTicks)
+        DrawTicks(ACanvas);
+    if (FShowColorBar)
+        DrawColorBar(ACanvas);
 
     if (FShowFrame)
         DrawFrame(ACanvas);
@@ -147,7 +158,8 @@ void TGraph3D::TState::DrawTrapezes(TCanvas& ACanvas)
     const int64_t Skip = Round((100 - static_cast<Extended>(FViewPercentage)) * N / 100);
     if (Skip > N - 1)
         return;
-    ACanvas.Polygons(TCellsToDraw(FTrapezes, Skip, FFirstLine, FLastLine), *FWorkers);
+    ACanvas.Polygons(TCellsToDraw(FTrapezes, Skip, FFirstLine, FLastLine, FCellStyle, FDataColor),
+                     *FWorkers);
 }
 
 }  // namespace graph3d

@@ -374,8 +374,9 @@ void TFastCanvasPath::ForgetColours()
 namespace
 {
 
-// The pixels of pen colours for the band tasks, which must not read the application's palette
-// themselves: the system colours are resolved on the calling thread beforehand.
+// The pixels of pen and own fill colours for the band tasks, which must not read the
+// application's palette themselves: the system colours are resolved on the calling thread
+// beforehand.
 class TPenPixels
 {
   public:
@@ -409,17 +410,19 @@ constexpr size_t Ahead = 16;
 
 }  // namespace
 
-std::optional<TColor> TFastCanvasPath::Polygons(const TPixelBuffer& target, const TBrush& brush,
-                                                const TPolygonList& list, const TWorkers& workers)
+std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& target,
+                                                        const TBrush& brush,
+                                                        const TPolygonList& list,
+                                                        const TWorkers& workers)
 {
     const size_t count = list.Count();
-    std::optional<TColor> last;
+    std::optional<TPolygonColors> last;
     {
         std::span<const TPoint> points;
-        TColor color;
+        TPolygonColors colors;
         for (size_t i = count; i-- > 0 && !last;)
-            if (list.Item(i, points, color))
-                last = color;
+            if (list.Item(i, points, colors))
+                last = colors;
     }
     if (!last)
         return last;
@@ -435,13 +438,13 @@ std::optional<TColor> TFastCanvasPath::Polygons(const TPixelBuffer& target, cons
     std::vector<std::vector<uint32_t>> bins(pieces * bandCount);
     workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
         std::span<const TPoint> points;
-        TColor color;
+        TPolygonColors colors;
         for (size_t piece = firstPiece; piece < endPiece; ++piece) {
             std::vector<uint32_t>* pieceBins = &bins[piece * bandCount];
             const size_t end = std::min(count, (piece + 1) * BinPiece);
             for (size_t i = piece * BinPiece; i < end; ++i) {
                 list.Prefetch(i + Ahead);
-                if (!list.Item(i, points, color) || points.empty())
+                if (!list.Item(i, points, colors) || points.empty())
                     continue;
                 const TBox box = BoxOf(target, points);
                 if (box.Bottom < target.Top || box.Top >= target.Height || box.Right < 0 ||
@@ -457,14 +460,16 @@ std::optional<TColor> TFastCanvasPath::Polygons(const TPixelBuffer& target, cons
     });
 
     // Then each band draws what reaches it, piece after piece, so in the list's order.
+    const bool ownFills = list.OwnFills();
     const std::optional<uint32_t> fill =
-        brush.Style == bsSolid ? std::optional<uint32_t>(PixelOf(FResolve(brush.Color)))
-                               : std::nullopt;
+        brush.Style == bsSolid && !ownFills
+            ? std::optional<uint32_t>(PixelOf(FResolve(brush.Color)))
+            : std::nullopt;
     const TPenPixels penPixels(FResolve);
     workers.For(bandCount, 1, [&](size_t firstBand, size_t endBand) {
         TFastRaster raster;
         std::span<const TPoint> points;
-        TColor color;
+        TPolygonColors colors;
         for (size_t band = firstBand; band < endBand; ++band) {
             TPixelBuffer rows = target;
             rows.Top = static_cast<int32_t>(target.Top + static_cast<int64_t>(band) * rowsPerBand);
@@ -475,8 +480,11 @@ std::optional<TColor> TFastCanvasPath::Polygons(const TPixelBuffer& target, cons
                 for (size_t n = 0; n < bin.size(); ++n) {
                     if (n + Ahead < bin.size())
                         list.Prefetch(bin[n + Ahead]);
-                    list.Item(bin[n], points, color);
-                    raster.Polygon(rows, points, fill, penPixels(color));
+                    list.Item(bin[n], points, colors);
+                    raster.Polygon(rows, points,
+                                   ownFills ? std::optional<uint32_t>(penPixels(colors.Fill))
+                                            : fill,
+                                   penPixels(colors.Pen));
                 }
             }
         }
