@@ -100,8 +100,10 @@ void BM_WritePng(benchmark::State& state)
     TPicture& Picture = ::Picture(TSurface::Demo, true);
     const QImage Image = BitmapImage(Picture.Target);
     const std::string Path = QDir::temp().filePath("graph3d-bench.png").toStdString();
-    for (auto _ : state)
-        WritePicture(Image, Path, TPictureFormat::Png, TPictureSettings{});
+    for (auto _ : state) {
+        TOutputFile File(Path);
+        SaveImage(Image, File, TPictureFormat::Png, PngQuality(1));
+    }
     QFile::remove(QString::fromStdString(Path));
 }
 BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,10 @@
 # Installs the public headers (under include/graph3d/), the four libraries, a CMake package
 # configuration and pkg-config files, so that other projects can use find_package(Graph3D)
 # and link Graph3D::graph3d, Graph3D::platform, Graph3D::widgets and Graph3D::export, or ask
-# pkg-config for graph3d, graph3d-widgets and graph3d-export; and the graph3d-render program
-# when it is built.
+# pkg-config for graph3d, graph3d-widgets and graph3d-export; and the graph3d-render and
+# graph3d-view programs when they are built. The package has three components, each with its
+# own export set, so that a consumer asking for one finds only what that one needs: core (the
+# control and the platform layer: Qt Gui and oneTBB), widgets (Qt Widgets) and export (Qt Svg).
 
 include(CMakePackageConfigHelpers)
 
@@ -13,23 +15,47 @@ set_target_properties(graph3d_platform PROPERTIES EXPORT_NAME platform)
 set_target_properties(graph3d_widgets PROPERTIES EXPORT_NAME widgets)
 set_target_properties(graph3d_export PROPERTIES EXPORT_NAME export)
 
-# A static build also installs the drawing kernel's archive, which the static libraries
-# need; shared libraries carry it inside them.
+# Installed programs find the libraries beside them, and the libraries each other, wherever
+# the prefix is: a run path covers only the direct dependencies of the object that has it.
+file(RELATIVE_PATH GRAPH3D_LIBDIR_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}
+  ${CMAKE_INSTALL_FULL_LIBDIR})
+set_target_properties(graph3d graph3d_platform graph3d_widgets graph3d_export PROPERTIES
+  INSTALL_RPATH "$ORIGIN")
+
+# A static build also installs the drawing kernel's archive with the core, which the static
+# libraries need; shared libraries carry it inside them.
 set(GRAPH3D_INSTALLED_KERNEL)
 if(NOT BUILD_SHARED_LIBS)
   set_target_properties(graph3d_kernel PROPERTIES EXPORT_NAME kernel)
   set(GRAPH3D_INSTALLED_KERNEL graph3d_kernel)
 endif()
 
-install(TARGETS graph3d graph3d_platform graph3d_widgets graph3d_export ${GRAPH3D_INSTALLED_KERNEL}
-  EXPORT Graph3DTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+foreach(component IN ITEMS core widgets export)
+  if(component STREQUAL "core")
+    set(targets graph3d graph3d_platform ${GRAPH3D_INSTALLED_KERNEL})
+  else()
+    set(targets graph3d_${component})
+  endif()
+  install(TARGETS ${targets}
+    EXPORT Graph3D_${component}Targets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  install(EXPORT Graph3D_${component}Targets
+    NAMESPACE Graph3D::
+    DESTINATION ${GRAPH3D_CONFIG_DIR})
+endforeach()
 
 if(TARGET graph3d-render)
+  set_target_properties(graph3d-render PROPERTIES
+    INSTALL_RPATH "$ORIGIN/${GRAPH3D_LIBDIR_FROM_BINDIR}")
   install(TARGETS graph3d-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+if(TARGET graph3d-view)
+  set_target_properties(graph3d-view PROPERTIES
+    INSTALL_RPATH "$ORIGIN/${GRAPH3D_LIBDIR_FROM_BINDIR}")
+  install(TARGETS graph3d-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 # Only the public headers: the private ones stay beside the sources.
@@ -40,10 +66,6 @@ install(DIRECTORY
     ${PROJECT_BINARY_DIR}/include/graph3d
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.h")
-
-install(EXPORT Graph3DTargets
-  NAMESPACE Graph3D::
-  DESTINATION ${GRAPH3D_CONFIG_DIR})
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/Graph3DConfig.cmake.in
   ${PROJECT_BINARY_DIR}/Graph3DConfig.cmake

@@ -9,6 +9,7 @@
 #include <graph3d/qt/QtBridge.h>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace graph3d::render
@@ -27,11 +28,14 @@ constexpr TColorName Names[] = {
     {"clWindow", clWindow},       {"clWindowText", clWindowText},
 };
 
-// The ground position of step I of N from A to B, as the control spaces its samples.
-float Spaced(float A, float B, int32_t I, int32_t N)
+std::optional<TGroundRange> Ground(const std::optional<std::pair<float, float>>& Range)
 {
-    return ToSingle((static_cast<Extended>(B) - A) * I / (N - 1) + A);
+    if (!Range)
+        return std::nullopt;
+    return TGroundRange{Range->first, Range->second};
 }
+
+}  // namespace
 
 // Settings that draw at once draw on the control's own surface; with no lines yet that
 // costs next to nothing, so they all come before the data. The z label and the fixed
@@ -81,26 +85,26 @@ void ApplySettings(TGraph3D& Graph, const TRenderOptions& Options)
         Graph.SetViewPercentage(*Options.ViewPercent);
 }
 
-// One data line per row; the grid's memory goes as the lines take it over.
 void AddLines(TGraph3D& Graph, const TRenderOptions& Options, TGrid&& Grid)
 {
-    const auto [X0, X1] =
-        Options.XRange.value_or(std::pair{0.0f, static_cast<float>(Grid.Columns - 1)});
-    const auto [Y0, Y1] =
-        Options.YRange.value_or(std::pair{0.0f, static_cast<float>(Grid.Rows - 1)});
-    for (int32_t Row = 0; Row < Grid.Rows; ++Row) {
-        auto Line = std::make_unique<TGraphLine>(Grid.Columns);
-        const float Y = Spaced(Y0, Y1, Row, Grid.Rows);
-        Line->StartPoint = Point3D(X0, Y, 0);
-        Line->EndPoint = Point3D(X1, Y, 0);
-        for (int32_t Column = 0; Column < Grid.Columns; ++Column)
-            Line->SetValue(Column, Grid.At(Row, Column));
-        Graph.AddLine(std::move(Line));
-    }
+    Graph.SetData(Grid.Rows, Grid.Columns, Grid.Values, Ground(Options.XRange),
+                  Ground(Options.YRange));
     Grid.Values = {};
 }
 
-}  // namespace
+// The mesh build centres the picture, which discards a pan, and sets the last line drawn:
+// those two are set after a first drawing has built it.
+void ApplyMeshSettings(TGraph3D& Graph, const TRenderOptions& Options)
+{
+    if (Options.Pan || Options.Lines)
+        Graph.Paint();
+    if (Options.Pan)
+        Graph.SetPan(Point(Options.Pan->first, Options.Pan->second));
+    if (Options.Lines) {
+        Graph.SetFirstLine(Options.Lines->first);
+        Graph.SetLastLine(Options.Lines->second);
+    }
+}
 
 std::span<const TColorName> ColorNames()
 {
@@ -141,17 +145,26 @@ std::unique_ptr<TGraph3D> PreparedGraph(const TRenderOptions& Options, TGrid&& G
 
     Progress.Stage("building");
     AddLines(*Graph, Options, std::move(Grid));
-    // The mesh build centres the picture, which discards a pan, and sets the last line drawn:
-    // those two are set after a first drawing has built it.
-    if (Options.Pan || Options.Lines)
-        Graph->Paint();
-    if (Options.Pan)
-        Graph->SetPan(Point(Options.Pan->first, Options.Pan->second));
-    if (Options.Lines) {
-        Graph->SetFirstLine(Options.Lines->first);
-        Graph->SetLastLine(Options.Lines->second);
-    }
+    ApplyMeshSettings(*Graph, Options);
     return Graph;
+}
+
+}  // namespace
+
+namespace
+{
+
+TPictureOptions PictureOptions(const TRenderOptions& Options, TPictureFormat Format)
+{
+    TPictureOptions Picture;
+    Picture.InWhite = Options.White;
+    Picture.Transparent = Options.Transparent;
+    Picture.Scale = Options.Scale;
+    if (Format == TPictureFormat::Png)
+        Picture.Quality = PngQuality(Options.PngCompression);
+    else if (Format == TPictureFormat::Jpeg)
+        Picture.Quality = Options.JpegQuality;
+    return Picture;
 }
 
 }  // namespace
@@ -160,22 +173,22 @@ QImage RenderPicture(const TRenderOptions& Options, TGrid&& Grid, TProgress& Pro
 {
     const std::unique_ptr<TGraph3D> Graph = PreparedGraph(Options, std::move(Grid), Progress);
     Progress.Stage("drawing");
-    const std::unique_ptr<TBitmap> Picture = Graph->CopyToBitmap(Options.White);
-    return BitmapImage(*Picture);
+    return PictureImage(*Graph, PictureOptions(Options, TPictureFormat::Png));
 }
 
 void RenderToFile(const TRenderOptions& Options, TGrid&& Grid, TProgress& Progress,
-                  TPictureFormat Format, const TPictureSettings& Settings)
+                  TPictureFormat Format, TOutputFile& Output)
 {
     if (Format == TPictureFormat::Png || Format == TPictureFormat::Jpeg) {
+        // The control and its mesh are gone before the picture is encoded.
         const QImage Picture = RenderPicture(Options, std::move(Grid), Progress);
         Progress.Stage("writing");
-        WritePicture(Picture, Options.Output, Format, Settings);
+        SaveImage(Picture, Output, Format, PictureOptions(Options, Format).Quality);
         return;
     }
     const std::unique_ptr<TGraph3D> Graph = PreparedGraph(Options, std::move(Grid), Progress);
     Progress.Stage("drawing");
-    SavePicture(*Graph, Options.Output, Format, TPictureOptions{.InWhite = Options.White});
+    SavePicture(*Graph, Output, Format, PictureOptions(Options, Format));
 }
 
 }  // namespace graph3d::render

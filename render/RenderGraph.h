@@ -1,6 +1,7 @@
 #pragma once
-// Everything graph3d-render asks of the control: its defaults and colour names for the
-// command line, and the picture of a grid drawn with the options given.
+// Everything graph3d-render and graph3d-view ask of the control: its defaults and colour
+// names for the command line, the options applied to it, and the picture of a grid drawn
+// with the options given.
 
 #include "render/Grid.h"
 #include "render/PictureFile.h"
@@ -38,14 +39,30 @@ struct TControlDefaults {
 };
 TControlDefaults ControlDefaults();
 
-// Draws the grid with the options given and returns the picture. The grid's values are
-// handed to the control as data lines and released. The control's exceptions pass through.
+// The options reach a control in three steps, so that a window can keep its control and
+// load new data into it: ApplySettings on a control without lines (the size, the view and
+// the look), AddLines with the grid, then ApplyMeshSettings (what needs the mesh built).
+void ApplySettings(TGraph3D& Graph, const TRenderOptions& Options);
+// One data line per row, in the grid's ground positions or the options' ranges; the grid's
+// memory goes once the lines hold the values.
+void AddLines(TGraph3D& Graph, const TRenderOptions& Options, TGrid&& Grid);
+// The pan and the lines drawn; the control draws once first to build its mesh when either
+// is given.
+void ApplyMeshSettings(TGraph3D& Graph, const TRenderOptions& Options);
+
+// Draws the grid with the options given and returns the picture's pixels, as a PNG of
+// these options holds them. The grid's values are handed to the control as data lines and
+// released. The control's exceptions pass through.
 QImage RenderPicture(const TRenderOptions& Options, TGrid&& Grid, TProgress& Progress);
 
-// Draws the grid and writes the picture to Options.Output in the format given: PNG and JPEG
-// from the pixels, SVG and PDF as vector drawings by the control's own drawing. The file
+// Draws the grid and writes the picture to the output in the format given: PNG and JPEG
+// from the pixels, SVG and PDF as vector drawings by the control's own drawing. A file
 // appears only once it is complete.
 void RenderToFile(const TRenderOptions& Options, TGrid&& Grid, TProgress& Progress,
-                  TPictureFormat Format, const TPictureSettings& Settings);
+                  TPictureFormat Format, TOutputFile& Output);
+
+// The cells above which a vector picture holds more shapes than a raster one pixels, at the
+// program's default size: a PNG suits such a grid better.
+constexpr uint64_t VectorCellLimit = 250000;
 
 }  // namespace graph3d::render

@@ -148,6 +148,27 @@ void Size(TRenderOptions& Options, std::string_view Option, std::string_view Tex
     Options.Height = static_cast<int32_t>(Integer(Option, H, 1, 32767));
 }
 
+std::string PictureFormat(std::string_view Option, std::string_view Text)
+{
+    std::string Format(Text);
+    for (char& c : Format)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    if (Format == "jpeg")
+        Format = "jpg";
+    if (Format != "png" && Format != "jpg" && Format != "svg" && Format != "pdf")
+        Bad(Option, Text, "is not a picture format (png, jpg, svg or pdf)");
+    return Format;
+}
+
+double Scale(std::string_view Option, std::string_view Text)
+{
+    const float Value = Number(Option, Text);
+    if (Value < 1 || Value > 16)
+        Bad(Option, Text, "is out of range (1 to 16)");
+    return Value;
+}
+
 void Zoom(TRenderOptions& Options, std::string_view Option, std::string_view Text)
 {
     const auto [X, Y] = Split(Text, ',');
@@ -169,12 +190,18 @@ const std::vector<TOption>& Table()
     static const std::vector<TOption> Options = {
         {"--output", "-o", "FILE", [](O o, S, S v) { o.Output = v; }},
         {"--help", "-h", "", [](O o, S, S) { o.Help = true; }},
+        {"--version", "", "", [](O o, S, S) { o.Version = true; }},
         {"--quiet", "-q", "", [](O o, S, S) { o.Quiet = true; }},
         {"--header", "", "", [](O o, S, S) { o.Header = true; }},
         {"--x-range", "", "A:B", [](O o, S n, S v) { o.XRange = NumberPair(n, v, ':', "A:B"); }},
         {"--y-range", "", "A:B", [](O o, S n, S v) { o.YRange = NumberPair(n, v, ':', "A:B"); }},
         {"--size", "", "WxH", [](O o, S n, S v) { Size(o, n, v); }},
         {"--white", "", "", [](O o, S, S) { o.White = true; }},
+        {"--transparent", "", "", [](O o, S, S) { o.Transparent = true; }},
+        {"--format", "", "FORMAT", [](O o, S n, S v) { o.Format = PictureFormat(n, v); }},
+        {"--scale", "", "S", [](O o, S n, S v) { o.Scale = Scale(n, v); }},
+        {"--dpi", "", "N",
+         [](O o, S n, S v) { o.Scale = static_cast<double>(Integer(n, v, 96, 1536)) / 96; }},
         {"--png-compression", "", "N",
          [](O o, S n, S v) { o.PngCompression = static_cast<int>(Integer(n, v, 0, 9)); }},
         {"--jpeg-quality", "", "N",
@@ -279,8 +306,9 @@ std::optional<uint32_t> ParseColor(std::string_view Text)
     return std::nullopt;
 }
 
-TRenderOptions ParseRenderOptions(int argc, const char* const* argv)
+TRenderOptions ParseRenderOptions(int argc, const char* const* argv, TCommandLine Program)
 {
+    const bool View = Program == TCommandLine::View;
     TRenderOptions Options;
     std::vector<std::string_view> Inputs;
     bool OptionsEnded = false;
@@ -300,6 +328,9 @@ TRenderOptions ParseRenderOptions(int argc, const char* const* argv)
         const TOption* Option = Find(Name);
         if (!Option)
             throw TUsageError("unknown option " + std::string(Name));
+        if (View && (Option->Name == "--output" || Option->Name == "--format"))
+            throw TUsageError(std::string(Name) +
+                              ": the viewer shows the picture; save it from the window (Ctrl+S)");
         std::string_view Value;
         if (Option->Value.empty()) {
             if (Inline)
@@ -314,20 +345,28 @@ TRenderOptions ParseRenderOptions(int argc, const char* const* argv)
         }
         Option->Apply(Options, Option->Name, Value);
     }
-    if (Options.Help)
+    if (Options.Help || Options.Version)
         return Options;
     if (Inputs.size() > 1)
         throw TUsageError("more than one input given: '" + std::string(Inputs[1]) + "'");
-    if (Inputs.empty())
+    if (Inputs.empty()) {
+        if (View)
+            return Options;
         throw TUsageError("no input file given");
+    }
     Options.Input = Inputs[0];
-    if (Options.Output.empty())
+    if (Options.Output.empty() && !View)
         throw TUsageError("no output file given (-o FILE)");
+    if (Options.Output == "-" && Options.Format.empty())
+        throw TUsageError("-o - needs --format png, jpg, svg or pdf");
+    if (Options.White && Options.Transparent)
+        throw TUsageError("--white and --transparent exclude each other");
     return Options;
 }
 
-std::string RenderHelp()
+std::string RenderHelp(TCommandLine Program)
 {
+    const bool View = Program == TCommandLine::View;
     const TControlDefaults D = ControlDefaults();
     const TRenderOptions R;
     std::vector<std::string> BandTexts;
@@ -340,14 +379,25 @@ std::string RenderHelp()
     const std::string Bands = Wrapped(BandTexts, 28);
     const std::string Names = Wrapped(NameTexts, 2);
     std::string Help;
-    Help += "usage: graph3d-render INPUT -o OUTPUT [options]\n"
+    if (View)
+        Help += "usage: graph3d-view [INPUT] [options]\n"
+                "\n"
+                "Shows a surface plot of a grid of numbers in a window, to turn with the mouse,\n"
+                "and follows INPUT as it changes. INPUT is read as graph3d-render reads it, and\n"
+                "the options are graph3d-render's; the picture options apply to pictures saved\n"
+                "from the window, and --size to the plot at start.\n"
+                "\n";
+    else
+        Help +=
+            "usage: graph3d-render INPUT -o OUTPUT [options]\n"
             "\n"
             "Draws a surface plot of a grid of numbers. INPUT is a text matrix (one row per\n"
             "line, values separated by blanks, tabs or commas; # comments) or a 2-D NumPy .npy\n"
-            "array; - reads standard input. OUTPUT's extension chooses the format: .png, .jpg.\n"
+            "array; - reads standard input. OUTPUT's extension chooses the format: .png,\n"
+            ".jpg or .jpeg, .svg or .pdf; -o - writes to standard output (with --format).\n"
             "Rows become the plot's data lines in file order.\n"
-            "\n"
-            "Input:\n"
+            "\n";
+    Help += "Input:\n"
             "  --header                  skip the first data line (a row of column names)\n"
             "  --x-range A:B             ground positions of the first and last column\n"
             "                            (default 0:COLUMNS-1)\n"
@@ -355,10 +405,20 @@ std::string RenderHelp()
             "                            (default 0:ROWS-1)\n"
             "\n"
             "Picture:\n";
-    Help += "  -o, --output FILE         the picture to write (.png, .jpg, .jpeg)\n";
+    if (!View) {
+        Help += "  -o, --output FILE         the picture to write (.png, .jpg, .jpeg, .svg, .pdf;\n"
+                "                            - for standard output)\n";
+        Help += "  --format FORMAT           png, jpg, svg or pdf, whatever the output's name\n"
+                "                            (needed with -o -)\n";
+    }
     Help += "  --size WxH                picture size in pixels (default " +
             std::to_string(R.Width) + "x" + std::to_string(R.Height) + ")\n";
     Help += "  --white                   the background turned white in the picture\n";
+    Help += "  --transparent             the background left transparent (PNG, SVG, PDF)\n";
+    Help += "  --scale S                 S device pixels per pixel, 1 to 16: a sharper PNG or\n"
+            "                            JPEG of S times the size, drawn finer, not enlarged\n"
+            "                            (default 1)\n";
+    Help += "  --dpi N                   the same as --scale N/96, 96 to 1536 (default 96)\n";
     Help += "  --png-compression N       zlib level 0-9 for PNG (default " +
             std::to_string(R.PngCompression) + ")\n";
     Help += "  --jpeg-quality N          JPEG quality 0-100 (default " +
@@ -399,16 +459,22 @@ std::string RenderHelp()
             "                            counted from 0 (default all)\n";
     Help += "\n"
             "Other:\n"
-            "  -q, --quiet               no progress line on standard error\n"
+            "  -q, --quiet               no progress line or warning on standard error\n"
             "  -h, --help                this text\n"
+            "  --version                 the program's version\n"
             "\n"
             "COLOR is #rrggbb or one of the control's names, with or without cl and in any\n"
             "case:\n" +
             Names +
             "\n"
-            "\n"
-            "Exit status: 0 when the picture was written, 1 on an error in the input or while\n"
-            "drawing or writing (nothing is written then), 2 on a usage error.\n";
+            "\n";
+    if (View)
+        Help += "Exit status: 0 when the window was closed, 1 on an error in INPUT or while\n"
+                "drawing it (before any window opens), 2 on a usage error.\n";
+    else
+        Help += "Exit status: 0 when the picture was written, 1 on an error in the input or while\n"
+                "drawing or writing (nothing is written then, and an earlier picture of that\n"
+                "name stays as it was), 2 on a usage error.\n";
     return Help;
 }
 

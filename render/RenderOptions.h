@@ -1,6 +1,7 @@
 #pragma once
-// The command line of graph3d-render: INPUT -o OUTPUT [options], parsed into plain values.
-// Settings of the control are kept as given; the control applies its own limits to them.
+// The command line of graph3d-render (INPUT -o OUTPUT [options]) and of graph3d-view
+// ([INPUT] [options]), parsed into plain values: one set of options, names and defaults for
+// both. Settings of the control are kept as given; the control applies its own limits to them.
 
 #include <array>
 #include <cstdint>
@@ -32,9 +33,10 @@ struct TWaterOption {
 };
 
 struct TRenderOptions {
-    std::string Input;  // "-" is standard input
-    std::string Output;
+    std::string Input;   // "-" is standard input
+    std::string Output;  // "-" is standard output
     bool Help = false;
+    bool Version = false;
     bool Quiet = false;
 
     // Reading.
@@ -45,6 +47,9 @@ struct TRenderOptions {
     int32_t Width = 500;
     int32_t Height = 480;
     bool White = false;
+    bool Transparent = false;
+    std::string Format;      // "png", "jpg", "svg" or "pdf"; "" for the output's extension
+    double Scale = 1;        // device pixels per pixel, 1 to 16 (--scale, or --dpi over 96)
     int PngCompression = 1;  // zlib's level, 0 to 9
     int JpegQuality = 90;
 
@@ -66,12 +71,17 @@ struct TRenderOptions {
     std::optional<std::pair<int32_t, int32_t>> Lines;
 };
 
-// Raises TUsageError with a message naming the option at fault. With --help, the input
-// and output may be left out.
-TRenderOptions ParseRenderOptions(int argc, const char* const* argv);
+// The program whose command line is read: graph3d-render needs an input and an output;
+// graph3d-view shows the picture, so it takes no output and may start without an input.
+enum class TCommandLine : uint8_t { Render, View };
+
+// Raises TUsageError with a message naming the option at fault. With --help or --version,
+// the input and output may be left out.
+TRenderOptions ParseRenderOptions(int argc, const char* const* argv,
+                                  TCommandLine Program = TCommandLine::Render);
 
 // The text of --help: every option with its default.
-std::string RenderHelp();
+std::string RenderHelp(TCommandLine Program = TCommandLine::Render);
 
 // "#rrggbb" or a colour name the control knows (clRed or red, in any case).
 std::optional<uint32_t> ParseColor(std::string_view Text);

@@ -1,19 +1,22 @@
 // graph3d-render: draws a surface plot of a grid of numbers from a file into a picture,
 // without a display.
 
-#include "render/GridReader.h"
+#include "render/Failure.h"
+#include "render/InputFile.h"
 #include "render/PictureFile.h"
 #include "render/Progress.h"
 #include "render/RenderGraph.h"
 #include "render/RenderOptions.h"
 
+#include <graph3d/Version.h>
+
 #include <QGuiApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <malloc.h>
-#include <new>
 #include <string>
 
 using namespace graph3d;
@@ -38,41 +41,53 @@ void QtMessage(QtMsgType Type, const QMessageLogContext&, const QString& Message
         std::fprintf(stderr, "graph3d-render: %s\n", Message.toLocal8Bit().constData());
 }
 
-int Fail(TProgress& Progress, const std::string& Message)
+void Fail(TProgress& Progress, const std::string& Message)
 {
     Progress.Clear();
     std::fprintf(stderr, "%s\n", Message.c_str());
-    return 1;
+}
+
+// A vector picture of a large grid is large and slow to show; a PNG shows such a grid
+// as well.
+void WarnOfLargeVector(const TRenderOptions& Options, TPictureFormat Format, const TGrid& Grid,
+                       TProgress& Progress)
+{
+    const uint64_t Cells = static_cast<uint64_t>(Grid.Rows - 1) * (Grid.Columns - 1);
+    if (Options.Quiet || (Format != TPictureFormat::Svg && Format != TPictureFormat::Pdf) ||
+        Cells <= VectorCellLimit)
+        return;
+    Progress.Clear();
+    std::fprintf(stderr,
+                 "graph3d-render: warning: %llu cells make a large %s, slow to show; above %llu "
+                 "cells a PNG (with --scale for detail) suits better\n",
+                 static_cast<unsigned long long>(Cells),
+                 Format == TPictureFormat::Svg ? "SVG" : "PDF",
+                 static_cast<unsigned long long>(VectorCellLimit));
 }
 
 int Run(const TRenderOptions& Options)
 {
     TProgress Progress(!Options.Quiet);
     try {
-        const TPictureFormat Format = OutputFormat(Options.Output);
+        const TPictureFormat Format = OutputFormat(Options.Output, Options.Format);
+        if (Options.Transparent && Format == TPictureFormat::Jpeg)
+            throw TUsageError("--transparent needs a PNG, SVG or PDF picture (JPEG has no "
+                              "transparency)");
+        // Opened first, so that an output that cannot be written fails before the work.
+        TOutputFile Output = OpenOutput(Options.Output);
         Progress.Stage("reading");
-        const std::string Name = Options.Input == "-" ? "<stdin>" : Options.Input;
-        TGrid Grid;
-        {
-            const std::string Data = ReadInputFile(Options.Input);
-            Grid = ReadGrid(Data, Name, TTextGridOptions{Options.Header}, &Progress);
-        }  // the file's bytes are released before the mesh is built
+        // The file's bytes are released before the mesh is built.
+        TGrid Grid = ReadGridFile(Options.Input, Options, &Progress);
+        WarnOfLargeVector(Options, Format, Grid, Progress);
         // A mesh of a million cells takes the control about half a second on one core.
         if (static_cast<uint64_t>(Grid.Rows) * static_cast<uint64_t>(Grid.Columns) >= 1000000)
             Progress.ExpectLongJob();
-        RenderToFile(Options, std::move(Grid), Progress, Format,
-                     TPictureSettings{Options.PngCompression, Options.JpegQuality});
+        RenderToFile(Options, std::move(Grid), Progress, Format, Output);
         return 0;
-    } catch (const TUsageError& e) {
-        Fail(Progress, std::string("graph3d-render: ") + e.what());
-        return 2;
-    } catch (const TInputError& e) {
-        return Fail(Progress, e.what());
-    } catch (const std::bad_alloc&) {
-        return Fail(Progress, "graph3d-render: out of memory");
-    } catch (const std::exception& e) {
-        // The control's own exceptions, and output that cannot be written.
-        return Fail(Progress, std::string("graph3d-render: ") + e.what());
+    } catch (...) {
+        const TFailure Failure = DescribeFailure(std::current_exception(), "graph3d-render");
+        Fail(Progress, Failure.Message);
+        return Failure.Status;
     }
 }
 
@@ -107,6 +122,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "graph3d-render: %s\nTry 'graph3d-render --help'.\n", e.what());
         return 2;
     }
+    if (Options.Version) {
+        std::fputs("graph3d-render " GRAPH3D_VERSION_STRING "\n", stdout);
+        return std::fflush(stdout) != 0 || std::ferror(stdout) ? 1 : 0;
+    }
     // Text needs a QGuiApplication for its fonts; the offscreen platform needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -118,5 +137,8 @@ int main(int argc, char** argv)
         std::fputs(RenderHelp().c_str(), stdout);
         Exit(0, Application);
     }
+    // A file size limit is reported as the output's failure ("File too large"), not by the
+    // signal's ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     Exit(Run(Options), Application);
 }

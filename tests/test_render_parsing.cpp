@@ -4,6 +4,7 @@
 #include "render/NpyGrid.h"
 #include "render/RenderOptions.h"
 #include "render/TextGrid.h"
+#include "support/MessageOf.h"
 #include "support/NpyFile.h"
 
 #include <gtest/gtest.h>
@@ -553,4 +554,39 @@ TEST(RenderOptions, NamesTheOptionOfEveryUsageError)
     };
     for (const TCase& Case : Cases)
         EXPECT_EQ(UsageError(Case.Args), Case.Message) << Case.Message;
+}
+
+// graph3d-view reads the same options; it needs no output, refuses one, and may start
+// without an input.
+TEST(RenderOptions, TheViewersCommandLineTakesNoOutputAndMayLackAnInput)
+{
+    const auto View = [](std::vector<const char*> Args) {
+        Args.insert(Args.begin(), "graph3d-view");
+        return ParseRenderOptions(static_cast<int>(Args.size()), Args.data(), TCommandLine::View);
+    };
+    const TRenderOptions Empty = View({});
+    EXPECT_EQ(Empty.Input, "");
+    const TRenderOptions O = View({"grid.npy", "--theta", "20", "--colors", "--size", "300x200"});
+    EXPECT_EQ(O.Input, "grid.npy");
+    EXPECT_EQ(O.Theta, 20);
+    EXPECT_TRUE(O.Colors);
+    EXPECT_EQ(O.Width, 300);
+    EXPECT_EQ(O.Output, "");
+    struct TCase {
+        std::vector<const char*> Args;
+        std::string Message;
+    };
+    const TCase Cases[] = {
+        {{"grid.txt", "-o", "x.png"},
+         "-o: the viewer shows the picture; save it from the window (Ctrl+S)"},
+        {{"--output=x.png"},
+         "--output: the viewer shows the picture; save it from the window (Ctrl+S)"},
+        {{"a.txt", "b.txt"}, "more than one input given: 'b.txt'"},
+        {{"--zoom", "x"}, "--zoom: 'x' is not a number"},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(MessageOf([&] { View(Case.Args); }), Case.Message);
+    EXPECT_EQ(RenderHelp(TCommandLine::View).rfind("usage: graph3d-view [INPUT] [options]\n", 0),
+              0u);
+    EXPECT_EQ(RenderHelp().rfind("usage: graph3d-render INPUT -o OUTPUT [options]\n", 0), 0u);
 }

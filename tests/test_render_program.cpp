@@ -6,6 +6,7 @@
 #include "support/NpyFile.h"
 
 #include <graph3d/Graph3D.h>
+#include <graph3d/Version.h>
 #include <graph3d/qt/QtBridge.h>
 
 #include <QDir>
@@ -18,10 +19,17 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace graph3d;
 
@@ -93,10 +101,15 @@ class RenderProgram : public testing::Test
     }
 
     // Runs the program in the test's directory, so that messages name files as given.
-    TResult Run(const std::vector<std::string>& Args, const std::string& Input = "") const
+    // Before the program starts, Child runs in its process (to lower a limit or to become
+    // another user).
+    TResult Run(const std::vector<std::string>& Args, const std::string& Input = "",
+                const std::function<void()>& Child = nullptr) const
     {
         QProcess Process;
         Process.setWorkingDirectory(FDir.path());
+        if (Child)
+            Process.setChildProcessModifier(Child);
         QStringList List;
         for (const std::string& Arg : Args)
             List << QString::fromStdString(Arg);
@@ -126,6 +139,14 @@ class RenderProgram : public testing::Test
         QImage Image(QString::fromStdString(Path(Output)));
         EXPECT_FALSE(Image.isNull()) << Output;
         return Image.convertToFormat(QImage::Format_RGB32);
+    }
+
+    std::string Contents(const std::string& Name) const
+    {
+        QFile File(QString::fromStdString(Path(Name)));
+        if (!File.open(QIODevice::ReadOnly))
+            return "<missing>";
+        return File.readAll().toStdString();
     }
 
     std::set<std::string> Files() const
@@ -454,11 +475,11 @@ TEST_F(RenderProgram, ReportsEveryErrorAndWritesNothing)
     const TCase Unwritable[] = {
         {{"-o", "grid.txt/out.png"},
          1,
-         "graph3d-render: cannot write grid.txt/out.png: Not a directory"},
+         "graph3d-render: cannot write \"grid.txt/out.png\": Not a directory"},
         {{"-o", "nowhere/out.png"},
          1,
-         "graph3d-render: cannot write nowhere/out.png: No such file or directory"},
-        {{"-o", "taken.png"}, 1, "graph3d-render: cannot write taken.png: Is a directory"},
+         "graph3d-render: cannot write \"nowhere/out.png\": No such file or directory"},
+        {{"-o", "taken.png"}, 1, "graph3d-render: cannot write \"taken.png\": Is a directory"},
     };
     for (const TCase& Case : Unwritable) {
         std::vector<std::string> Args{"grid.txt"};
@@ -488,9 +509,10 @@ TEST_F(RenderProgram, UsageErrorsExitWithTwo)
          "graph3d-render: --theta: 'north' is not a whole number\nTry 'graph3d-render --help'.\n"},
         {{"grid.txt", "-o", "out.gif"},
          "graph3d-render: cannot tell the picture format of 'out.gif': use .png, .jpg, .svg or "
-         ".pdf\n"},
+         ".pdf, or --format\n"},
         {{"missing.csv", "-o", "out"},
-         "graph3d-render: cannot tell the picture format of 'out': use .png, .jpg, .svg or .pdf\n"},
+         "graph3d-render: cannot tell the picture format of 'out': use .png, .jpg, .svg or .pdf, "
+         "or --format\n"},
     };
     for (const TCase& Case : Cases) {
         const TResult Result = Run(Case.Args);
@@ -562,4 +584,284 @@ TEST_F(RenderProgram, HelpListsEveryOptionWithTheControlsDefaults)
                                "--header",     "--x-range",      "--y-range", "--png-compression",
                                "--output",     "--no-frame"})
         EXPECT_NE(Result.Out.find(std::string(" ") + Option + " "), std::string::npos) << Option;
+}
+
+// -o - writes to standard output the bytes a file would hold; --format names the format
+// then, and for a name without a known extension.
+TEST_F(RenderProgram, WritesToStandardOutputTheBytesOfAFile)
+{
+    Write("grid.txt", TextGrid());
+    for (const char* Format : {"png", "jpg", "svg", "pdf"}) {
+        SCOPED_TRACE(Format);
+        const std::string Name = std::string("out.") + Format;
+        ASSERT_EQ(Run({"grid.txt", "-o", Name, "--caption", "piped"}).Status, 0);
+        const std::set<std::string> Before = Files();
+        const TResult Piped =
+            Run({"grid.txt", "-o", "-", "--format", Format, "--caption", "piped"});
+        EXPECT_EQ(Piped.Status, 0) << Piped.Err;
+        EXPECT_EQ(Piped.Err, "");
+        const std::string File = Contents(Name);
+        if (std::string(Format) == "pdf") {
+            // A PDF holds the time it was made.
+            EXPECT_EQ(Piped.Out.size(), File.size());
+            EXPECT_EQ(Piped.Out.substr(0, 5), "%PDF-");
+        } else {
+            EXPECT_TRUE(Piped.Out == File) << Piped.Out.size() << " and " << File.size();
+        }
+        EXPECT_EQ(Files(), Before);
+        EXPECT_EQ(Run({"grid.txt", "-o", "picture", "--format", Format}).Status, 0);
+        EXPECT_EQ(Contents("picture").substr(0, 3), File.substr(0, 3));
+    }
+    EXPECT_EQ(Run({"grid.txt", "-o", "out.svg", "--format", "JPEG"}).Status, 0);
+    EXPECT_EQ(Contents("out.svg").substr(0, 3), "\xFF\xD8\xFF");
+
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Message;
+    };
+    const TCase Cases[] = {
+        {{"grid.txt", "-o", "-"}, "graph3d-render: -o - needs --format png, jpg, svg or pdf"},
+        {{"grid.txt", "-o", "-", "--format", "gif"},
+         "graph3d-render: --format: 'gif' is not a picture format (png, jpg, svg or pdf)"},
+    };
+    for (const TCase& Case : Cases) {
+        const TResult Result = Run(Case.Args);
+        EXPECT_EQ(Result.Status, 2);
+        EXPECT_EQ(Result.Err, Case.Message + "\nTry 'graph3d-render --help'.\n");
+        EXPECT_EQ(Result.Out, "");
+    }
+}
+
+TEST_F(RenderProgram, TellsItsVersionAndNamesEveryFormatInTheHelp)
+{
+    const TResult Version = Run({"--version"});
+    EXPECT_EQ(Version.Status, 0);
+    EXPECT_EQ(Version.Out, "graph3d-render " GRAPH3D_VERSION_STRING "\n");
+    EXPECT_EQ(Version.Err, "");
+
+    const TResult Help = Run({"--help"});
+    EXPECT_EQ(Help.Status, 0);
+    for (const char* Line :
+         {"array; - reads standard input. OUTPUT's extension chooses the format: .png,",
+          ".jpg or .jpeg, .svg or .pdf; -o - writes to standard output (with --format).",
+          "  -o, --output FILE         the picture to write (.png, .jpg, .jpeg, .svg, .pdf;"})
+        EXPECT_NE(Help.Out.find(std::string(Line) + "\n"), std::string::npos) << Line;
+    for (const char* Option : {"--format", "--scale", "--dpi", "--transparent", "--version"})
+        EXPECT_NE(Help.Out.find(std::string("  ") + Option + " "), std::string::npos) << Option;
+}
+
+// --scale and --dpi draw a finer picture, not a larger copy; --transparent clears the
+// background of a PNG.
+TEST_F(RenderProgram, ScalesAndLeavesTheBackgroundTransparent)
+{
+    Write("grid.txt", TextGrid());
+    const QImage Plain = Picture({"grid.txt", "-o", "plain.png", "--size", "200x150"});
+    const QImage Scaled =
+        Picture({"grid.txt", "-o", "scaled.png", "--size", "200x150", "--scale", "2"});
+    EXPECT_EQ(Scaled.size(), QSize(400, 300));
+    EXPECT_EQ(QImage(QString::fromStdString(Path("scaled.png"))).dotsPerMeterX(), 7559);
+    ASSERT_EQ(Run({"grid.txt", "-o", "dpi.png", "--size", "200x150", "--dpi", "192"}).Status, 0);
+    EXPECT_TRUE(Contents("dpi.png") == Contents("scaled.png"));
+    // Where the plain picture is one colour over a pixel and its neighbours, the scaled one
+    // has it over the pixel's four.
+    int64_t Compared = 0, Different = 0;
+    for (int y = 1; y + 1 < Plain.height(); ++y)
+        for (int x = 1; x + 1 < Plain.width(); ++x) {
+            bool Uniform = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    Uniform = Uniform && Plain.pixel(x + dx, y + dy) == Plain.pixel(x, y);
+            if (!Uniform)
+                continue;
+            ++Compared;
+            for (int d = 0; d < 4; ++d)
+                Different += Scaled.pixel(2 * x + d % 2, 2 * y + d / 2) != Plain.pixel(x, y);
+        }
+    EXPECT_GT(Compared, 200 * 150 / 2);
+    EXPECT_EQ(Different, 0);
+
+    ASSERT_EQ(Run({"grid.txt", "-o", "clear.png", "--transparent"}).Status, 0);
+    const QImage Clear(QString::fromStdString(Path("clear.png")));
+    EXPECT_TRUE(Clear.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(Clear.pixel(20, 400)), 0);
+    EXPECT_EQ(qAlpha(Clear.pixel(0, 0)), 255);  // the frame
+
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Message;
+    };
+    const TCase Cases[] = {
+        {{"-o", "out.jpg", "--transparent"},
+         "graph3d-render: --transparent needs a PNG, SVG or PDF picture (JPEG has no "
+         "transparency)\n"},
+        {{"-o", "out.png", "--transparent", "--white"},
+         "graph3d-render: --white and --transparent exclude each other\nTry 'graph3d-render "
+         "--help'.\n"},
+        {{"-o", "out.png", "--scale", "0.5"},
+         "graph3d-render: --scale: '0.5' is out of range (1 to 16)\nTry 'graph3d-render "
+         "--help'.\n"},
+        {{"-o", "out.png", "--dpi", "72"},
+         "graph3d-render: --dpi: '72' is out of range (96 to 1536)\nTry 'graph3d-render "
+         "--help'.\n"},
+    };
+    const std::set<std::string> Before = Files();
+    for (const TCase& Case : Cases) {
+        std::vector<std::string> Args{"grid.txt"};
+        Args.insert(Args.end(), Case.Args.begin(), Case.Args.end());
+        const TResult Result = Run(Args);
+        EXPECT_EQ(Result.Status, 2) << Case.Message;
+        EXPECT_EQ(Result.Err, Case.Message);
+    }
+    EXPECT_EQ(Files(), Before);
+}
+
+// The program writes every format through the export library's one writer: a full disk
+// and a file size limit, links, permissions (as root and as another user) and long names.
+TEST_F(RenderProgram, EveryFormatIsWrittenWholeOrNotAtAll)
+{
+    Write("grid.txt", TextGrid());
+    ASSERT_TRUE(QDir(FDir.path()).mkdir("elsewhere"));
+    ASSERT_TRUE(QDir(FDir.path()).mkdir("small"));
+    // Room for the earlier picture and one page more, less than any new picture needs.
+    const bool Small = mount("tmpfs", Path("small").c_str(), "tmpfs", 0, "size=8k") == 0;
+    const auto Limited = [] {
+        // No SIGXFSZ ignored here: the program ignores it itself.
+        rlimit Limit{};
+        getrlimit(RLIMIT_FSIZE, &Limit);
+        Limit.rlim_cur = 512;
+        setrlimit(RLIMIT_FSIZE, &Limit);
+    };
+    const auto Nobody = [] {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(99);
+    };
+    ASSERT_EQ(chmod(FDir.path().toLocal8Bit().constData(), 0777), 0);
+    for (const std::string E : {"png", "jpg", "svg", "pdf"}) {
+        SCOPED_TRACE(E);
+        const auto Fails = [&](const std::vector<std::string>& Args, const std::string& Name,
+                               const std::string& Reason,
+                               const std::function<void()>& Child = nullptr) {
+            const std::set<std::string> Before = Files();
+            const std::string Earlier = Contents(Name);
+            std::vector<std::string> All{"grid.txt", "-o", Name};
+            All.insert(All.end(), Args.begin(), Args.end());
+            const TResult Result = Run(All, "", Child);
+            EXPECT_EQ(Result.Status, 1) << Name;
+            EXPECT_EQ(Result.Err,
+                      "graph3d-render: cannot write \"" + Name + "\": " + Reason + "\n");
+            EXPECT_TRUE(Contents(Name) == Earlier) << Name;
+            EXPECT_EQ(Files(), Before) << Name;
+        };
+        const auto Writes = [&](const std::string& Name,
+                                const std::function<void()>& Child = nullptr) {
+            const TResult Result = Run({"grid.txt", "-o", Name}, "", Child);
+            EXPECT_EQ(Result.Status, 0) << Name << ": " << Result.Err;
+            EXPECT_GT(Contents(Name).size(), 1000u) << Name;
+        };
+
+        Write("out." + E, "the earlier picture");
+        Fails({}, "out." + E, "File too large", Limited);
+        if (Small) {
+            Write("small/out." + E, "the earlier picture");
+            Fails({"--scale", "4"}, "small/out." + E, "No space left on device");
+            EXPECT_EQ(QDir(QString::fromStdString(Path("small")))
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{QString::fromStdString("out." + E)});
+            ASSERT_TRUE(QFile::remove(QString::fromStdString(Path("small/out." + E))));
+        }
+
+        Write("elsewhere/target." + E, "old");
+        ASSERT_EQ(symlink(("elsewhere/target." + E).c_str(), Path("link." + E).c_str()), 0);
+        Writes("link." + E);
+        EXPECT_EQ(Contents("link." + E), Contents("elsewhere/target." + E));
+        EXPECT_TRUE(QFileInfo(QString::fromStdString(Path("link." + E))).isSymLink());
+        ASSERT_EQ(symlink("/dev/null", Path("null." + E).c_str()), 0);
+        Fails({}, "null." + E, "not a regular file");
+
+        Write("private." + E, "old");
+        ASSERT_EQ(chmod(Path("private." + E).c_str(), 0600), 0);
+        Writes("private." + E);
+        EXPECT_EQ(QFile::permissions(QString::fromStdString(Path("private." + E))),
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        Write("locked." + E, "old");
+        ASSERT_EQ(chmod(Path("locked." + E).c_str(), 0444), 0);
+        Fails({}, "locked." + E, "Permission denied");
+
+        // Another user may not replace root's file, and keeps the permissions of their own.
+        Write("roots." + E, "old");
+        Fails({}, "roots." + E, "Permission denied", Nobody);
+        Write("theirs." + E, "old");
+        ASSERT_EQ(chown(Path("theirs." + E).c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chmod(Path("theirs." + E).c_str(), 0600), 0);
+        Writes("theirs." + E, Nobody);
+        struct stat Status {
+        };
+        ASSERT_EQ(stat(Path("theirs." + E).c_str(), &Status), 0);
+        EXPECT_EQ(Status.st_mode & 07777, 0600u);
+        EXPECT_EQ(Status.st_uid, 65534u);
+
+        Writes(std::string(251, 'n') + "." + E);
+        Fails({}, std::string(252, 'n') + "." + E, "File name too long");
+    }
+    if (Small)
+        umount2(Path("small").c_str(), MNT_DETACH);
+    else
+        GTEST_SKIP() << "no tmpfs could be mounted here: the full disk was tried only as a "
+                        "file size limit";
+}
+
+// The output is opened before the input is read: a signal while the program waits for
+// its input, with the new picture's file open, leaves nothing behind.
+TEST_F(RenderProgram, ASignalLeavesNoTemporaryAndTheEarlierPicture)
+{
+    const std::string Folder = FDir.path().toStdString() + "/";
+    for (const int Signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(Signal);
+        Write("out.png", "the earlier picture");
+        const std::set<std::string> Before = Files();
+        QProcess Process;
+        Process.setWorkingDirectory(FDir.path());
+        Process.start(GRAPH3D_RENDER_PROGRAM, {"-", "-o", "out.png"});
+        ASSERT_TRUE(Process.waitForStarted());
+        Process.write("1 2 3\n4 5 6\n");
+        const std::string Descriptors = "/proc/" + std::to_string(Process.processId()) + "/fd";
+        bool Open = false;
+        for (int Attempt = 0; Attempt < 3000 && !Open; ++Attempt) {
+            for (const QString& Fd : QDir(QString::fromStdString(Descriptors)).entryList()) {
+                const QString Target =
+                    QFileInfo(QString::fromStdString(Descriptors) + "/" + Fd).symLinkTarget();
+                Open = Open || Target.toStdString().starts_with(Folder);
+            }
+            if (!Open)
+                Process.waitForFinished(10);
+        }
+        ASSERT_TRUE(Open) << "the program never opened its output";
+        ASSERT_EQ(kill(static_cast<pid_t>(Process.processId()), Signal), 0);
+        ASSERT_TRUE(Process.waitForFinished(60000));
+        EXPECT_EQ(Process.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(Files(), Before);
+        EXPECT_EQ(Contents("out.png"), "the earlier picture");
+    }
+}
+
+// Above a quarter of a million cells a vector picture is large and slow to show: the
+// program says so (unless asked to be quiet) and writes it all the same.
+TEST_F(RenderProgram, WarnsOfAVectorPictureOfManyCells)
+{
+    std::vector<double> Values;
+    for (int r = 0; r < 502; ++r)
+        for (int c = 0; c < 501; ++c)
+            Values.push_back((r + c) % 200);
+    Write("large.npy", NpyFile(NpyHeader("|u1", false, "(502, 501)"), NpyData<uint8_t>(Values)));
+    const TResult Svg = Run({"large.npy", "-o", "large.svg"});
+    EXPECT_EQ(Svg.Status, 0);
+    EXPECT_EQ(Svg.Err, "graph3d-render: warning: 250500 cells make a large SVG, slow to show; "
+                       "above 250000 cells a PNG (with --scale for detail) suits better\n");
+    EXPECT_GT(Contents("large.svg").size(), 250500u * 20);
+    const TResult Quiet = Run({"large.npy", "-o", "large.svg", "--quiet"});
+    EXPECT_EQ(Quiet.Status, 0);
+    EXPECT_EQ(Quiet.Err, "");
+    const TResult Png = Run({"large.npy", "-o", "large.png"});
+    EXPECT_EQ(Png.Status, 0);
+    EXPECT_EQ(Png.Err, "");
 }

@@ -82,6 +82,11 @@ struct GRAPH3D_NO_EXPORT TGraph3D::TState {
     // The control this is the state of: its size, colour, canvas and events.
     TGraph3D& Control;
 
+#if defined(GRAPH3D_ABI_CHECK_PADDING)
+    // A private member of the package test of the ABI: it moves every field after it.
+    std::array<char, 4096> FAbiCheckPadding{};
+#endif
+
     // True while the control exists. The loops and the handler calls keep a reference, so
     // that after a handler or a message pump destroyed the control they return untouched.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);

@@ -7,6 +7,23 @@
 namespace graph3d
 {
 
+namespace
+{
+// Stores an angle given in degrees, with its sine and cosine; false, storing nothing, when the
+// angle already shows those whole degrees once normalised.
+bool StoreAngle(int32_t Value, float& Radians, float& Sin, float& Cos)
+{
+    Value = NormaliseDegrees(Value);
+    if (Value == Degrees(Radians))
+        return false;
+    const TAngle Angle = AngleOf(Value);
+    Radians = Angle.Radians;
+    Sin = Angle.Sin;
+    Cos = Angle.Cos;
+    return true;
+}
+}  // namespace
+
 int32_t TGraph3D::GetTheta() const
 {
     return Degrees(d->FTheta);
@@ -14,14 +31,8 @@ int32_t TGraph3D::GetTheta() const
 
 void TGraph3D::SetTheta(int32_t Value)
 {
-    Value = NormaliseDegrees(Value);
-    if (Value == GetTheta())
-        return;
-    const TAngle Angle = AngleOf(Value);
-    d->FTheta = Angle.Radians;
-    d->FSinTheta = Angle.Sin;
-    d->FCosTheta = Angle.Cos;
-    d->FAngleChanged = true;
+    if (StoreAngle(Value, d->FTheta, d->FSinTheta, d->FCosTheta))
+        d->FAngleChanged = true;
 }
 
 int32_t TGraph3D::GetPhi() const
@@ -31,14 +42,8 @@ int32_t TGraph3D::GetPhi() const
 
 void TGraph3D::SetPhi(int32_t Value)
 {
-    Value = NormaliseDegrees(Value);
-    if (Value == GetPhi())
-        return;
-    const TAngle Angle = AngleOf(Value);
-    d->FPhi = Angle.Radians;
-    d->FSinPhi = Angle.Sin;
-    d->FCosPhi = Angle.Cos;
-    d->FAngleChanged = true;
+    if (StoreAngle(Value, d->FPhi, d->FSinPhi, d->FCosPhi))
+        d->FAngleChanged = true;
 }
 
 float TGraph3D::GetZoomX() const

@@ -1,13 +1,16 @@
 // A program outside the project that uses the control the way an embedding host does:
 // fills it with a small surface, saves its picture as PNG and SVG, shows it in the Qt host
-// widget, listens to a signal, resizes it from code and copies the picture. It has its own
-// global names that the library also uses, as any code base may. Exits 0 when all of that
-// worked: the files exist, the PNG holds the copy's pixels, the window follows the size.
+// widget, listens to a signal, resizes it from code and copies the picture; then shows data
+// in the Qt-style widget and binds one of its properties. It has its own global names that
+// the library also uses, as any code base may. Exits 0 when all of that worked: the files
+// exist, the PNG holds the copy's pixels, the window follows the size, the widget announces
+// and draws.
 
 #include <graph3d/Graph3D.h>
 #include <graph3d/Version.h>
 #include <graph3d/qt/ControlHost.h>
 #include <graph3d/qt/Export.h>
+#include <graph3d/qt/Graph3DWidget.h>
 #include <graph3d/qt/QtApplication.h>
 #include <graph3d/qt/QtBridge.h>
 
@@ -18,8 +21,14 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 static_assert(GRAPH3D_VERSION_MAJOR == 1 && GRAPH3D_VERSION >= 10000);
+// Built as C++23 with pkg-config's flags after -std=c++23, the consumer stays C++23: the
+// flags carry no language standard of their own.
+#ifdef GRAPH3D_EXPECT_AFTER_CXX20
+static_assert(__cplusplus > 202002L);
+#endif
 
 // A bitmap's Qt image is reached only through QtBridge.h (BitmapImage), never through an
 // implementation object of the bitmap's own.
@@ -127,16 +136,30 @@ int main(int argc, char** argv)
         for (int32_t x = 0; x < copy->Width(); ++x)
             red += copy->Pixel(x, y) == graph3d::clRed;
 
+    graph3d::Graph3DWidget widget;
+    int announced = -1;
+    int widgetDraws = 0;
+    QObject::connect(&widget, &graph3d::Graph3DWidget::thetaChanged,
+                     [&announced](int theta) { announced = theta; });
+    QObject::connect(&widget, &graph3d::Graph3DWidget::afterDraw,
+                     [&widgetDraws] { ++widgetDraws; });
+    widget.setData(std::vector<std::vector<double>>{{0, 1, 2}, {1, 2, 3}, {2, 3, 5}});
+    widget.setTheta(-30);
+    widget.show();
+    QApplication::processEvents();
+    const bool widgetWorks = announced == 330 && widgetDraws > 0;
+
     // The host's own names stay usable beside the library's.
     const Exception own{Trim("own")};
     const TColor colour{Point(Round(1.2))};
     const TBitmap bitmap{static_cast<int>(RGB(3)), 4};
-    std::printf("copy %d x %d, %d red pixels; %d drawing(s); png %s, svg %s, window %s; %s %d %d\n",
+    std::printf("copy %d x %d, %d red pixels; %d drawing(s); png %s, svg %s, window %s; "
+                "widget theta %d, %d drawing(s); %s %d %d\n",
                 copy->Width(), copy->Height(), red, draws, pngSame ? "same" : "different",
                 svgWritten ? "written" : "missing", followed ? "followed" : "did not follow",
-                own.Text.c_str(), colour.Index, bitmap.Width);
+                announced, widgetDraws, own.Text.c_str(), colour.Index, bitmap.Width);
     return copy->Width() == 120 && copy->Height() == 90 && red > 0 && draws > 0 && pngSame &&
-                   svgWritten && followed
+                   svgWritten && followed && widgetWorks
                ? 0
                : 1;
 }

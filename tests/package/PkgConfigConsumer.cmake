@@ -1,5 +1,7 @@
-# Builds the consumer with the flags pkg-config gives for graph3d-widgets and graph3d-export from the installed
-# package, then runs it. Arguments: PREFIX, CXX_COMPILER, SOURCE, OUTPUT, SANITIZE.
+# Builds the consumer with the flags pkg-config gives for graph3d-widgets and graph3d-export
+# from the installed package, as C++23 (the library needs C++20 or later, and the flags must
+# not choose a standard for the consumer), then runs it. Arguments: PREFIX, CXX_COMPILER,
+# SOURCE, OUTPUT, SANITIZE.
 
 file(GLOB pc_dirs ${PREFIX}/lib*/pkgconfig ${PREFIX}/lib*/*/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "${pc_dirs}")
@@ -10,7 +12,10 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "pkg-config failed: ${error}")
 endif()
 separate_arguments(flags UNIX_COMMAND "${flags}")
-set(extra -Wall -Wextra -Wpedantic -Werror -fPIC)
+if(flags MATCHES "-std=")
+  message(FATAL_ERROR "pkg-config's flags choose a language standard: ${flags}")
+endif()
+set(extra -std=c++23 -DGRAPH3D_EXPECT_AFTER_CXX20 -Wall -Wextra -Wpedantic -Werror -fPIC)
 if(SANITIZE)
   list(APPEND extra -fsanitize=address,undefined)
 endif()

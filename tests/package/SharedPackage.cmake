@@ -1,14 +1,9 @@
-# Builds the libraries alone as shared libraries, installs them into an empty prefix and
-# checks that they export only their public interface. Arguments: SOURCE_DIR, BUILD_DIR,
-# PREFIX, GENERATOR, BUILD_TYPE, CXX_COMPILER, SANITIZE, WARNINGS_AS_ERRORS.
+# Builds the libraries and graph3d-render as shared libraries and a program, installs them
+# into an empty prefix and checks that the libraries export only their public interface and
+# that what is installed runs from there without LD_LIBRARY_PATH. Arguments: SOURCE_DIR,
+# BUILD_DIR, PREFIX, GENERATOR, BUILD_TYPE, CXX_COMPILER, SANITIZE, WARNINGS_AS_ERRORS.
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
-    ERROR_VARIABLE output)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${ARGN} failed:\n${output}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Run.cmake)
 
 # A default configure, on a machine without GoogleTest and Google Benchmark, must succeed and
 # leave out what needs them.
@@ -21,7 +16,7 @@ if(extras)
   message(FATAL_ERROR "without GoogleTest and Google Benchmark, a default configure chose: ${extras}")
 endif()
 
-# The libraries alone, shared.
+# The libraries, shared, and graph3d-render.
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR} -G ${GENERATOR}
   -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
   -DBUILD_SHARED_LIBS=ON -DGRAPH3D_SANITIZE=${SANITIZE}
@@ -97,4 +92,48 @@ foreach(library IN LISTS libraries)
     endforeach()
   endforeach()
   message(STATUS "${library}: no internal symbol among the exported ones")
+  execute_process(COMMAND readelf -d ${library} OUTPUT_VARIABLE dynamic)
+  if(NOT dynamic MATCHES "R(UN)?PATH[^\n]*\\[\\$ORIGIN\\]")
+    message(FATAL_ERROR "${library} does not look for the libraries beside it:\n${dynamic}")
+  endif()
 endforeach()
+
+# Installed, the program finds its libraries and the libraries each other, with no help from
+# the environment.
+set(bare ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen)
+if(NOT EXISTS ${PREFIX}/bin/graph3d-render)
+  message(FATAL_ERROR "graph3d-render was not installed into ${PREFIX}/bin")
+endif()
+run(${bare} ${PREFIX}/bin/graph3d-render --help)
+message(STATUS "${PREFIX}/bin/graph3d-render --help runs without LD_LIBRARY_PATH")
+
+# A program that links libgraph3d alone, with a run path that covers its own dependencies
+# only (RUNPATH, not RPATH): libgraph3d must find libgraph3d_platform by itself.
+list(GET libraries 0 first)
+get_filename_component(libdir ${first} DIRECTORY)
+set(direct ${BUILD_DIR}-direct)
+file(MAKE_DIRECTORY ${direct})
+file(WRITE ${direct}/direct.cpp [=[
+#include <graph3d/Graph3D.h>
+#include <vector>
+int main()
+{
+    graph3d::TGraph3D graph(nullptr);
+    const std::vector<float> samples{0, 1, 2, 3, 4, 5};
+    graph.SetData(2, 3, samples);
+    return graph.LineCount() == 2 ? 0 : 1;
+}
+]=])
+set(flags -std=c++20 -Wall -Wextra -Wpedantic -Werror)
+if(SANITIZE)
+  list(APPEND flags -fsanitize=address,undefined)
+endif()
+run(${CXX_COMPILER} ${flags} ${direct}/direct.cpp -o ${direct}/direct -I${PREFIX}/include
+  -L${libdir} -Wl,--as-needed -Wl,--enable-new-dtags -Wl,-rpath,${libdir} -lgraph3d
+  -lgraph3d_platform)
+execute_process(COMMAND readelf -d ${direct}/direct OUTPUT_VARIABLE dynamic)
+if(dynamic MATCHES "libgraph3d_platform" OR NOT dynamic MATCHES "RUNPATH")
+  message(FATAL_ERROR "the check needs a program whose RUNPATH serves libgraph3d alone:\n${dynamic}")
+endif()
+run(${bare} ${direct}/direct)
+message(STATUS "a program linking libgraph3d alone runs without LD_LIBRARY_PATH")

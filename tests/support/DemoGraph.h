@@ -4,8 +4,11 @@
 #include "DemoSurface.h"
 #include <graph3d/Graph3D.h>
 
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace graph3d
 {
@@ -27,6 +30,18 @@ inline std::unique_ptr<TGraphLine> LineOfHeights(float y, std::initializer_list<
     for (float h : heights)
         line->SetValue(i++, h);
     return line;
+}
+
+// The heights of a waving grid, row by row, as SetData takes them: no two rows alike.
+inline std::vector<float> WaveSamples(int32_t rows, int32_t columns)
+{
+    std::vector<float> samples;
+    for (int32_t k = 0; k < rows; ++k)
+        for (int32_t i = 0; i < columns; ++i)
+            samples.push_back(std::sin(0.7f * static_cast<float>(i)) *
+                                  std::cos(0.5f * static_cast<float>(k)) +
+                              0.1f * static_cast<float>(k));
+    return samples;
 }
 
 inline void AddLineOfHeights(TGraph3D& graph, float y, std::initializer_list<float> heights)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -90,6 +91,13 @@ struct TIsodose {
     TColor Color;
 };
 
+// Where a grid's samples lie on the ground along one direction: the first sample at From,
+// the last at To, the others evenly between.
+struct TGroundRange {
+    float From;
+    float To;
+};
+
 enum TMouseControl : uint8_t { mcNone = 0, mcMove = 1, mcRotate = 2, mcZoom = 3 };
 enum TWaterMode : uint8_t { wmNone = 0, wmAbove = 1, wmBelow = 2 };
 // How a cell is drawn: outlined in its colour (and filled with the background while hidden
@@ -114,6 +122,15 @@ class GRAPH3D_API TGraph3D : public TCustomControl
     // Raises "Index out of bounds: I" for an index outside 0..LineCount-1.
     const TGraphLine& GetLine(int32_t Index) const;
     int32_t GetLineLength() const;
+    // Replaces the lines with a grid: Rows lines of Columns samples, taken row by row from
+    // Samples, line k at y = k and sample i at x = i unless the ground ranges say otherwise.
+    // The lines are made and added as AddLine adds them, with their messages; Samples must
+    // hold Rows x Columns values ("Given data does not match: ..."). Every line is made
+    // before the old ones go, so a failure leaves the lines as they were (only memory running
+    // out while the new lines are handed over leaves none). No rows at all is ClearAll.
+    void SetData(int32_t Rows, int32_t Columns, std::span<const float> Samples,
+                 std::optional<TGroundRange> XRange = std::nullopt,
+                 std::optional<TGroundRange> YRange = std::nullopt);
     // Each gives the memory back, not only the contents.
     void FreeLines();
     void ClearAll();

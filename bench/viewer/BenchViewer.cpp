@@ -1,0 +1,215 @@
+// graph3d-view as a user feels it on a 1000 × 1000 grid: from opening a file (.npy and
+// text) to the first picture in the window, a preview frame of a drag (the axes alone) and
+// the full drawing at its release, on one thread and on all cores. Its own program, since
+// the window needs a QApplication: graph3d_viewer_bench [Google Benchmark options].
+
+#include "render/RenderOptions.h"
+#include "viewer/PlotHost.h"
+#include "viewer/ViewerWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+using namespace graph3d;
+using namespace graph3d::viewer;
+
+namespace
+{
+
+constexpr int32_t GridSize = 1000;
+
+float GridHeight(int32_t i, int32_t j)
+{
+    const double u = (j - GridSize / 2.0) / GridSize, v = (i - GridSize / 2.0) / GridSize;
+    return static_cast<float>(1000 * (1 - u * u - v * v) +
+                              50 * std::sin(40 * u) * std::cos(40 * v));
+}
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir Dir;
+    return Dir;
+}
+
+void WriteFile(const QString& Path, const std::string& Data)
+{
+    QFile File(Path);
+    if (!File.open(QIODevice::WriteOnly) ||
+        File.write(Data.data(), static_cast<qint64>(Data.size())) !=
+            static_cast<qint64>(Data.size()))
+        std::abort();
+}
+
+// Six significant digits, as numpy.savetxt writes them.
+const QString& TextFile()
+{
+    static const QString Path = [] {
+        std::string Text;
+        char Number[32];
+        for (int32_t i = 0; i < GridSize; ++i)
+            for (int32_t j = 0; j < GridSize; ++j) {
+                Text.append(Number, std::to_chars(Number, Number + sizeof Number, GridHeight(i, j),
+                                                  std::chars_format::general, 6)
+                                        .ptr);
+                Text += j + 1 < GridSize ? ' ' : '\n';
+            }
+        const QString Name = Folder().filePath("grid.txt");
+        WriteFile(Name, Text);
+        return Name;
+    }();
+    return Path;
+}
+
+const QString& NpyFile()
+{
+    static const QString Path = [] {
+        std::string Header = "{'descr': '<f4', 'fortran_order': False, 'shape': (" +
+                             std::to_string(GridSize) + ", " + std::to_string(GridSize) + "), }";
+        while ((10 + Header.size() + 1) % 64 != 0)
+            Header += ' ';
+        Header += '\n';
+        std::string File("\x93NUMPY\x01\x00", 8);
+        File += static_cast<char>(Header.size() & 0xFF);
+        File += static_cast<char>(Header.size() >> 8);
+        File += Header;
+        for (int32_t i = 0; i < GridSize; ++i)
+            for (int32_t j = 0; j < GridSize; ++j) {
+                const float Value = GridHeight(i, j);
+                char Bytes[4];
+                std::memcpy(Bytes, &Value, 4);
+                File.append(Bytes, 4);
+            }
+        const QString Name = Folder().filePath("grid.npy");
+        WriteFile(Name, File);
+        return Name;
+    }();
+    return Path;
+}
+
+int32_t Threads(const benchmark::State& State)
+{
+    return State.range(0) == 0 ? TGraph3D(nullptr).GetThreadCount()
+                               : static_cast<int32_t>(State.range(0));
+}
+
+std::unique_ptr<TViewerWindow> NewWindow(int32_t ThreadCount)
+{
+    const char* Argv[] = {"graph3d-view", "--colors"};
+    auto Window = std::make_unique<TViewerWindow>(
+        render::ParseRenderOptions(2, Argv, render::TCommandLine::View), false);
+    Window->Graph().SetThreadCount(ThreadCount);
+    return Window;
+}
+
+void Mouse(QWidget& Widget, QEvent::Type Type, QPoint At, Qt::MouseButtons Buttons)
+{
+    QMouseEvent Event(Type, QPointF(At), QPointF(Widget.mapToGlobal(At)),
+                      Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&Widget, &Event);
+}
+
+// From the call that opens the file to the window shown with its first picture.
+void OpenToFirstPicture(benchmark::State& State, const QString& Path)
+{
+    const int32_t ThreadCount = Threads(State);
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto Window = NewWindow(ThreadCount);
+        State.ResumeTiming();
+        Window->OpenFile(Path);
+        Window->show();
+        QApplication::processEvents();
+        State.PauseTiming();
+        Window.reset();
+        State.ResumeTiming();
+    }
+    State.counters["threads"] = ThreadCount;
+}
+
+void BM_ViewerOpenNpy1000(benchmark::State& State)
+{
+    OpenToFirstPicture(State, NpyFile());
+}
+BENCHMARK(BM_ViewerOpenNpy1000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ViewerOpenText1000(benchmark::State& State)
+{
+    OpenToFirstPicture(State, TextFile());
+}
+BENCHMARK(BM_ViewerOpenText1000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A window on the 1000² grid, shown, with a drag of the left button held.
+struct TDragging {
+    explicit TDragging(int32_t ThreadCount) : Window(NewWindow(ThreadCount))
+    {
+        Window->OpenFile(NpyFile());
+        Window->show();
+        QApplication::processEvents();
+    }
+    std::unique_ptr<TViewerWindow> Window;
+};
+
+// One move of a rotating drag: the control's preview, the axes alone.
+void BM_ViewerDragPreview1000(benchmark::State& State)
+{
+    TDragging Drag(Threads(State));
+    TPlotHost& Plot = Drag.Window->Plot();
+    Mouse(Plot, QEvent::MouseButtonPress, QPoint(200, 200), Qt::LeftButton);
+    int Step = 0;
+    for (auto _ : State) {
+        Mouse(Plot, QEvent::MouseMove, QPoint(200 + (++Step % 2 ? 9 : -9), 200), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    Mouse(Plot, QEvent::MouseButtonRelease, QPoint(200, 200), Qt::NoButton);
+    State.counters["threads"] = Threads(State);
+}
+BENCHMARK(BM_ViewerDragPreview1000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The release of a drag that turned the view: the full drawing in the new view.
+void BM_ViewerRedrawOnRelease1000(benchmark::State& State)
+{
+    TDragging Drag(Threads(State));
+    TPlotHost& Plot = Drag.Window->Plot();
+    int Step = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        Mouse(Plot, QEvent::MouseButtonPress, QPoint(200, 200), Qt::LeftButton);
+        Mouse(Plot, QEvent::MouseMove, QPoint(200 + (++Step % 2 ? 9 : -9), 200), Qt::LeftButton);
+        State.ResumeTiming();
+        Mouse(Plot, QEvent::MouseButtonRelease, QPoint(200, 200), Qt::NoButton);
+        QApplication::processEvents();
+    }
+    State.counters["threads"] = Threads(State);
+}
+BENCHMARK(BM_ViewerRedrawOnRelease1000)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication Application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
