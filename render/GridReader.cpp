@@ -76,7 +76,7 @@ TGrid ReadGrid(std::string_view Data, std::string_view Name, const TTextGridOpti
                TReadProgress* Progress)
 {
     if (IsNpy(Data) || Name.ends_with(".npy") || Name.ends_with(".NPY"))
-        return ReadNpyGrid(Data, Name);
+        return ReadNpyGrid(Data, Name, Options.Missing);
     return ReadTextGrid(Data, Name, Options, Progress);
 }
 

@@ -13,7 +13,8 @@ std::string InputName(const std::string& Path)
 TGrid ReadGridFile(const std::string& Path, const TRenderOptions& Options, TReadProgress* Progress)
 {
     const std::string Data = ReadInputFile(Path);
-    return ReadGrid(Data, InputName(Path), TTextGridOptions{Options.Header}, Progress);
+    return ReadGrid(Data, InputName(Path), TTextGridOptions{Options.Header, Options.Holes},
+                    Progress);
 }
 
 }  // namespace graph3d::render

@@ -270,7 +270,7 @@ std::string NumberText(double Value)
 
 template <class T>
 void Convert(const char* Data, const TDtype& Dtype, bool FortranOrder, TGrid& Grid,
-             std::string_view Name)
+             std::string_view Name, bool Missing = false)
 {
     const auto Rows = static_cast<size_t>(Grid.Rows);
     const auto Columns = static_cast<size_t>(Grid.Columns);
@@ -281,7 +281,7 @@ void Convert(const char* Data, const TDtype& Dtype, bool FortranOrder, TGrid& Gr
             const T Value = Load<T>(Data + Index * sizeof(T), Dtype.Swap);
             float Stored = static_cast<float>(Value);
             if constexpr (std::is_floating_point_v<T>) {
-                if (!std::isfinite(Stored)) [[unlikely]]
+                if (!std::isfinite(Stored) && !(Missing && std::isnan(Stored))) [[unlikely]]
                     FailValue(Name, r, c, Value);
             }
             Out[r * Columns + c] = Stored;
@@ -296,7 +296,7 @@ bool IsNpy(std::string_view Data)
     return Data.starts_with(Signature);
 }
 
-TGrid ReadNpyGrid(std::string_view Data, std::string_view Name)
+TGrid ReadNpyGrid(std::string_view Data, std::string_view Name, bool Missing)
 {
     const std::string Where = std::string(Name) + ": ";
     if (!IsNpy(Data))
@@ -354,9 +354,9 @@ TGrid ReadNpyGrid(std::string_view Data, std::string_view Name)
     switch (Dtype.Kind) {
     case TKind::Float:
         if (Dtype.Size == 4)
-            Convert<float>(Values, Dtype, F, Grid, Name);
+            Convert<float>(Values, Dtype, F, Grid, Name, Missing);
         else
-            Convert<double>(Values, Dtype, F, Grid, Name);
+            Convert<double>(Values, Dtype, F, Grid, Name, Missing);
         break;
     case TKind::Signed:
         switch (Dtype.Size) {

@@ -13,7 +13,8 @@ namespace graph3d::render
 bool IsNpy(std::string_view Data);
 
 // Reads a whole .npy file. The header is checked completely against the file's size
-// before anything is allocated for the array.
-TGrid ReadNpyGrid(std::string_view Data, std::string_view Name);
+// before anything is allocated for the array. With Missing, NaN values are kept (as missing
+// samples); the infinities are errors either way.
+TGrid ReadNpyGrid(std::string_view Data, std::string_view Name, bool Missing = false);
 
 }  // namespace graph3d::render

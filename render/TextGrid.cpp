@@ -139,7 +139,7 @@ class TTextReader
         const std::string_view Token(Start, Stop - Start);
         if (Error == std::errc::result_out_of_range)
             Value = OutOfSingleRange(Number, Stop, Column, Token);
-        if (!std::isfinite(Value))
+        if (!std::isfinite(Value) && !(FOptions.Missing && std::isnan(Value)))
             Fail(Column, "'" + QuoteInput(Token) + "' is not a finite number");
         p = Stop;
         return Value;

@@ -12,6 +12,7 @@ namespace graph3d::render
 
 struct TTextGridOptions {
     bool Header = false;
+    bool Missing = false;  // NaN values are kept, as missing samples; infinities stay errors
 };
 
 // Reads the whole text. Errors name the line of the file and the value within it, counted

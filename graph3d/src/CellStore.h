@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace graph3d::platform
@@ -57,7 +58,10 @@ class TCellStore
     void SortFrom(const TPoint3D& Eye, const platform::TWorkers& Workers);
     // Each cell's own distance from the eye, as the sort finds it from the ground centroids.
     void SetDistances(const TPoint3D& Eye, const platform::TWorkers& Workers);
-    // Each cell's colour.
+    // Each cell's colour. A shaded colouring first finds the cells' normals and base colours,
+    // unless the store holds them for the same water and colours: raises "Graph3D: Not
+    // enough memory to shade N cells" when there is no room for them, with every cell as it
+    // was.
     void Colour(const TColouring& Colouring, const platform::TWorkers& Workers);
     // Each cell's screen outline in the view, with the heights clamped to the water, and what
     // Also asks for. Each sample is projected once, all before any cell changes, so a failing
@@ -75,6 +79,15 @@ class TCellStore
     friend class TGraph3DInspector;  // the tests' way to the cells and their memory
 
     void OrderChanged() { FDepthViewStale = true; }
+    // What a shaded colouring needs, found when it is not held for its water and colours.
+    void PrepareShading(const TColouring& Colouring, const platform::TWorkers& Workers);
+    void ForgetShading();
+    // A cell's colour in the colouring, PrepareShading's store at hand.
+    TColor ColourOf(const TColouring& Colouring, size_t c) const
+    {
+        return Colouring.Shaded ? ShadedColor(Colouring.Light, FShading[c])
+                                : BaseColor(Colouring, FCells[c]);
+    }
 
     TUnfilledVector<TTrapeze> FCells;  // in the order the mesh built them
     TUnfilledVector<TDepthKey> FOrder;
@@ -86,6 +99,12 @@ class TCellStore
     TUnfilledVector<TPoint3D> FVertices;
     size_t FVertexRowLength = 0;  // samples per line when the mesh was built
     TUnfilledVector<TPoint> FVertexScreen;
+    // Each cell's normal and base colour in the store's order, for the water and the colours
+    // they were found with (the normals need only the water): found on the first shaded
+    // colouring, so that a turn costs no more than the light on each cell.
+    TUnfilledVector<TShadingCell> FShading;
+    std::optional<TWater> FNormalsFor;
+    std::optional<TColouring> FBasesFor;
 
     mutable std::vector<std::reference_wrapper<const TTrapeze>> FDepthView;
     mutable bool FDepthViewStale = true;

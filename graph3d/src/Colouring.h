@@ -65,17 +65,48 @@ inline TColor BaseColor(const TColouring& Colouring, const TTrapeze& Cell)
     return Bands[k].Color;
 }
 
-// The base colour, shaded by the cell as it is drawn: its corners clamped to the water, so
-// that flattened parts are lit as the flat surface they show.
+// The unit normal of the cell as it is drawn: its corners clamped to the water, so that
+// flattened parts are lit as the flat surface they show.
+inline TPoint3D ShadingNormal(const TWater& Water, const TTrapeze& Cell)
+{
+    TPoint3D Corners[4] = {Cell.Corners[0], Cell.Corners[1], Cell.Corners[2], Cell.Corners[3]};
+    for (TPoint3D& c : Corners)
+        c.z = ClampToWater(Water, c.z);
+    return UnitNormal(Corners);
+}
+
+// What shading a cell needs that does not change with the view: its normal and its base
+// colour. A mesh keeps them from turn to turn.
+struct TShadingCell {
+    TPoint3D Normal;
+    TColor Base;
+};
+
+inline TColor ShadedColor(const TLight& Light, const TShadingCell& Cell)
+{
+    return ShadePlainColor(Cell.Base, ShadeFactor(Light, Cell.Normal));
+}
+
+// The base colour, shaded when the colouring says so.
 inline TColor CellColor(const TColouring& Colouring, const TTrapeze& Cell)
 {
     const TColor Base = BaseColor(Colouring, Cell);
     if (!Colouring.Shaded)
         return Base;
-    TPoint3D Corners[4] = {Cell.Corners[0], Cell.Corners[1], Cell.Corners[2], Cell.Corners[3]};
-    for (TPoint3D& c : Corners)
-        c.z = ClampToWater(Colouring.Water, c.z);
-    return ShadeColor(Base, ShadeFactor(Colouring.Light, Corners));
+    return ShadedColor(Colouring.Light, TShadingCell{ShadingNormal(Colouring.Water, Cell), Base});
+}
+
+// Whether two colourings give every cell the same base colour.
+inline bool SameBase(const TColouring& A, const TColouring& B)
+{
+    if (A.UseColors != B.UseColors || A.DataColor != B.DataColor || A.Map != B.Map ||
+        A.Water.Mode != B.Water.Mode || A.Water.Level != B.Water.Level)
+        return false;
+    for (size_t k = 0; k < A.Isodoses.size(); ++k)
+        if (A.Isodoses[k].Percentage != B.Isodoses[k].Percentage ||
+            A.Isodoses[k].Color != B.Isodoses[k].Color)
+            return false;
+    return true;
 }
 
 }  // namespace graph3d
