@@ -13,6 +13,7 @@
 #include "PlatformNames.h"
 #include "View.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -75,6 +76,14 @@ class TCellStore
     // the order changes.
     TTrapezeRange DepthView() const;
 
+    // The cells still to draw as a polygon list, farthest first (from the end of the depth
+    // order down to the Skip nearest), with those outside FirstLine..LastLine left out. The
+    // filled styles fill each cell in its colour, and csFilledOutlined outlines it in the data
+    // colour. Valid until the store changes.
+    class TFarthestFirst;
+    TFarthestFirst FarthestFirst(size_t Skip, int32_t FirstLine, int32_t LastLine,
+                                 TCellStyle Style = csOutline, TColor DataColor = clBlack) const;
+
   private:
     friend class TGraph3DInspector;  // the tests' way to the cells and their memory
 
@@ -109,5 +118,81 @@ class TCellStore
     mutable std::vector<std::reference_wrapper<const TTrapeze>> FDepthView;
     mutable bool FDepthViewStale = true;
 };
+
+class TCellStore::TFarthestFirst final : public TPolygonList
+{
+  public:
+    TFarthestFirst(const TTrapeze* Cells, const TDepthKey* Farthest, size_t Count,
+                   int32_t FirstLine, int32_t LastLine, TCellStyle Style, TColor DataColor)
+        : FCells(Cells), FFarthest(Farthest), FCount(Count), FFirstLine(FirstLine),
+          FLastLine(LastLine), FStyle(Style), FDataColor(DataColor)
+    {
+    }
+
+    size_t Count() const override { return FCount; }
+    bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors) const override
+    {
+        const TTrapeze& Cell = At(I);
+        if (Cell.Line < FFirstLine || Cell.Line > FLastLine)
+            return false;
+        Points = Cell.Screen;
+        Colors = ColorsOf(Cell);
+        return true;
+    }
+    bool OwnFills() const override { return FStyle != csOutline; }
+    // Depth order jumps across the store: a cell is fetched early so that its memory has
+    // arrived when it is drawn.
+    void Prefetch(size_t I) const override
+    {
+        if (I < FCount) {
+            const TTrapeze& Cell = At(I);
+            __builtin_prefetch(&Cell.Screen);
+            __builtin_prefetch(&Cell.Color);
+        }
+    }
+    size_t Items(size_t First, std::span<TEntry> Out) const override
+    {
+        constexpr size_t Ahead = 16;
+        const size_t N = First < FCount ? std::min(Out.size(), FCount - First) : 0;
+        for (size_t k = 0; k < N; ++k) {
+            const size_t I = First + k;
+            if (I + Ahead < FCount) {
+                const TTrapeze& Next = At(I + Ahead);
+                __builtin_prefetch(&Next.Screen);
+                __builtin_prefetch(&Next.Color);
+            }
+            const TTrapeze& Cell = At(I);
+            TEntry& Entry = Out[k];
+            Entry.Drawn = Cell.Line >= FFirstLine && Cell.Line <= FLastLine;
+            Entry.Points = Cell.Screen;
+            Entry.Colors = ColorsOf(Cell);
+        }
+        return N;
+    }
+
+  private:
+    const TTrapeze& At(size_t I) const { return FCells[(FFarthest - I)->Cell]; }
+    TPolygonColors ColorsOf(const TTrapeze& Cell) const
+    {
+        return TPolygonColors{FStyle == csFilledOutlined ? FDataColor : Cell.Color, Cell.Color};
+    }
+
+    const TTrapeze* FCells;
+    const TDepthKey* FFarthest;  // the key of the farthest cell; the nearer ones precede it
+    size_t FCount;
+    int32_t FFirstLine, FLastLine;
+    TCellStyle FStyle;
+    TColor FDataColor;
+};
+
+inline TCellStore::TFarthestFirst TCellStore::FarthestFirst(size_t Skip, int32_t FirstLine,
+                                                            int32_t LastLine, TCellStyle Style,
+                                                            TColor DataColor) const
+{
+    if (Skip >= size())
+        return TFarthestFirst(nullptr, nullptr, 0, FirstLine, LastLine, Style, DataColor);
+    return TFarthestFirst(FCells.data(), FOrder.data() + size() - 1, size() - Skip, FirstLine,
+                          LastLine, Style, DataColor);
+}
 
 }  // namespace graph3d

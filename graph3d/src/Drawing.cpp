@@ -10,55 +10,6 @@
 namespace graph3d
 {
 
-namespace
-{
-// The cells still to draw, farthest first (from the list's end down to Skip), with those
-// outside FirstLine..LastLine left out. The filled styles fill each cell in its colour, and
-// csFilledOutlined outlines it in the data colour.
-class TCellsToDraw final : public TPolygonList
-{
-  public:
-    TCellsToDraw(const TCellStore& Store, int64_t Skip, int32_t FirstLine, int32_t LastLine,
-                 TCellStyle Style, TColor DataColor)
-        : FStore(Store), FCount(static_cast<size_t>(static_cast<int64_t>(Store.size()) - Skip)),
-          FFirstLine(FirstLine), FLastLine(LastLine), FStyle(Style), FDataColor(DataColor)
-    {
-    }
-
-    size_t Count() const override { return FCount; }
-
-    bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors) const override
-    {
-        const TTrapeze& Cell = FStore[FStore.size() - 1 - I];
-        if (Cell.Line < FFirstLine || Cell.Line > FLastLine)
-            return false;
-        Points = Cell.Screen;
-        Colors.Pen = FStyle == csFilledOutlined ? FDataColor : Cell.Color;
-        Colors.Fill = Cell.Color;
-        return true;
-    }
-
-    bool OwnFills() const override { return FStyle != csOutline; }
-
-    void Prefetch(size_t I) const override
-    {
-        if (I < FCount) {
-            const TTrapeze& Cell = FStore[FStore.size() - 1 - I];
-            __builtin_prefetch(&Cell.Screen);
-            __builtin_prefetch(&Cell.Color);
-        }
-    }
-
-  private:
-    const TCellStore& FStore;
-    size_t FCount;
-    int32_t FFirstLine, FLastLine;
-    TCellStyle FStyle;
-    TColor FDataColor;
-};
-
-}  // namespace
-
 void TGraph3D::Paint()
 {
     d->DrawGraph(Canvas(), true);
@@ -158,7 +109,8 @@ void TGraph3D::TState::DrawTrapezes(TCanvas& ACanvas)
     const int64_t Skip = Round((100 - static_cast<Extended>(FViewPercentage)) * N / 100);
     if (Skip > N - 1)
         return;
-    ACanvas.Polygons(TCellsToDraw(FTrapezes, Skip, FFirstLine, FLastLine, FCellStyle, FDataColor),
+    ACanvas.Polygons(FTrapezes.FarthestFirst(static_cast<size_t>(Skip), FFirstLine, FLastLine,
+                                             FCellStyle, FDataColor),
                      *FWorkers);
 }
 

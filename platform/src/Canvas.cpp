@@ -2,34 +2,59 @@
 
 #include <graph3d/platform/Graphics.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <span>
 
 namespace graph3d::platform
 {
 
+namespace
+{
+// How far ahead of the polygon in hand the next ones are fetched: a list's order may jump
+// across memory.
+constexpr size_t Ahead = 16;
+}  // namespace
+
+size_t TPolygonList::Items(size_t First, std::span<TEntry> Out) const
+{
+    const size_t count = Count();
+    const size_t n = First < count ? std::min(Out.size(), count - First) : 0;
+    for (size_t k = 0; k < n; ++k) {
+        TEntry& entry = Out[k];
+        Prefetch(First + k + Ahead);
+        entry.Drawn = Item(First + k, entry.Points, entry.Colors);
+    }
+    return n;
+}
+
 // The one loop over a polygon list: each polygon with the pen (and its own fill) in its
-// colour, a colour set only when it changes. The list's order jumps across memory, so a
-// polygon a few steps ahead is fetched early.
+// colour, a colour set only when it changes. The polygons are taken from the list many at a
+// time.
 void TCanvas::Polygons(const TPolygonList& List, const TWorkers& /*Workers*/)
 {
-    constexpr size_t Ahead = 16;
-    std::span<const TPoint> points;
-    TPolygonColors colors;
+    std::array<TPolygonList::TEntry, 64> batch;
     const bool ownFills = List.OwnFills();
     const size_t count = List.Count();
-    for (size_t i = 0; i < count; ++i) {
-        List.Prefetch(i + Ahead);
-        if (List.Item(i, points, colors)) {
-            if (Pen.Color != colors.Pen)
-                Pen.Color = colors.Pen;
+    for (size_t i = 0; i < count;) {
+        const size_t n = List.Items(i, batch);
+        if (n == 0)
+            break;
+        for (size_t k = 0; k < n; ++k) {
+            const TPolygonList::TEntry& entry = batch[k];
+            if (!entry.Drawn)
+                continue;
+            if (Pen.Color != entry.Colors.Pen)
+                Pen.Color = entry.Colors.Pen;
             if (ownFills) {
                 Brush.Style = bsSolid;
-                if (Brush.Color != colors.Fill)
-                    Brush.Color = colors.Fill;
+                if (Brush.Color != entry.Colors.Fill)
+                    Brush.Color = entry.Colors.Fill;
             }
-            Polygon(points);
+            Polygon(entry.Points);
         }
+        i += n;
     }
 }
 

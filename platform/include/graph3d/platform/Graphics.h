@@ -68,6 +68,17 @@ class GRAPH3D_PLATFORM_API TPolygonList
     // A hint that Item(I) is asked for soon, so that its memory can be fetched early; I may
     // lie beyond the end of the list.
     virtual void Prefetch(size_t /*I*/) const {}
+
+    // One polygon as Item gives it.
+    struct TEntry {
+        std::span<const TPoint> Points;
+        TPolygonColors Colors;
+        bool Drawn = false;
+    };
+    // The polygons from First on, as Item gives them, as many as Out holds and the list has
+    // (the number returned): for a loop that takes them in order, one call for many. By
+    // default Item for each, with the Prefetch hint a few polygons ahead.
+    virtual size_t Items(size_t First, std::span<TEntry> Out) const;
 };
 
 // Draws with whatever pen, brush and font it holds: callers set state, then call primitives.
