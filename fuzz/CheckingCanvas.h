@@ -1,7 +1,7 @@
 #pragma once
 // A canvas that checks every primitive the control draws before passing it on to a real
-// raster canvas: no point is a converted NaN, the pen and brush hold valid styles, fills cover
-// the control's client area, cells are quadrilaterals.
+// raster canvas: no point is a converted NaN, the pen and brush hold valid styles, fills lie
+// in the control's client area, cells are quadrilaterals.
 
 #include <graph3d/Graph3D.h>
 #include <graph3d/platform/Graphics.h>
