@@ -129,8 +129,7 @@ class TGraph3DInspector
     static TUnfilledVector<TTrapeze>& CellsOf(TCellStore& Store) { return Store.FCells; }
     static size_t StorageBytesOf(const TCellStore& T)
     {
-        return T.FCells.capacity() * sizeof(TTrapeze) +
-               T.FOrder.capacity() * sizeof(TCellStore::TDepthKey) +
+        return T.FCells.capacity() * sizeof(TTrapeze) + T.FOrder.capacity() * sizeof(TDepthKey) +
                T.FGround.capacity() * sizeof(float) + T.FVertices.capacity() * sizeof(TPoint3D) +
                T.FVertexScreen.capacity() * sizeof(TPoint);
     }

@@ -441,5 +441,5 @@ TEST(PolygonList, EveryPolygonDrawnIsDrawnInOrderWithItsPenAndTheRestAreLeftOut)
     EXPECT_EQ(n, Drawn.size());
     EXPECT_EQ(Canvas.Pen.Color, TTriangles::ColourOf(149));  // the last polygon drawn
     for (size_t i = 0; i < List.Count(); ++i)
-        EXPECT_EQ(List.Hints.count(i + 16), 1u) << i;  // each asked for ahead of its turn
+        EXPECT_EQ(List.Hints.count(i + 64), 1u) << i;  // each asked for a batch ahead of its turn
 }

@@ -123,7 +123,7 @@ TEST(CellStoreStage, ThePlacingPassWritesOutlinesAndWhatElseItIsAskedFor)
 
     Store.Place(View, Water, {}, OneThread);
     for (size_t c = 0; c < Store.size(); ++c) {
-        const TTrapeze& Cell = Store[c];
+        const TTrapeze& Cell = Store.DepthView()[c].get();
         for (int n = 0; n < 4; ++n) {
             TPoint3D Corner = Cell.Corners[n];
             Corner.z = std::max(Corner.z, 40.0f);
@@ -139,8 +139,8 @@ TEST(CellStoreStage, ThePlacingPassWritesOutlinesAndWhatElseItIsAskedFor)
     const TColor Colours[] = {RGB(3, 0, 0), RGB(4, 0, 0), RGB(4, 0, 0), RGB(7, 0, 0)};
     const double Distances[] = {1250, 6250, 6250, 11250};
     for (size_t c = 0; c < Store.size(); ++c) {
-        EXPECT_EQ(Store[c].Color, Colours[c]) << c;
-        EXPECT_EQ(Store[c].Distance, Distances[c]) << c;
+        EXPECT_EQ(Store.DepthView()[c].get().Color, Colours[c]) << c;
+        EXPECT_EQ(Store.DepthView()[c].get().Distance, Distances[c]) << c;
     }
 }
 
@@ -155,7 +155,7 @@ TEST(CellStoreStage, AFailedPlacingKeepsTheOutlinesAndStillColours)
     Store.Place(View, {}, {}, OneThread);
     std::vector<TTrapeze> Before;
     for (size_t c = 0; c < Store.size(); ++c)
-        Before.push_back(Store[c]);
+        Before.push_back(Store.DepthView()[c].get());
 
     TView Far = View;
     Far.ScaleY = 3e38f;
@@ -165,9 +165,10 @@ TEST(CellStoreStage, AFailedPlacingKeepsTheOutlinesAndStillColours)
     EXPECT_THROW(Store.Place(Far, {}, {&Plain, &Eye}, OneThread), EInvalidOp);
     for (size_t c = 0; c < Store.size(); ++c) {
         for (int n = 0; n < 4; ++n)
-            EXPECT_EQ(Store[c].Screen[n], Before[c].Screen[n]);
-        EXPECT_EQ(Store[c].Color, clGreen);
-        EXPECT_EQ(Store[c].Distance, Distance2D(Store[c].Centroid, Eye));
+            EXPECT_EQ(Store.DepthView()[c].get().Screen[n], Before[c].Screen[n]);
+        EXPECT_EQ(Store.DepthView()[c].get().Color, clGreen);
+        EXPECT_EQ(Store.DepthView()[c].get().Distance,
+                  Distance2D(Store.DepthView()[c].get().Centroid, Eye));
     }
 }
 
@@ -181,15 +182,16 @@ TEST(CellStoreStage, SortingFromTheEyeReordersTheKeysAndNotTheCells)
     Store.Assign(TGraph3DInspector::MeshOf(Cells));
 
     Store.SortFrom(Point3D(0, 0, 0), OneThread);
-    EXPECT_EQ(Store[0].Centroid.x, 1.0f);
-    EXPECT_EQ(Store[1].Centroid.x, 3.0f);
-    EXPECT_EQ(Store[2].Centroid.x, 5.0f);
+    EXPECT_EQ(Store.DepthView()[0].get().Centroid.x, 1.0f);
+    EXPECT_EQ(Store.DepthView()[1].get().Centroid.x, 3.0f);
+    EXPECT_EQ(Store.DepthView()[2].get().Centroid.x, 5.0f);
     EXPECT_EQ(TGraph3DInspector::CellsOf(Store)[0].Centroid.x, 5.0f);
-    EXPECT_EQ(Store[0].Distance, 0);  // the cells' own distances are a pass of their own
+    EXPECT_EQ(Store.DepthView()[0].get().Distance,
+              0);  // the cells' own distances are a pass of their own
 
     Store.SetDistances(Point3D(0, 0, 0), OneThread);
-    EXPECT_EQ(Store[0].Distance, 1);
-    EXPECT_EQ(Store[2].Distance, 25);
+    EXPECT_EQ(Store.DepthView()[0].get().Distance, 1);
+    EXPECT_EQ(Store.DepthView()[2].get().Distance, 25);
     ASSERT_EQ(Store.DepthView().size(), 3u);
     EXPECT_EQ(Store.DepthView()[1].get().Centroid.x, 3.0f);
 }

@@ -32,8 +32,6 @@ class TGraph3DInspector;
 class TCellStore
 {
   public:
-    using TDepthKey = graph3d::TDepthKey;
-
     // What the pass that places the cells also writes, when given: their colours in the
     // colouring, their distances from the eye (in place of Colour and SetDistances, each a
     // pass of its own over a large mesh).
@@ -43,9 +41,6 @@ class TCellStore
     };
 
     size_t size() const { return FOrder.size(); }
-    bool empty() const { return FOrder.empty(); }
-    // The I-th cell in depth order, nearest first once sorted.
-    const TTrapeze& operator[](size_t I) const { return FCells[FOrder[I].Cell]; }
 
     // Takes the mesh's cells, keys (which give the depth order until the next sort), ground
     // centroids and samples. Allocates nothing.
@@ -150,9 +145,10 @@ class TCellStore::TFarthestFirst final : public TPolygonList
             __builtin_prefetch(&Cell.Color);
         }
     }
+    // The cells of the next batch are fetched while this one is drawn.
     size_t Items(size_t First, std::span<TEntry> Out) const override
     {
-        constexpr size_t Ahead = 16;
+        const size_t Ahead = Out.size();
         const size_t N = First < FCount ? std::min(Out.size(), FCount - First) : 0;
         for (size_t k = 0; k < N; ++k) {
             const size_t I = First + k;

@@ -10,20 +10,15 @@
 namespace graph3d::platform
 {
 
-namespace
-{
-// How far ahead of the polygon in hand the next ones are fetched: a list's order may jump
-// across memory.
-constexpr size_t Ahead = 16;
-}  // namespace
-
 size_t TPolygonList::Items(size_t First, std::span<TEntry> Out) const
 {
     const size_t count = Count();
     const size_t n = First < count ? std::min(Out.size(), count - First) : 0;
+    // A list's order may jump across memory: the polygons of the next batch are fetched while
+    // this one is drawn.
     for (size_t k = 0; k < n; ++k) {
         TEntry& entry = Out[k];
-        Prefetch(First + k + Ahead);
+        Prefetch(First + k + Out.size());
         entry.Drawn = Item(First + k, entry.Points, entry.Colors);
     }
     return n;

@@ -77,7 +77,8 @@ class GRAPH3D_PLATFORM_API TPolygonList
     };
     // The polygons from First on, as Item gives them, as many as Out holds and the list has
     // (the number returned): for a loop that takes them in order, one call for many. By
-    // default Item for each, with the Prefetch hint a few polygons ahead.
+    // default Item for each, with the Prefetch hint for the polygon as far ahead as Out is
+    // long.
     virtual size_t Items(size_t First, std::span<TEntry> Out) const;
 };
 
