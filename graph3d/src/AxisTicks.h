@@ -28,7 +28,7 @@ struct TAxisTick {
     TScreenVector Direction;
     std::string Text;
     TPoint LabelSize;
-    uint8_t Axis;  // 0 x, 1 y, 2 z
+    uint8_t Axis = 0;  // 0 x, 1 y, 2 z
 };
 
 // The ticks of the three axes, x first, and the vertical edge the heights' ticks stand on,
@@ -58,7 +58,7 @@ TAxisTicks AxisTicksFor(const TView& View, const TPoint3D& Eye, const TMeshBox& 
 // and whether the label is drawn.
 struct TPlacedTick {
     TTickPlacement Place;
-    bool Labelled;
+    bool Labelled = true;
 };
 
 // The ticks placed in the view. On each axis every other label is left out in turn until
