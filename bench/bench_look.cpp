@@ -246,10 +246,15 @@ void BM_DrawColorBar(benchmark::State& state)
 }
 BENCHMARK(BM_DrawColorBar)->Unit(benchmark::kMicrosecond);
 
+// The fit itself: the cells placed for the fitted view again (which the next drawing does)
+// outside the timing.
 void BM_Fit(benchmark::State& state)
 {
     TDecoratedPicture& Picture = DecoratedPicture();
     for (auto _ : state) {
+        state.PauseTiming();
+        TGraph3DInspector(Picture.Graph).Recalculate();
+        state.ResumeTiming();
         Picture.Graph.Fit();
         benchmark::DoNotOptimize(Picture.Graph.GetZoomX());
     }
