@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,12 @@ class TGraph3DInspector
     }
     void DrawAllAxes(bool InAxesColor) { G.DrawAllAxes(InAxesColor); }
     void DrawTrapezes(TCanvas& ACanvas) { G.DrawTrapezes(ACanvas); }
+    void DrawTicks(TCanvas& ACanvas) { G.DrawTicks(ACanvas); }
+    void DrawColorBar(TCanvas& ACanvas) { G.DrawColorBar(ACanvas); }
+    // The width the plot is centred in, and the colour bar as the control's canvas shows it.
+    int32_t PlotWidth() { return G.PlotWidth(); }
+    std::optional<TColorBarLayout> ColorBar() { return G.ColorBar(G.Control.Canvas()); }
+    TMeshBox MeshBox() const { return G.FMeshBox; }
     bool MouseInside() const { return G.MouseInside(); }
     void FreeTrapezes() { G.FreeTrapezes(); }
 

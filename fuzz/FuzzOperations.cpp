@@ -308,6 +308,82 @@ void TGraphFuzzer::SetSwitch()
     }
 }
 
+// The look's properties: styles (and values outside the enumeration), shading, lights in
+// and out of their ranges, colour maps by known and unknown names, missing samples, ticks,
+// the colour bar.
+void TGraphFuzzer::SetLook()
+{
+    const uint32_t which = FIn.Choice(8);
+    switch (which) {
+    case 0: {
+        const uint8_t kind = FIn.Byte();
+        const auto style = static_cast<TCellStyle>(kind < 200 ? kind % 3 : kind);
+        if (style > csFilledOutlined)
+            ExpectError([&] { FGraph->SetCellStyle(style); },
+                        "Unknown cell style " + std::to_string(int{style}));
+        FGraph->SetCellStyle(style);
+        FuzzCheck(FGraph->GetCellStyle() == style, "a cell style does not read as set");
+        break;
+    }
+    case 1:
+        FGraph->SetShading(FIn.Bool());
+        break;
+    case 2: {
+        const float azimuth = FIn.Float();
+        const float elevation = FIn.Float();
+        if (!(azimuth >= 0 && azimuth <= 360))
+            ExpectError([&] { FGraph->SetLight(azimuth, elevation); },
+                        "Light azimuth must be between 0 and 360");
+        if (!(elevation >= -90 && elevation <= 90))
+            ExpectError([&] { FGraph->SetLight(azimuth, elevation); },
+                        "Light elevation must be between -90 and 90");
+        FGraph->SetLight(azimuth, elevation);
+        break;
+    }
+    case 3:
+    case 4: {
+        const std::vector<std::string> names = TGraph3D::ColorMapNames();
+        const uint8_t kind = FIn.Byte();
+        const std::string name = kind < 240 ? names[kind % names.size()] : FIn.Text();
+        const bool known = std::find(names.begin(), names.end(), name) != names.end();
+        std::string list;
+        for (const std::string& n : names)
+            list += (list.empty() ? "" : ", ") + n;
+        const std::string unknown =
+            "Unknown color map \"" + name + "\"; the known maps are: " + list;
+        if (which == 3) {
+            if (!known)
+                ExpectError([&] { FGraph->SetColorMap(name); }, unknown);
+            FGraph->SetColorMap(name);
+            FuzzCheck(FGraph->GetColorMap() == name, "a colour map does not read as set");
+        } else {
+            if (!known)
+                ExpectError([&] { FGraph->SetIsodosesFromColorMap(name); }, unknown);
+            FGraph->SetIsodosesFromColorMap(name);
+        }
+        break;
+    }
+    case 5:
+        FGraph->SetMissingValues(FIn.Bool());
+        break;
+    case 6:
+        FGraph->SetShowTicks(FIn.Bool());
+        break;
+    default:
+        FGraph->SetShowColorBar(FIn.Bool());
+        break;
+    }
+}
+
+// Fit builds the mesh first, so it fails as a drawing does.
+void TGraphFuzzer::Fit()
+{
+    FGraph->Fit();
+    const float zx = FGraph->GetZoomX(), zy = FGraph->GetZoomY();
+    FuzzCheck(zx >= 0.1f && zx <= 3.0f && zy >= 0.1f && zy <= 3.0f,
+              "a fit outside the zoom's range");
+}
+
 void TGraphFuzzer::SetText()
 {
     const uint32_t which = FIn.Choice(4);

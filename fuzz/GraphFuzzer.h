@@ -90,6 +90,8 @@ class TGraphFuzzer
     void SetColour();
     void SetSwitch();
     void SetText();
+    void SetLook();
+    void Fit();
     void SetViewPercentage();
     void SetLineRange();
     void SetFixedRange();

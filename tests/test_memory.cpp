@@ -58,6 +58,7 @@ class TCountingCanvas : public TCanvas
     }
     void Polygon(std::span<const TPoint>) override { ++Polygons; }
     void TextOut(int32_t, int32_t, const std::string&) override { ++Texts; }
+    TPoint TextExtent(const std::string&) override { return TPoint{10, 13}; }
     TRect ClipRect() const override { return TRect{0, 0, 100, 100}; }
     void BrushCopy(const TRect&, const TBitmap&, const TRect&, TColor) override {}
 

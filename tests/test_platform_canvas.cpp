@@ -401,10 +401,10 @@ class TTriangles final : public TPolygonList
         }
     }
     size_t Count() const override { return FCount; }
-    bool Item(size_t I, std::span<const TPoint>& Points, TColor& PenColor) const override
+    bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors) const override
     {
         Points = std::span<const TPoint>(FPoints).subspan(3 * I, 3);
-        PenColor = ColourOf(I);
+        Colors.Pen = ColourOf(I);
         return Drawn(I);
     }
     void Prefetch(size_t I) const override { Hints.insert(I); }

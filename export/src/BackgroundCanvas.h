@@ -50,13 +50,16 @@ class TBackgroundCanvas final : public TCanvas
     void Polygons(const TPolygonList& list, const TWorkers& workers) override
     {
         Pass().Polygons(list, workers);
-        Pen = FInner.Pen;  // the colour of the last polygon drawn
+        // The colours of the last polygon drawn.
+        Pen = FInner.Pen;
+        Brush = FInner.Brush;
     }
     void TextOut(int32_t x, int32_t y, const std::string& text) override
     {
         Pass().TextOut(x, y, text);
         FPenPos = FInner.PenPos();
     }
+    TPoint TextExtent(const std::string& text) override { return Pass().TextExtent(text); }
     TRect ClipRect() const override { return FInner.ClipRect(); }
     void BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
                    TColor color) override

@@ -3,6 +3,7 @@
 
 #include "CellStore.h"
 
+#include "FiniteMeasure.h"
 #include "Workers.h"
 
 namespace graph3d
@@ -25,7 +26,44 @@ void TCellStore::Assign(TMesh&& Mesh)
     FVertices = std::move(Mesh.Vertices);
     FVertexScreen = std::move(Mesh.VertexScreen);
     FVertexRowLength = Mesh.RowLength;
+    ForgetShading();
     OrderChanged();
+}
+
+void TCellStore::ForgetShading()
+{
+    graph3d::Release(FShading);
+    FNormalsFor.reset();
+    FBasesFor.reset();
+}
+
+void TCellStore::PrepareShading(const TColouring& Colouring, const TWorkers& Workers)
+{
+    if (!Colouring.Shaded)
+        return;
+    const TWater& Water = Colouring.Water;
+    const bool Normals =
+        !FNormalsFor || FNormalsFor->Mode != Water.Mode || FNormalsFor->Level != Water.Level;
+    const bool Bases = !FBasesFor || !SameBase(*FBasesFor, Colouring);
+    if (!Normals && !Bases)
+        return;
+    FNormalsFor.reset();
+    FBasesFor.reset();
+    graph3d::OrNotEnoughMemory([this] { FShading.resize(FCells.size()); },
+                               [this] {
+                                   return "Graph3D: Not enough memory to shade " +
+                                          IntToStr(static_cast<int64_t>(FCells.size())) + " cells";
+                               });
+    Workers.For(FCells.size(), PassGrain, [&](size_t Begin, size_t End) {
+        for (size_t c = Begin; c < End; ++c) {
+            if (Normals)
+                FShading[c].Normal = ShadingNormal(Water, FCells[c]);
+            if (Bases)
+                FShading[c].Base = BaseColor(Colouring, FCells[c]);
+        }
+    });
+    FNormalsFor = Water;
+    FBasesFor = Colouring;
 }
 
 void TCellStore::Clear()
@@ -36,6 +74,7 @@ void TCellStore::Clear()
     graph3d::Release(FVertices);
     graph3d::Release(FVertexScreen);
     FVertexRowLength = 0;
+    ForgetShading();
     graph3d::Release(FDepthView);
     OrderChanged();
 }
@@ -70,9 +109,10 @@ void TCellStore::SetDistances(const TPoint3D& Eye, const TWorkers& Workers)
 
 void TCellStore::Colour(const TColouring& Colouring, const TWorkers& Workers)
 {
+    PrepareShading(Colouring, Workers);
     Workers.For(FCells.size(), PassGrain, [this, &Colouring](size_t Begin, size_t End) {
         for (size_t c = Begin; c < End; ++c)
-            FCells[c].Color = CellColor(Colouring, FCells[c]);
+            FCells[c].Color = ColourOf(Colouring, c);
     });
 }
 
@@ -91,12 +131,20 @@ void TCellStore::Place(const TView& View, const TWater& Water, const TAlso& Also
         WriteAlone(Also, Workers);
         return;
     }
-    // The build made room for the screen points, so this allocates nothing.
+    // The build made room for the screen points, so this allocates nothing but the normals
+    // of a first shaded colouring, found before any outline changes.
+    if (Also.Colours)
+        PrepareShading(*Also.Colours, Workers);
     FVertexScreen.resize(FVertices.size());
     try {
         Workers.For(FVertices.size(), PassGrain, [&](size_t Begin, size_t End) {
             for (size_t v = Begin; v < End; ++v) {
                 TPoint3D Corner = FVertices[v];
+                // A missing sample is the corner of no cell.
+                if (Missing(Corner.z)) [[unlikely]] {
+                    FVertexScreen[v] = TPoint{};
+                    continue;
+                }
                 Corner.z = ClampToWater(Water, Corner.z);
                 FVertexScreen[v] = ScreenPoint(View, Corner);
             }
@@ -119,7 +167,7 @@ void TCellStore::Place(const TView& View, const TWater& Water, const TAlso& Also
             Cell.Screen[2] = FVertexScreen[First + Length + 1];
             Cell.Screen[3] = FVertexScreen[First + Length];
             if (Colours)
-                Cell.Color = CellColor(*Colours, Cell);
+                Cell.Color = ColourOf(*Colours, c);
             if (Eye)
                 Cell.Distance = GroundDistance(FGround, c, *Eye);
         }

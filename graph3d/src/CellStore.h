@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace graph3d::platform
@@ -53,7 +54,10 @@ class TCellStore
     void SortFrom(const TPoint3D& Eye, const platform::TWorkers& Workers);
     // Each cell's own distance from the eye, as the sort finds it from the ground centroids.
     void SetDistances(const TPoint3D& Eye, const platform::TWorkers& Workers);
-    // Each cell's colour.
+    // Each cell's colour. A shaded colouring first finds the cells' normals and base colours,
+    // unless the store holds them for the same water and colours: raises "Graph3D: Not
+    // enough memory to shade N cells" when there is no room for them, with every cell as it
+    // was.
     void Colour(const TColouring& Colouring, const platform::TWorkers& Workers);
     // Each cell's screen outline in the view, with the heights clamped to the water, and what
     // Also asks for. Each sample is projected once, all before any cell changes, so a failing
@@ -68,15 +72,26 @@ class TCellStore
     TTrapezeRange DepthView() const;
 
     // The cells still to draw as a polygon list, farthest first (from the end of the depth
-    // order down to the Skip nearest), with those outside FirstLine..LastLine left out.
-    // Valid until the store changes.
+    // order down to the Skip nearest), with those outside FirstLine..LastLine left out. The
+    // filled styles fill each cell in its colour, and csFilledOutlined outlines it in the data
+    // colour. Valid until the store changes.
     class TFarthestFirst;
-    TFarthestFirst FarthestFirst(size_t Skip, int32_t FirstLine, int32_t LastLine) const;
+    TFarthestFirst FarthestFirst(size_t Skip, int32_t FirstLine, int32_t LastLine,
+                                 TCellStyle Style = csOutline, TColor DataColor = clBlack) const;
 
   private:
     friend class TGraph3DInspector;  // the tests' way to the cells and their memory
 
     void OrderChanged() { FDepthViewStale = true; }
+    // What a shaded colouring needs, found when it is not held for its water and colours.
+    void PrepareShading(const TColouring& Colouring, const platform::TWorkers& Workers);
+    void ForgetShading();
+    // A cell's colour in the colouring, PrepareShading's store at hand.
+    TColor ColourOf(const TColouring& Colouring, size_t c) const
+    {
+        return Colouring.Shaded ? ShadedColor(Colouring.Light, FShading[c])
+                                : BaseColor(Colouring, FCells[c]);
+    }
 
     TUnfilledVector<TTrapeze> FCells;  // in the order the mesh built them
     TUnfilledVector<TDepthKey> FOrder;
@@ -88,6 +103,12 @@ class TCellStore
     TUnfilledVector<TPoint3D> FVertices;
     size_t FVertexRowLength = 0;  // samples per line when the mesh was built
     TUnfilledVector<TPoint> FVertexScreen;
+    // Each cell's normal and base colour in the store's order, for the water and the colours
+    // they were found with (the normals need only the water): found on the first shaded
+    // colouring, so that a turn costs no more than the light on each cell.
+    TUnfilledVector<TShadingCell> FShading;
+    std::optional<TWater> FNormalsFor;
+    std::optional<TColouring> FBasesFor;
 
     mutable TUnfilledVector<std::reference_wrapper<const TTrapeze>> FDepthView;
     mutable bool FDepthViewStale = true;
@@ -97,22 +118,23 @@ class TCellStore::TFarthestFirst final : public TPolygonList
 {
   public:
     TFarthestFirst(const TTrapeze* Cells, const TDepthKey* Farthest, size_t Count,
-                   int32_t FirstLine, int32_t LastLine)
+                   int32_t FirstLine, int32_t LastLine, TCellStyle Style, TColor DataColor)
         : FCells(Cells), FFarthest(Farthest), FCount(Count), FFirstLine(FirstLine),
-          FLastLine(LastLine)
+          FLastLine(LastLine), FStyle(Style), FDataColor(DataColor)
     {
     }
 
     size_t Count() const override { return FCount; }
-    bool Item(size_t I, std::span<const TPoint>& Points, TColor& PenColor) const override
+    bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors) const override
     {
         const TTrapeze& Cell = At(I);
         if (Cell.Line < FFirstLine || Cell.Line > FLastLine)
             return false;
         Points = Cell.Screen;
-        PenColor = Cell.Color;
+        Colors = ColorsOf(Cell);
         return true;
     }
+    bool OwnFills() const override { return FStyle != csOutline; }
     // Depth order jumps across the store: a cell is fetched early so that its memory has
     // arrived when it is drawn.
     void Prefetch(size_t I) const override
@@ -139,27 +161,34 @@ class TCellStore::TFarthestFirst final : public TPolygonList
             TEntry& Entry = Out[k];
             Entry.Drawn = Cell.Line >= FFirstLine && Cell.Line <= FLastLine;
             Entry.Points = Cell.Screen;
-            Entry.PenColor = Cell.Color;
+            Entry.Colors = ColorsOf(Cell);
         }
         return N;
     }
 
   private:
     const TTrapeze& At(size_t I) const { return FCells[(FFarthest - I)->Cell]; }
+    TPolygonColors ColorsOf(const TTrapeze& Cell) const
+    {
+        return TPolygonColors{FStyle == csFilledOutlined ? FDataColor : Cell.Color, Cell.Color};
+    }
 
     const TTrapeze* FCells;
     const TDepthKey* FFarthest;  // the key of the farthest cell; the nearer ones precede it
     size_t FCount;
     int32_t FFirstLine, FLastLine;
+    TCellStyle FStyle;
+    TColor FDataColor;
 };
 
 inline TCellStore::TFarthestFirst TCellStore::FarthestFirst(size_t Skip, int32_t FirstLine,
-                                                            int32_t LastLine) const
+                                                            int32_t LastLine, TCellStyle Style,
+                                                            TColor DataColor) const
 {
     if (Skip >= size())
-        return TFarthestFirst(nullptr, nullptr, 0, FirstLine, LastLine);
+        return TFarthestFirst(nullptr, nullptr, 0, FirstLine, LastLine, Style, DataColor);
     return TFarthestFirst(FCells.data(), FOrder.data() + size() - 1, size() - Skip, FirstLine,
-                          LastLine);
+                          LastLine, Style, DataColor);
 }
 
 }  // namespace graph3d

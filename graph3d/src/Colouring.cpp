@@ -77,7 +77,18 @@ float TGraph3D::GetWaterLevel() const
 
 TColouring TGraph3D::TState::Colouring() const
 {
-    return TColouring{FUseColors, FDataColor, FIsodoses, Water()};
+    TColouring Colours{FUseColors, FDataColor, FIsodoses, Water()};
+    Colours.Map = FColorMap.Table;
+    if (FShading) {
+        // Resolved here, on the caller's thread: the pass that shades them runs on workers.
+        Colours.DataColor = ColorToRGB(Colours.DataColor);
+        for (TIsodose& Band : Colours.Isodoses)
+            Band.Color = ColorToRGB(Band.Color);
+        Colours.Shaded = true;
+        Colours.Light =
+            LightFor(FCosTheta, FSinTheta, FCosPhi, FSinPhi, FLightAzimuth, FLightElevation);
+    }
+    return Colours;
 }
 
 void TGraph3D::TState::AssignColors()

@@ -41,6 +41,10 @@ void TGraph3D::TState::DrawGraph(TCanvas& ACanvas, bool FireAfterDraw)
         for (size_t i = 0; i < AxisLines.size(); ++i)
             if (!Behind[i])
                 DrawAxisLine(AxisLines[i], true, psSolid, ACanvas);
+    if (FShowTicks)
+        DrawTicks(ACanvas);
+    if (FShowColorBar)
+        DrawColorBar(ACanvas);
 
     if (FShowFrame)
         DrawFrame(ACanvas);
@@ -105,7 +109,8 @@ void TGraph3D::TState::DrawTrapezes(TCanvas& ACanvas)
     const int64_t Skip = Round((100 - static_cast<Extended>(FViewPercentage)) * N / 100);
     if (Skip > N - 1)
         return;
-    ACanvas.Polygons(FTrapezes.FarthestFirst(static_cast<size_t>(Skip), FFirstLine, FLastLine),
+    ACanvas.Polygons(FTrapezes.FarthestFirst(static_cast<size_t>(Skip), FFirstLine, FLastLine,
+                                             FCellStyle, FDataColor),
                      *FWorkers);
 }
 

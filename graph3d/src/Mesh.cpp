@@ -2,6 +2,7 @@
 
 #include "Mesh.h"
 
+#include "FiniteMeasure.h"
 #include "Workers.h"
 
 #include <algorithm>
@@ -109,6 +110,7 @@ TPoint3D CentroidOf(const TPoint3D (&c)[4], const TExactSums& Exact)
 struct TDataMeasure {
     TRange X, Y, Z;
     float SumX = 0, SumY = 0, SumZ = 0;
+    int64_t Count = 0;  // the samples summed
 };
 
 // The measure sample by sample through the lines' own accessors: its errors are the ones the
@@ -120,6 +122,7 @@ TDataMeasure MeasureDataChecked(const std::vector<std::unique_ptr<TGraphLine>>& 
     TDataMeasure m{{First.GetX(0), First.GetX(0)},
                    {First.GetY(0), First.GetY(0)},
                    {First.GetValue(0), First.GetValue(0)}};
+    m.Count = static_cast<int64_t>(Lines.size()) * Length;
     for (const std::unique_ptr<TGraphLine>& Line : Lines)
         for (int32_t i = 0; i < Length; ++i) {
             const float x = Line->GetX(i);
@@ -239,7 +242,42 @@ TDataMeasure MeasureData(const std::vector<std::unique_ptr<TGraphLine>>& Lines,
     }
     if (!std::isfinite(SumX) || !std::isfinite(SumY) || !std::isfinite(SumZ))
         return MeasureDataChecked(Lines, Length);
-    return TDataMeasure{{MinX, MaxX}, {MinY, MaxY}, {MinZ, MaxZ}, SumX, SumY, SumZ};
+    return TDataMeasure{{MinX, MaxX},
+                        {MinY, MaxY},
+                        {MinZ, MaxZ},
+                        SumX,
+                        SumY,
+                        SumZ,
+                        static_cast<int64_t>(Lines.size()) * Length};
+}
+
+// The measure of the samples present, when a NaN height is a missing sample: the same
+// ranges and sums as the measure above where none is missing.
+TDataMeasure MeasurePresent(const std::vector<std::unique_ptr<TGraphLine>>& Lines,
+                            std::span<const float* const> Samples, TPositionRows& Rows)
+{
+    const TGraphLine& First = *Lines.front();
+    const auto Length = static_cast<size_t>(First.GetCount());
+    {
+        const TAxisSpacing X(First.StartPoint.x, First.EndPoint.x, First.GetCount(), nullptr, 0, 0);
+        const TAxisSpacing Y(First.StartPoint.y, First.EndPoint.y, First.GetCount(), nullptr, 0, 0);
+        X.Row(Rows.FirstX());
+        Y.Row(Rows.FirstY());
+    }
+    TFiniteMeasure m;
+    for (size_t k = 0; k < Lines.size(); ++k) {
+        const TGraphLine& Line = *Lines[k];
+        m.TakeLine(SpacingX(Line, First, Rows.FirstX()).Row(Rows.ScratchX()),
+                   SpacingY(Line, First, Rows.FirstY()).Row(Rows.ScratchY()), Samples[k], Length);
+    }
+    m.CheckRange();
+    return TDataMeasure{{m.X.Min, m.X.Max},
+                        {m.Y.Min, m.Y.Max},
+                        {m.Z.Min, m.Z.Max},
+                        m.SumX,
+                        m.SumY,
+                        m.SumZ,
+                        m.Count};
 }
 
 std::string NoRoomFor(size_t CellCount)
@@ -261,10 +299,11 @@ size_t LineGrain(size_t Length)
 }
 
 // Every sample, normalised once, line by line: the cells on both sides of a line share it.
+// With holes, a missing sample keeps its NaN height.
 void NormaliseSamples(const std::vector<std::unique_ptr<TGraphLine>>& Lines,
                       std::span<const float* const> Samples, size_t Length,
-                      const TNormalisation& Normalise, TPositionRows& Rows, const TWorkers& Workers,
-                      TUnfilledVector<TPoint3D>& Vertices)
+                      const TNormalisation& Normalise, bool Holes, TPositionRows& Rows,
+                      const TWorkers& Workers, TUnfilledVector<TPoint3D>& Vertices)
 {
     const TGraphLine& First = *Lines.front();
     const float* FirstX = Rows.FirstX();
@@ -278,17 +317,40 @@ void NormaliseSamples(const std::vector<std::unique_ptr<TGraphLine>>& Lines,
             TPoint3D* Row = &Vertices[k * Length];
             for (size_t i = 0; i < Length; ++i) {
                 const auto s = static_cast<int32_t>(i);
-                Row[i] = Normalise(X.At(s), Y.At(s), Values[i]);
+                if (Holes && Missing(Values[i])) {
+                    Row[i] = Normalise(X.At(s), Y.At(s), Normalise.Zmin);
+                    Row[i].z = Values[i];
+                } else {
+                    Row[i] = Normalise(X.At(s), Y.At(s), Values[i]);
+                }
             }
         }
     });
 }
 
+// Where the cells of each pair of lines begin when only whole cells are made (Offsets[k] for
+// lines k and k + 1, and the count of all at the end).
+std::vector<size_t> WholeCellOffsets(const TUnfilledVector<TPoint3D>& Vertices, size_t Lines,
+                                     size_t Length, const TWorkers& Workers)
+{
+    std::vector<size_t> Offsets(Lines);
+    Workers.For(Lines - 1, LineGrain(Length), [&](size_t FirstLine, size_t EndLine) {
+        for (size_t k = FirstLine; k < EndLine; ++k)
+            Offsets[k + 1] =
+                WholeCellsBetween(&Vertices[k * Length], &Vertices[(k + 1) * Length], Length);
+    });
+    for (size_t k = 1; k < Lines; ++k)
+        Offsets[k] += Offsets[k - 1];
+    return Offsets;
+}
+
 // One cell per pair of neighbouring samples on each pair of neighbouring lines, line by line
-// and sample by sample, with its depth key {0, c} and its centroid on the ground.
+// and sample by sample, with its depth key {0, c} and its centroid on the ground. Given the
+// offsets of whole cells, a cell with a missing corner is left out.
 void MakeCells(const TUnfilledVector<TPoint3D>& Vertices, size_t Lines, size_t Length,
-               const TWorkers& Workers, TUnfilledVector<TTrapeze>& Cells,
-               TUnfilledVector<TDepthKey>& Order, TUnfilledVector<float>& Ground)
+               const std::vector<size_t>* WholeOffsets, const TWorkers& Workers,
+               TUnfilledVector<TTrapeze>& Cells, TUnfilledVector<TDepthKey>& Order,
+               TUnfilledVector<float>& Ground)
 {
     Workers.For(Lines - 1, LineGrain(Length), [&](size_t FirstLine, size_t EndLine) {
         // The samples these lines' cells are made of.
@@ -297,7 +359,10 @@ void MakeCells(const TUnfilledVector<TPoint3D>& Vertices, size_t Lines, size_t L
         for (size_t k = FirstLine; k < EndLine; ++k) {
             const TPoint3D* Row = &Vertices[k * Length];
             const TPoint3D* Next = Row + Length;
+            size_t c = WholeOffsets ? (*WholeOffsets)[k] : k * (Length - 1);
             for (size_t i = 0; i + 1 < Length; ++i) {
+                if (WholeOffsets && !WholeCell(Row[i], Row[i + 1], Next[i + 1], Next[i]))
+                    continue;
                 // Screen points, distance and colour are set by the recalculation; until
                 // then they are zero, as every field of a new cell is.
                 TTrapeze Cell{};
@@ -308,11 +373,11 @@ void MakeCells(const TUnfilledVector<TPoint3D>& Vertices, size_t Lines, size_t L
                 Cell.Corners[2] = Next[i + 1];
                 Cell.Corners[3] = Next[i];
                 Cell.Centroid = CentroidOf(Cell.Corners, Exact);
-                const size_t c = k * (Length - 1) + i;
                 Cells[c] = Cell;
                 Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};  // distances come with each sort
                 Ground[2 * c] = Cell.Centroid.x;
                 Ground[2 * c + 1] = Cell.Centroid.y;
+                ++c;
             }
         }
     });
@@ -328,8 +393,8 @@ struct TMeshBuild::TRoom {
     std::optional<TDataMeasure> Measure;
 };
 
-TMeshBuild::TMeshBuild(const TLines& Lines, const TWorkers& Workers)
-    : FLines(Lines), FWorkers(Workers)
+TMeshBuild::TMeshBuild(const TLines& Lines, const TWorkers& Workers, bool Holes)
+    : FLines(Lines), FWorkers(Workers), FHoles(Holes)
 {
     const size_t LineCount = Lines.size();
     const auto Length = static_cast<size_t>(Lines.front()->GetCount());
@@ -362,7 +427,8 @@ TMeshBuild::~TMeshBuild() = default;
 
 TMeshRange TMeshBuild::Measure(const TMeshScale& Scale, const std::string& LabelZBase)
 {
-    TDataMeasure Measure = MeasureData(FLines, FRoom->Samples, *FRoom->Rows);
+    TDataMeasure Measure = FHoles ? MeasurePresent(FLines, FRoom->Samples, *FRoom->Rows)
+                                  : MeasureData(FLines, FRoom->Samples, *FRoom->Rows);
     // Checked on the data, before a fixed range takes the place of the heights' range.
     if (Measure.X.Empty() || Measure.Y.Empty() || Measure.Z.Empty())
         throw Exception("Graph3D.BuildTrapezes: Bad values: no range");
@@ -377,6 +443,8 @@ TMeshRange TMeshBuild::Measure(const TMeshScale& Scale, const std::string& Label
     Range.LabelZ =
         graph3d::OrNotEnoughMemory([&] { return ZLabel(LabelZBase, Measure.Z); },
                                    [this] { return NoRoomFor(FRoom->Mesh.Cells.size()); });
+    Range.Box = TMeshBox{Measure.X.Min, Measure.X.Max, Measure.Y.Min,
+                         Measure.Y.Max, Measure.Z.Min, Measure.Z.Max};
     FRoom->Measure = Measure;
     return Range;
 }
@@ -390,13 +458,25 @@ TMesh TMeshBuild::Make()
 
     TMesh& Mesh = FRoom->Mesh;
     const size_t Length = Mesh.RowLength;
-    const Extended N = static_cast<Extended>(FLines.size()) * static_cast<Extended>(Length);
+    const auto N = static_cast<Extended>(Measure.Count);
     Mesh.Centre = Normalise(ToSingle(Measure.SumX / N), ToSingle(Measure.SumY / N),
                             ToSingle(Measure.SumZ / N));
 
-    NormaliseSamples(FLines, FRoom->Samples, Length, Normalise, *FRoom->Rows, FWorkers,
+    NormaliseSamples(FLines, FRoom->Samples, Length, Normalise, FHoles, *FRoom->Rows, FWorkers,
                      Mesh.Vertices);
-    MakeCells(Mesh.Vertices, FLines.size(), Length, FWorkers, Mesh.Cells, Mesh.Order, Mesh.Ground);
+    std::vector<size_t> WholeOffsets;
+    if (FHoles) {
+        WholeOffsets = graph3d::OrNotEnoughMemory(
+            [&] { return WholeCellOffsets(Mesh.Vertices, FLines.size(), Length, FWorkers); },
+            [this] { return NoRoomFor(FRoom->Mesh.Cells.size()); });
+        // Fewer cells than room was made for: the room stays, the count shrinks.
+        const size_t Whole = WholeOffsets.back();
+        Mesh.Cells.resize(Whole);
+        Mesh.Order.resize(Whole);
+        Mesh.Ground.resize(2 * Whole);
+    }
+    MakeCells(Mesh.Vertices, FLines.size(), Length, FHoles ? &WholeOffsets : nullptr, FWorkers,
+              Mesh.Cells, Mesh.Order, Mesh.Ground);
     return std::move(Mesh);
 }
 

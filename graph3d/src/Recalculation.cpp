@@ -14,7 +14,8 @@ void TGraph3D::TState::Recalculate()
     if (Rebuild)
         BuildTrapezes();  // a failure leaves here with every flag as it was
 
-    const bool Colour = Rebuild || FColorsChanged || FWaterChanged;
+    // The light turns with the viewer, so shaded cells change colour with the angles.
+    const bool Colour = Rebuild || FColorsChanged || FWaterChanged || (FShading && FAngleChanged);
     const bool Sort = Rebuild || FAngleChanged;
     const bool Place = Rebuild || FSizeChanged || FAngleChanged || FPanChanged || FWaterChanged;
     // When the cells are placed, the same pass over them writes their colours and their

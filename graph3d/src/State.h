@@ -7,14 +7,19 @@
 
 #include "Axes.h"
 #include "CellStore.h"
+#include "ColorBar.h"
+#include "ColorMaps.h"
 #include "Colouring.h"
+#include "Mesh.h"
 #include "PlatformNames.h"
+#include "Shading.h"
 #include "View.h"
 #include "Workers.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +56,16 @@ struct GRAPH3D_NO_EXPORT TGraph3D::TState {
     const std::string* LabelOf(TAxisLabel Label) const;
     void DrawAllAxes(bool InAxesColor);
     void DrawTrapezes(TCanvas& ACanvas);
+    // The look's additions to the picture, drawn over the surface and its axes.
+    void DrawTicks(TCanvas& ACanvas);
+    void DrawColorBar(TCanvas& ACanvas);
+    // The colour bar as it is shown, measured on the canvas given; none when it is not shown.
+    std::optional<TColorBarLayout> ColorBar(TCanvas& ACanvas) const;
+    // The width the plot is centred in: left of the colour bar when that is shown.
+    int32_t PlotWidth();
+    // The rectangles of the axes' own labels as DrawAxisLine writes them.
+    std::vector<TRect> AxisLabelRects(TCanvas& ACanvas) const;
+    void Fit();
     bool MouseInside() const;
     void DrawScrollStep();
     void FreeTrapezes();
@@ -120,6 +135,18 @@ struct GRAPH3D_NO_EXPORT TGraph3D::TState {
     bool FFixedScale = false;
     float FFixedZMin = 0, FFixedZMax = 0;
     std::string FLabelZBase{"Val"};
+
+    // The look's additions, each off by default.
+    TCellStyle FCellStyle = csOutline;
+    bool FShading = false;
+    float FLightAzimuth = DefaultLightAzimuth, FLightElevation = DefaultLightElevation;
+    TColorMap FColorMap = FindColorMap(BandsColorMap);
+    std::string FColorMapName{BandsColorMap};
+    bool FMissingValues = false;
+    bool FShowTicks = false;
+    bool FShowColorBar = false;
+    // The ranges the built mesh is normalised by, for the ticks and the colour bar.
+    TMeshBox FMeshBox;
 };
 
 }  // namespace graph3d

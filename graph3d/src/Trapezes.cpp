@@ -64,7 +64,7 @@ void TGraph3D::TState::BuildTrapezes()
     if (Control.LineCount() < 2)
         return;
 
-    TMeshBuild Build(FLines, *FWorkers);
+    TMeshBuild Build(FLines, *FWorkers, FMissingValues);
     TMeshRange Range = Build.Measure({FFixedScale, FFixedZMin, FFixedZMax}, FLabelZBase);
     // The label and the heights' range are taken on before the cells are made: a fixed range
     // the heights cannot be scaled by still shows in the label.
@@ -75,6 +75,7 @@ void TGraph3D::TState::BuildTrapezes()
     FLabelZ = std::move(Range.LabelZ);
 
     TMesh Mesh = Build.Make();
+    FMeshBox = Range.Box;
     FCentre = Mesh.Centre;
     FTrapezes.Assign(std::move(Mesh));
     Control.SetLastLine(Control.LineCount() - 1);

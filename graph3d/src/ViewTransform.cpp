@@ -119,7 +119,8 @@ void TGraph3D::Centre()
     if (Designing())
         return;
     // Worked out before anything changes, so that a failure changes nothing.
-    const TPoint Middle = CentredOrigin(d->View(), d->FCentre, Width(), Height());
+    // Left of the colour bar when it is shown.
+    const TPoint Middle = CentredOrigin(d->View(), d->FCentre, d->PlotWidth(), Height());
     const TPoint Origin = d->FOrigin;
     SetPan(Point(0, 0));
     d->FOrigin = Middle;

@@ -6,8 +6,8 @@ namespace graph3d::platform
 {
 
 TDevicePolygons::TDevicePolygons(const TPolygonList& List, double Ratio, const TWorkers& Workers)
-    : FCount(List.Count()), FOffsets(FCount), FColors(FCount), FDrawn(FCount),
-      FPieces((FCount + PassGrain - 1) / PassGrain)
+    : FCount(List.Count()), FOwnFills(List.OwnFills()), FOffsets(FCount), FColors(FCount),
+      FDrawn(FCount), FPieces((FCount + PassGrain - 1) / PassGrain)
 {
     // A cell a few steps ahead is fetched early, as the banded drawing itself does.
     constexpr size_t Ahead = 16;
@@ -30,14 +30,14 @@ TDevicePolygons::TDevicePolygons(const TPolygonList& List, double Ratio, const T
     });
 }
 
-bool TDevicePolygons::Item(size_t I, std::span<const TPoint>& Points, TColor& PenColor) const
+bool TDevicePolygons::Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors) const
 {
     if (!FDrawn[I])
         return false;
     const std::vector<TPoint>& piece = FPieces[I / PassGrain];
     const size_t end = (I + 1) % PassGrain == 0 || I + 1 == FCount ? piece.size() : FOffsets[I + 1];
     Points = std::span<const TPoint>(piece).subspan(FOffsets[I], end - FOffsets[I]);
-    PenColor = FColors[I];
+    Colors = FColors[I];
     return true;
 }
 

@@ -39,14 +39,16 @@ class TDevicePolygons final : public TPolygonList
     TDevicePolygons(const TPolygonList& List, double Ratio, const TWorkers& Workers);
 
     size_t Count() const override { return FCount; }
-    bool Item(size_t I, std::span<const TPoint>& Points, TColor& PenColor) const override;
+    bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors) const override;
+    bool OwnFills() const override { return FOwnFills; }
     void Prefetch(size_t I) const override;
 
   private:
     size_t FCount;
+    bool FOwnFills;
     // Where each polygon's points begin in its piece's.
     std::vector<size_t> FOffsets;
-    std::vector<TColor> FColors;
+    std::vector<TPolygonColors> FColors;
     std::vector<uint8_t> FDrawn;
     std::vector<std::vector<TPoint>> FPieces;
 };

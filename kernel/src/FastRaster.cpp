@@ -376,8 +376,9 @@ void TFastCanvasPath::ForgetColours()
 namespace
 {
 
-// The pixels of pen colours for the band tasks, which must not read the application's palette
-// themselves: the system colours are resolved on the calling thread beforehand.
+// The pixels of pen and own fill colours for the band tasks, which must not read the
+// application's palette themselves: the system colours are resolved on the calling thread
+// beforehand.
 class TPenPixels
 {
   public:
@@ -447,18 +448,19 @@ class TDevicePoints
 
 }  // namespace
 
-std::optional<TColor> TFastCanvasPath::Polygons(const TPixelBuffer& target, const TBrush& brush,
-                                                const TPolygonList& list, const TWorkers& workers,
-                                                TDeviceScale scale)
+std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& target,
+                                                        const TBrush& brush,
+                                                        const TPolygonList& list,
+                                                        const TWorkers& workers, TDeviceScale scale)
 {
     const size_t count = list.Count();
-    std::optional<TColor> last;
+    std::optional<TPolygonColors> last;
     {
         std::span<const TPoint> points;
-        TColor color;
+        TPolygonColors colors;
         for (size_t i = count; i-- > 0 && !last;)
-            if (list.Item(i, points, color))
-                last = color;
+            if (list.Item(i, points, colors))
+                last = colors;
     }
     if (!last)
         return last;
@@ -481,7 +483,7 @@ std::optional<TColor> TFastCanvasPath::Polygons(const TPixelBuffer& target, cons
     workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
         TDevicePoints device(scale);
         std::span<const TPoint> points;
-        TColor color;
+        TPolygonColors colors;
         for (size_t piece = firstPiece; piece < endPiece; ++piece) {
             size_t* reached = &starts[piece * bandCount];
             std::fill(reached, reached + bandCount, size_t{0});
@@ -489,7 +491,7 @@ std::optional<TColor> TFastCanvasPath::Polygons(const TPixelBuffer& target, cons
             for (size_t i = piece * BinPiece; i < end; ++i) {
                 list.Prefetch(i + Ahead);
                 spans[i] = TBandSpan{};
-                if (!list.Item(i, points, color) || points.empty())
+                if (!list.Item(i, points, colors) || points.empty())
                     continue;
                 points = device(points);
                 const TBox box = BoxOf(target, points);
@@ -526,15 +528,17 @@ std::optional<TColor> TFastCanvasPath::Polygons(const TPixelBuffer& target, cons
     });
 
     // Then each band draws what reaches it, piece after piece, so in the list's order.
+    const bool ownFills = list.OwnFills();
     const std::optional<uint32_t> fill =
-        brush.Style == bsSolid ? std::optional<uint32_t>(PixelOf(FResolve(brush.Color)))
-                               : std::nullopt;
+        brush.Style == bsSolid && !ownFills
+            ? std::optional<uint32_t>(PixelOf(FResolve(brush.Color)))
+            : std::nullopt;
     const TPenPixels penPixels(FResolve);
     workers.For(bandCount, 1, [&](size_t firstBand, size_t endBand) {
         TFastRaster raster;
         TDevicePoints device(scale);
         std::span<const TPoint> points;
-        TColor color;
+        TPolygonColors colors;
         for (size_t band = firstBand; band < endBand; ++band) {
             TPixelBuffer rows = target;
             rows.Top = static_cast<int32_t>(target.Top + static_cast<int64_t>(band) * rowsPerBand);
@@ -547,8 +551,11 @@ std::optional<TColor> TFastCanvasPath::Polygons(const TPixelBuffer& target, cons
                 for (size_t n = from; n < to; ++n) {
                     if (n + Ahead < to)
                         list.Prefetch(base + bins[n + Ahead]);
-                    list.Item(base + bins[n], points, color);
-                    raster.Polygon(rows, device(points), fill, penPixels(color));
+                    list.Item(base + bins[n], points, colors);
+                    raster.Polygon(rows, device(points),
+                                   ownFills ? std::optional<uint32_t>(penPixels(colors.Fill))
+                                            : fill,
+                                   penPixels(colors.Pen));
                 }
             }
         }

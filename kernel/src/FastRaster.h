@@ -105,16 +105,17 @@ class TFastCanvasPath
     bool Line(const TPixelBuffer& target, const TPen& pen, TPoint from, TPoint to);
     // Whether the fast path takes primitives drawn with this pen, whatever its colour.
     bool Takes(const TPen& pen) const;
-    // The list's polygons, filled with the brush, in horizontal bands of the buffer at the
-    // same time: each band walks the polygons in order and draws only its own rows, so every
-    // pixel ends up with the colour of the last polygon drawn over it, as one by one. The
-    // list's points are scaled to the buffer's device pixels as they are read. Returns the
-    // pen colour of the last polygon drawn, if any was. The room for sorting the polygons
-    // into bands comes from the system and goes back to it (LargeBlocks.h); when there is
-    // none, std::bad_alloc is raised before anything is drawn.
-    std::optional<TColor> Polygons(const TPixelBuffer& target, const TBrush& brush,
-                                   const TPolygonList& list, const TWorkers& workers,
-                                   TDeviceScale scale = {});
+    // The list's polygons, filled with the brush (or each in its own fill colour, solid, for a
+    // list with fills of its own), in horizontal bands of the buffer at the same time: each
+    // band walks the polygons in order and draws only its own rows, so every pixel ends up
+    // with the colour of the last polygon drawn over it, as one by one. The list's points are
+    // scaled to the buffer's device pixels as they are read. Returns the colours of the last
+    // polygon drawn, if any was. The room for sorting the polygons into bands comes from the
+    // system and goes back to it (LargeBlocks.h); when there is none, std::bad_alloc is raised
+    // before anything is drawn.
+    std::optional<TPolygonColors> Polygons(const TPixelBuffer& target, const TBrush& brush,
+                                           const TPolygonList& list, const TWorkers& workers,
+                                           TDeviceScale scale = {});
     // The palette behind the system colours may have changed since they were resolved.
     void ForgetColours();
 

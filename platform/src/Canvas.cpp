@@ -19,16 +19,18 @@ size_t TPolygonList::Items(size_t First, std::span<TEntry> Out) const
     for (size_t k = 0; k < n; ++k) {
         TEntry& entry = Out[k];
         Prefetch(First + k + Out.size());
-        entry.Drawn = Item(First + k, entry.Points, entry.PenColor);
+        entry.Drawn = Item(First + k, entry.Points, entry.Colors);
     }
     return n;
 }
 
-// The one loop over a polygon list: each polygon with the pen in its colour, the colour set
-// only when it changes. The polygons are taken from the list many at a time.
+// The one loop over a polygon list: each polygon with the pen (and its own fill) in its
+// colour, a colour set only when it changes. The polygons are taken from the list many at a
+// time.
 void TCanvas::Polygons(const TPolygonList& List, const TWorkers& /*Workers*/)
 {
     std::array<TPolygonList::TEntry, 64> batch;
+    const bool ownFills = List.OwnFills();
     const size_t count = List.Count();
     for (size_t i = 0; i < count;) {
         const size_t n = List.Items(i, batch);
@@ -38,8 +40,13 @@ void TCanvas::Polygons(const TPolygonList& List, const TWorkers& /*Workers*/)
             const TPolygonList::TEntry& entry = batch[k];
             if (!entry.Drawn)
                 continue;
-            if (Pen.Color != entry.PenColor)
-                Pen.Color = entry.PenColor;
+            if (Pen.Color != entry.Colors.Pen)
+                Pen.Color = entry.Colors.Pen;
+            if (ownFills) {
+                Brush.Style = bsSolid;
+                if (Brush.Color != entry.Colors.Fill)
+                    Brush.Color = entry.Colors.Fill;
+            }
             Polygon(entry.Points);
         }
         i += n;

@@ -100,6 +100,10 @@ struct TGroundRange {
 
 enum TMouseControl : uint8_t { mcNone = 0, mcMove = 1, mcRotate = 2, mcZoom = 3 };
 enum TWaterMode : uint8_t { wmNone = 0, wmAbove = 1, wmBelow = 2 };
+// How a cell is drawn: outlined in its colour (and filled with the background while hidden
+// lines are drawn), filled and outlined in its colour, or filled in its colour and outlined
+// in the data colour.
+enum TCellStyle : uint8_t { csOutline = 0, csFilled = 1, csFilledOutlined = 2 };
 
 class GRAPH3D_API TGraph3D : public TCustomControl
 {
@@ -219,6 +223,59 @@ class GRAPH3D_API TGraph3D : public TCustomControl
     // Mouse interaction.
     TMouseControl GetMouseControl() const;
     void SetMouseControl(TMouseControl Value);
+
+    // The look of a plotting tool, each part off by default: a control left at its defaults
+    // draws what it always drew. None of these setters draws; the next drawing shows them.
+    //
+    // The cells' style, csOutline by default. The filled styles fill the cells also while
+    // DrawHiddenLines is off. Raises "Unknown cell style N" for a value outside the three.
+    TCellStyle GetCellStyle() const;
+    void SetCellStyle(TCellStyle Value);
+    // Shading: each cell's colour (by height or the data colour) scaled by an ambient part
+    // plus a Lambert part from the cell's normal and a light fixed relative to the viewer,
+    // so that the shape reads without colour bands. Off by default.
+    bool GetShading() const;
+    void SetShading(bool Value);
+    // The light's direction seen from the viewer: the azimuth in degrees clockwise from the
+    // screen's up, the elevation in degrees from the screen's plane towards the viewer; by
+    // default 315 and 45, from the upper left behind the eye. Raises "Light azimuth must be
+    // between 0 and 360" or "Light elevation must be between -90 and 90" and changes nothing.
+    float GetLightAzimuth() const;
+    float GetLightElevation() const;
+    void SetLight(float Azimuth, float Elevation);
+    // What colours the cells by height while UseColors is on: "bands", the ten colour bands
+    // (the default), or a continuous map by the normalised height of the cell's centroid,
+    // clamped by the water level as the bands take it: "viridis", "cividis", "magma",
+    // "inferno", "plasma", "turbo" or "gray". An unknown name raises an Exception that lists
+    // the known ones and changes nothing.
+    const std::string& GetColorMap() const;
+    void SetColorMap(const std::string& Name);
+    // The known names, "bands" first.
+    static std::vector<std::string> ColorMapNames();
+    // The ten bands evenly over the height range (band k up to (k + 1) × 10 percent) in
+    // colours taken evenly from the map, first to last; "bands" gives a new control's bands.
+    void SetIsodosesFromColorMap(const std::string& Name);
+    // Missing samples: when on, a NaN height is a hole. The range, centre and normalisation
+    // use the samples present only, and a cell with a missing corner is not made. All samples
+    // missing, or a single value present, give "Graph3D.BuildTrapezes: Bad values: no
+    // range"; an infinity remains an error. Off by default, when a NaN fails the build as it
+    // always did. A change builds the mesh again at the next drawing.
+    bool GetMissingValues() const;
+    void SetMissingValues(bool Value);
+    // Tick values in data units on the x, y and z edges of the box, in the axes colour.
+    bool GetShowTicks() const;
+    void SetShowTicks(bool Value);
+    // A vertical colour bar at the right of the client area with the bands or the colour map
+    // and ticks of height, while UseColors is on and a mesh is built; the plot is then
+    // centred in the width left of it.
+    bool GetShowColorBar() const;
+    void SetShowColorBar(bool Value);
+    // The largest zoom, with equal pixel scales across and up and within the zoom's range, at
+    // which the box's corners, the axes with their labels, the ticks and the colour bar (as
+    // shown) fit the client area with a margin of 4 % on each side, centred there. Builds the
+    // mesh first if it is not built (raising what the build raises); keeps the angles;
+    // discards a pan; draws nothing.
+    void Fit();
 
     // The threads that share the work on large grids inside each call: by default the cores
     // the process may run on; 1 runs every step on the calling thread alone. A value below 1

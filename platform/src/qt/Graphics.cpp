@@ -219,7 +219,7 @@ void TRasterCanvas::Polygons(const TPolygonList& List, const TWorkers& Workers)
         TCanvas::Polygons(List, Workers);
         return;
     }
-    std::optional<TColor> last;
+    std::optional<TPolygonColors> last;
     try {
         last = FFast.Polygons(Pixels(), Brush, List, Workers, TDeviceScale{FOwner.Ratio});
     } catch (const std::bad_alloc&) {
@@ -229,7 +229,11 @@ void TRasterCanvas::Polygons(const TPolygonList& List, const TWorkers& Workers)
         return;
     }
     if (last) {
-        Pen.Color = *last;
+        Pen.Color = last->Pen;
+        if (List.OwnFills()) {
+            Brush.Style = bsSolid;
+            Brush.Color = last->Fill;
+        }
         Changed();
     }
 }
@@ -264,6 +268,18 @@ void TRasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
     FPenPos = TPoint{
         static_cast<int32_t>(std::min<int64_t>(right, std::numeric_limits<int32_t>::max())), y};
     Changed();
+}
+
+// Measured as TextOut measures it: with the painter's metrics where there is a picture.
+TPoint TRasterCanvas::TextExtent(const std::string& text)
+{
+    RequireGuiApplication();
+    const QString s = QString::fromStdString(text);
+    QPainter* painter = Painter();
+    if (painter)
+        UseFont(*painter);
+    const QFontMetrics metrics = painter ? painter->fontMetrics() : QFontMetrics(ToQFont(Font));
+    return TPoint{metrics.horizontalAdvance(s), metrics.height()};
 }
 
 TRect TRasterCanvas::ClipRect() const

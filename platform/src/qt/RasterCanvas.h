@@ -35,6 +35,7 @@ class TRasterCanvas final : public TCanvas
     void Polygon(std::span<const TPoint> points) override;
     void Polygons(const TPolygonList& List, const TWorkers& Workers) override;
     void TextOut(int32_t x, int32_t y, const std::string& text) override;
+    TPoint TextExtent(const std::string& text) override;
     TRect ClipRect() const override;
     void BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
                    TColor color) override;

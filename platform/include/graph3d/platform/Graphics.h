@@ -46,6 +46,13 @@ class TBitmap;
 struct TBitmapImpl;
 class TWorkers;
 
+// A polygon's colours in a TPolygonList: its outline's, and its inside's where the list fills
+// each polygon in a colour of its own.
+struct TPolygonColors {
+    TColor Pen = clBlack;
+    TColor Fill = clBlack;
+};
+
 // A sequence of polygons, each outlined in a pen colour of its own, for TCanvas::Polygons.
 // Item may be called from several threads at once and more than once for the same index.
 class GRAPH3D_PLATFORM_API TPolygonList
@@ -53,8 +60,11 @@ class GRAPH3D_PLATFORM_API TPolygonList
   public:
     virtual ~TPolygonList() = default;
     virtual size_t Count() const = 0;
-    // Whether the I-th polygon is drawn at all; if it is, its points and its pen colour.
-    virtual bool Item(size_t I, std::span<const TPoint>& Points, TColor& PenColor) const = 0;
+    // Whether the I-th polygon is drawn at all; if it is, its points and its colours.
+    virtual bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors) const = 0;
+    // Whether every polygon is filled solid in its own Fill colour rather than with the
+    // canvas's brush.
+    virtual bool OwnFills() const { return false; }
     // A hint that Item(I) is asked for soon, so that its memory can be fetched early; I may
     // lie beyond the end of the list.
     virtual void Prefetch(size_t /*I*/) const {}
@@ -62,7 +72,7 @@ class GRAPH3D_PLATFORM_API TPolygonList
     // One polygon as Item gives it.
     struct TEntry {
         std::span<const TPoint> Points;
-        TColor PenColor = 0;
+        TPolygonColors Colors;
         bool Drawn = false;
     };
     // The polygons from First on, as Item gives them, as many as Out holds and the list has
@@ -92,13 +102,16 @@ class GRAPH3D_PLATFORM_API TCanvas
     // A closed outline through the points, drawn with the pen and filled with the brush.
     virtual void Polygon(std::span<const TPoint> points) = 0;
     // The list's polygons in order, each as Polygon draws it with the pen colour set to the
-    // polygon's own; the pen keeps the colour of the last one drawn. A canvas may share the
-    // work between the drawing control's workers inside this call where the pixels come out
-    // the same.
+    // polygon's own (and, for a list with fills of its own, the brush solid in the polygon's
+    // fill colour); the pen and the brush keep the colours of the last one drawn. A canvas may
+    // share the work between the drawing control's workers inside this call where the pixels
+    // come out the same.
     virtual void Polygons(const TPolygonList& List, const TWorkers& Workers);
     // Text with its top-left corner at (x, y), in the font's colour; the brush fills the
     // text background unless its style is bsClear.
     virtual void TextOut(int32_t x, int32_t y, const std::string& text) = 0;
+    // The width and height in pixels that TextOut gives the text in the current font.
+    virtual TPoint TextExtent(const std::string& text) = 0;
     // The area drawing can reach.
     virtual TRect ClipRect() const = 0;
     // Copies `source` from `sourceRect` into `dest`, painting every pixel of `color` in
@@ -173,5 +186,6 @@ using platform::TCanvas;
 using platform::TFont;
 using platform::TPen;
 using platform::TPenStyle;
+using platform::TPolygonColors;
 using platform::TPolygonList;
 }  // namespace graph3d
