@@ -746,7 +746,8 @@ TEST(RenderOptions, TakesTheLooksOptions)
 // takes) and still refuse the infinities; without, NaN is refused as before.
 TEST(GridReader, HolesLetNaNThroughAndStillRefuseInfinities)
 {
-    const TTextGridOptions Holes{false, true};
+    TReadOptions Holes;
+    Holes.Holes = true;
     const TGrid Text = ReadTextGrid("1 nan 3\nNaN 5 -nan\n", "grid.txt", Holes);
     ASSERT_EQ(Text.Values.size(), 6u);
     EXPECT_EQ(Text.Values[0], 1);
