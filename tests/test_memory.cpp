@@ -392,6 +392,11 @@ void AddGrid(TGraph3D& Graph, int32_t Size)
 // were). Drawn at a pixel ratio of 2, so that the drawing scales the points too.
 TEST(Memory, FreeingGivesTheMeshAndTheDrawingsMemoryBackToTheSystem)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers' allocators hold freed blocks back (quarantine, per-thread caches), so
+    // the resident size says nothing there about what the C library gives back.
+    GTEST_SKIP() << "resident sizes are the sanitizer allocator's";
+#endif
     const int32_t Many = std::max(4, platform::DefaultThreadCount());
     size_t OneThreadPeak = 0;
     for (const int32_t Threads : {1, Many}) {
