@@ -16,10 +16,10 @@ from conftest import pixels
 
 @pytest.fixture
 def kernel(tmp_path, monkeypatch):
-    """A kernel spec of this interpreter, and Jupyter's and IPython's files in tmp_path."""
-    spec = tmp_path / "data" / "kernels" / "graph3d-test"
-    spec.mkdir(parents=True)
-    (spec / "kernel.json").write_text(json.dumps({
+    """A Jupyter kernel of this interpreter, and Jupyter's and IPython's files in tmp_path."""
+    kernel_dir = tmp_path / "data" / "kernels" / "graph3d-test"
+    kernel_dir.mkdir(parents=True)
+    (kernel_dir / "kernel.json").write_text(json.dumps({
         "argv": [sys.executable, "-m", "ipykernel_launcher", "-f", "{connection_file}"],
         "display_name": "graph3d test", "language": "python"}))
     for variable, folder in (("JUPYTER_PATH", "data"), ("JUPYTER_DATA_DIR", "data"),
