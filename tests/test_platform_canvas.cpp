@@ -426,7 +426,7 @@ TEST(PolygonList, EveryPolygonDrawnIsDrawnInOrderWithItsPenAndTheRestAreLeftOut)
     const TTriangles List(150);
     TRecordingCanvas Canvas;
     Canvas.Pen.Color = clBlue;
-    static_cast<TCanvas&>(Canvas).Polygons(List, platform::TWorkers(1));
+    Canvas.Polygons(List, platform::TWorkers(1));
 
     const std::vector<TDrawRecord> Drawn = Canvas.Polygons();
     size_t n = 0;

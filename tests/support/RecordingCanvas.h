@@ -58,8 +58,10 @@ class TRecordingCanvas : public TCanvas
     void Clear() { FLog.clear(); }
     bool Empty() const { return FLog.empty(); }
 
-    // The records of one kind, in drawing order.
+    // The records of one kind, in drawing order. Polygons() is the record of the polygons
+    // drawn; Polygons(List, Workers) draws a list, as on any canvas.
     std::vector<TDrawRecord> Of(TDrawKind kind) const;
+    using TCanvas::Polygons;
     std::vector<TDrawRecord> Polygons() const { return Of(TDrawKind::Polygon); }
     std::vector<TDrawRecord> Lines() const { return Of(TDrawKind::LineTo); }
     std::vector<TDrawRecord> Texts() const { return Of(TDrawKind::TextOut); }
