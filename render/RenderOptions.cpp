@@ -224,6 +224,8 @@ uint64_t MaxInput(std::string_view Option, std::string_view Text)
 struct TParseState {
     bool DelimiterGiven = false;
     bool Xyz = false, Matrix = false;
+    bool Plain = false;
+    std::vector<std::string_view> Given;  // the options on the command line, by long name
 };
 
 TStyleOption Style(std::string_view Option, std::string_view Text)
@@ -308,7 +310,9 @@ const std::vector<TOption>& Table()
         {"--x-range", "", "A:B", [](O o, P, S n, S v) { o.XRange = NumberPair(n, v, ':', "A:B"); }},
         {"--y-range", "", "A:B", [](O o, P, S n, S v) { o.YRange = NumberPair(n, v, ':', "A:B"); }},
         {"--size", "", "WxH", [](O o, P, S n, S v) { Size(o, n, v); }},
+        {"--plain", "", "", [](O, P p, S, S) { p.Plain = true; }},
         {"--white", "", "", [](O o, P, S, S) { o.White = true; }},
+        {"--no-white", "", "", [](O o, P, S, S) { o.White = false; }},
         {"--transparent", "", "", [](O o, P, S, S) { o.Transparent = true; }},
         {"--format", "", "FORMAT", [](O o, P, S n, S v) { o.Format = PictureFormat(n, v); }},
         {"--scale", "", "S", [](O o, P, S n, S v) { o.Scale = Scale(n, v); }},
@@ -323,6 +327,7 @@ const std::vector<TOption>& Table()
         {"--zoom", "", "X[,Y]", [](O o, P, S n, S v) { Zoom(o, n, v); }},
         {"--pan", "", "X,Y", [](O o, P, S n, S v) { o.Pan = IntegerPair(n, v, ',', "X,Y"); }},
         {"--colors", "", "", [](O o, P, S, S) { o.Colors = true; }},
+        {"--no-colors", "", "", [](O o, P, S, S) { o.Colors = false; }},
         {"--band", "", "K:PERCENT[:COLOR]",
          [](O o, P, S n, S v) { o.Bands.push_back(Band(n, v)); }},
         {"--data-color", "", "COLOR", [](O o, P, S n, S v) { o.DataColor = Color(n, v); }},
@@ -340,16 +345,58 @@ const std::vector<TOption>& Table()
          [](O o, P, S n, S v) { o.ViewPercent = static_cast<int8_t>(Saturated(n, v, -128, 127)); }},
         {"--style", "", "STYLE", [](O o, P, S n, S v) { o.Style = Style(n, v); }},
         {"--shade", "", "", [](O o, P, S, S) { o.Shade = true; }},
+        {"--no-shade", "", "", [](O o, P, S, S) { o.Shade = false; }},
         {"--light", "", "AZ,EL", [](O o, P, S n, S v) { o.Light = Light(n, v); }},
         {"--colormap", "", "NAME", [](O o, P, S n, S v) { o.ColorMap = ColorMap(n, v); }},
         {"--bands-from", "", "NAME", [](O o, P, S n, S v) { o.BandsFrom = ColorMap(n, v); }},
         {"--ticks", "", "", [](O o, P, S, S) { o.Ticks = true; }},
+        {"--no-ticks", "", "", [](O o, P, S, S) { o.Ticks = false; }},
         {"--colorbar", "", "", [](O o, P, S, S) { o.ColorBar = true; }},
+        {"--no-colorbar", "", "", [](O o, P, S, S) { o.ColorBar = false; }},
         {"--fit", "", "", [](O o, P, S, S) { o.Fit = true; }},
+        {"--no-fit", "", "", [](O o, P, S, S) { o.Fit = false; }},
         {"--lines", "", "FIRST:LAST",
          [](O o, P, S n, S v) { o.Lines = IntegerPair(n, v, ':', "FIRST:LAST"); }},
     };
     return Options;
+}
+
+// The program's own look, a picture to keep, where the control's defaults are its old
+// outlines on grey: each part is left to the control with --plain, or when any option that
+// decides that part is given (whatever its position).
+struct TProgramDefault {
+    std::vector<std::string_view> DecidedBy;
+    std::function<void(TRenderOptions&)> Apply;
+};
+
+const std::vector<TProgramDefault>& ProgramDefaults()
+{
+    using O = TRenderOptions&;
+    static const std::vector<TProgramDefault> Defaults = {
+        {{"--white", "--no-white", "--transparent", "--background"}, [](O o) { o.White = true; }},
+        // Bands or a data colour asked for say how the cells are coloured.
+        {{"--colormap", "--colors", "--no-colors", "--bands-from", "--band", "--data-color"},
+         [](O o) { o.ColorMap = std::string(DefaultColorMap); }},
+        // A see-through mesh wants the outlines; filled cells would hide what it shows.
+        {{"--style", "--wireframe"}, [](O o) { o.Style = TStyleOption::Filled; }},
+        {{"--shade", "--no-shade"}, [](O o) { o.Shade = true; }},
+        {{"--ticks", "--no-ticks"}, [](O o) { o.Ticks = true; }},
+        {{"--colorbar", "--no-colorbar"}, [](O o) { o.ColorBar = true; }},
+        // The fit chooses the zoom: a zoom given is kept.
+        {{"--fit", "--no-fit", "--zoom"}, [](O o) { o.Fit = true; }},
+    };
+    return Defaults;
+}
+
+void ApplyProgramDefaults(TRenderOptions& Options, const TParseState& State)
+{
+    if (State.Plain)
+        return;
+    for (const TProgramDefault& Default : ProgramDefaults())
+        if (std::none_of(Default.DecidedBy.begin(), Default.DecidedBy.end(), [&](auto Name) {
+                return std::find(State.Given.begin(), State.Given.end(), Name) != State.Given.end();
+            }))
+            Default.Apply(Options);
 }
 
 const TOption* Find(std::string_view Name)
@@ -487,7 +534,17 @@ TRenderOptions ParseRenderOptions(int argc, const char* const* argv, TCommandLin
             Value = argv[++i];
         }
         Option->Apply(Options, State, Option->Name, Value);
+        State.Given.push_back(Option->Name);
     }
+    const auto Given = [&](std::string_view Name) {
+        return std::find(State.Given.begin(), State.Given.end(), Name) != State.Given.end();
+    };
+    if (Given("--no-colors"))
+        for (const std::string_view Colouring : {"--colormap", "--bands-from"})
+            if (Given(Colouring))
+                throw TUsageError("--no-colors and " + std::string(Colouring) +
+                                  " exclude each other");
+    ApplyProgramDefaults(Options, State);
     if (State.Xyz && State.Matrix)
         throw TUsageError("--xyz and --matrix exclude each other");
     Options.Reading.Layout = State.Xyz      ? TLayout::Xyz
@@ -592,7 +649,8 @@ std::string RenderHelp(TCommandLine Program)
     }
     Help += "  --size WxH                picture size in pixels (default " +
             std::to_string(R.Width) + "x" + std::to_string(R.Height) + ")\n";
-    Help += "  --white                   the background turned white in the picture\n";
+    Help += "  --white                   the background turned white in the picture (default)\n";
+    Help += "  --no-white                the background in the control's colour\n";
     Help += "  --transparent             the background left transparent (PNG, SVG, PDF)\n";
     Help += "  --scale S                 S device pixels per pixel, 1 to 16: a sharper PNG or\n"
             "                            JPEG of S times the size, drawn finer, not enlarged\n"
@@ -603,7 +661,20 @@ std::string RenderHelp(TCommandLine Program)
     Help += "  --jpeg-quality N          JPEG quality 0-100 (default " +
             std::to_string(R.JpegQuality) + ")\n";
     Help += "\n"
-            "View and look (defaults are the control's own):\n";
+            "The look: by default the background is white, the cells are filled, shaded and\n"
+            "coloured by height from the " +
+            std::string(DefaultColorMap) +
+            " map, the axes have tick values, a colour bar\n"
+            "shows the heights, and the plot is fitted to the picture at equal scales across\n"
+            "and up. Each part goes on its own (--no-white, --no-colors, --style outline,\n"
+            "--no-shade, --no-ticks, --no-colorbar, --no-fit), or when an option deciding it\n"
+            "is given (--background, --transparent; --colors, --band, --bands-from,\n"
+            "--data-color; --wireframe; --zoom).\n"
+            "  --plain                   the control's own defaults (outlines on grey, as the\n"
+            "                            control draws when left alone); the options given\n"
+            "                            still apply\n"
+            "\n"
+            "View and look (the defaults named are the control's own):\n";
     Help += "  --theta DEGREES           turn about the vertical axis (default " +
             std::to_string(D.Theta) + ")\n";
     Help += "  --phi DEGREES             elevation (default " + std::to_string(D.Phi) + ")\n";
@@ -611,7 +682,9 @@ std::string RenderHelp(TCommandLine Program)
             NumberText(D.ZoomY) + ")\n";
     Help += "  --pan X,Y                 move the picture by X,Y pixels from the centre\n"
             "                            (default 0,0)\n";
-    Help += "  --colors                  colour the cells by height bands (default off)\n";
+    Help += "  --colors                  colour the cells by height bands (with --plain or\n"
+            "                            --band)\n";
+    Help += "  --no-colors               the cells in the data colour, not by height\n";
     Help += "  --band K:PERCENT[:COLOR]  set band K (0-9) to PERCENT of the height range, and\n"
             "                            its colour; repeatable. Defaults:\n" +
             Bands + "\n";
@@ -636,20 +709,29 @@ std::string RenderHelp(TCommandLine Program)
             std::to_string(D.ViewPercent) + ")\n";
     Help += "  --lines FIRST:LAST        draw only the cells of data lines FIRST to LAST,\n"
             "                            counted from 0 (default all)\n";
-    Help += "  --style STYLE             cells outline (default), filled, or filled-outline\n"
-            "                            (filled, outlined in the data colour)\n";
-    Help += "  --shade                   shade the cells by a light beside the viewer\n";
+    Help += "  --style STYLE             cells outline (the control's), filled (default), or\n"
+            "                            filled-outline (filled, outlined in the data colour)\n";
+    Help += "  --shade                   shade the cells by a light beside the viewer\n"
+            "                            (default)\n";
+    Help += "  --no-shade                cells in their colour alone\n";
     Help += "  --light AZ,EL             the light's azimuth clockwise from up and elevation\n"
             "                            towards the viewer, in degrees (default 315,45)\n";
     Help += "  --colormap NAME           colour the cells by height from a map, one of\n" +
             Wrapped(TGraph3D::ColorMapNames(), 28) +
             "\n"
-            "                            (bands: the ten bands; turns --colors on)\n";
+            "                            (bands: the ten bands; turns --colors on; default\n"
+            "                            " +
+            std::string(DefaultColorMap) + ")\n";
     Help += "  --bands-from NAME         the ten bands evenly from a map (turns --colors on)\n";
-    Help += "  --ticks                   tick values on the axes\n";
+    Help += "  --ticks                   tick values on the axes (default)\n";
+    Help += "  --no-ticks                no tick values\n";
     Help += "  --colorbar                a colour bar of the heights at the right, while the\n"
-            "                            cells are coloured by height\n";
-    Help += "  --fit                     the largest zoom at which the plot fits the picture\n";
+            "                            cells are coloured by height (default)\n";
+    Help += "  --no-colorbar             no colour bar\n";
+    Help += "  --fit                     the largest zoom at which the plot fits the picture,\n"
+            "                            at equal scales across and up (default)\n";
+    Help += "  --no-fit                  the zoom of --zoom, scaled to the picture's width and\n"
+            "                            height\n";
     Help += "\n"
             "Other:\n"
             "  -q, --quiet               no progress line or warning on standard error\n"

@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,7 +59,9 @@ struct TRenderOptions {
     int PngCompression = 1;  // zlib's level, 0 to 9
     int JpegQuality = 90;
 
-    // The control's settings; unset ones keep the control's defaults.
+    // The control's settings; unset ones keep the control's defaults. A command line without
+    // --plain also sets the program's own look: white, filled, shaded, coloured by
+    // DefaultColorMap, with ticks and the colour bar, fitted (see --help).
     std::optional<int32_t> Theta, Phi;
     std::optional<float> ZoomX, ZoomY;
     std::optional<std::pair<int32_t, int32_t>> Pan;
@@ -83,6 +86,9 @@ struct TRenderOptions {
     bool ColorBar = false;
     bool Fit = false;
 };
+
+// The colour map of the program's default look.
+inline constexpr std::string_view DefaultColorMap = "viridis";
 
 // The program whose command line is read: graph3d-render needs an input and an output;
 // graph3d-view shows the picture, so it takes no output and may start without an input.

@@ -15,6 +15,7 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -703,7 +704,7 @@ TEST(RenderGraph, GroundPositionsOfTheGridReplaceTheLinesHeld)
 // maps by the control's names.
 TEST(RenderOptions, TakesTheLooksOptions)
 {
-    const TRenderOptions None = Parse({"in.csv", "-o", "out.png"});
+    const TRenderOptions None = Parse({"in.csv", "-o", "out.png", "--plain"});
     EXPECT_FALSE(None.Style || None.Shade || None.Light || None.ColorMap || None.BandsFrom ||
                  None.Ticks || None.ColorBar || None.Fit || None.Reading.Holes);
     const TRenderOptions O = Parse(
@@ -740,6 +741,104 @@ TEST(RenderOptions, TakesTheLooksOptions)
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(UsageError(Case.Args), Case.Message) << Case.Message;
+}
+
+namespace
+{
+
+// The parts of the options that make the program's default look.
+struct TLook {
+    bool White = false, Colors = false;
+    std::optional<std::string> ColorMap, BandsFrom;
+    std::optional<TStyleOption> Style;
+    bool Shade = false, Ticks = false, ColorBar = false, Fit = false;
+    std::optional<float> ZoomX;
+    bool operator==(const TLook&) const = default;
+};
+
+TLook LookOf(const TRenderOptions& O)
+{
+    return {O.White, O.Colors, O.ColorMap, O.BandsFrom, O.Style,
+            O.Shade, O.Ticks,  O.ColorBar, O.Fit,       O.ZoomX};
+}
+
+}  // namespace
+
+// Without --plain the program draws a picture to keep; every part of it goes on its own, by
+// its --no- option or by an option that decides it, and --plain leaves the control's defaults
+// with the options given still applied, wherever they stand.
+TEST(RenderOptions, TheDefaultLookGoesPartByPart)
+{
+    const TLook Control = LookOf(TRenderOptions{});
+    TLook Program;
+    Program.White = true;
+    Program.ColorMap = std::string(DefaultColorMap);
+    Program.Style = TStyleOption::Filled;
+    Program.Shade = Program.Ticks = Program.ColorBar = Program.Fit = true;
+    EXPECT_EQ(LookOf(Parse({"in.csv", "-o", "out.png"})), Program);
+    EXPECT_EQ(LookOf(Parse({"in.csv", "-o", "out.png", "--plain"})), Control);
+    EXPECT_EQ(LookOf(Parse({"--plain", "in.csv", "-o", "out.png"})), Control);
+
+    const struct {
+        std::vector<const char*> Options;
+        std::function<void(TLook&)> Change;
+    } Cases[] = {
+        {{"--no-white"}, [](TLook& L) { L.White = false; }},
+        {{"--background", "red"}, [](TLook& L) { L.White = false; }},
+        {{"--transparent"}, [](TLook& L) { L.White = false; }},
+        {{"--no-colors"}, [](TLook& L) { L.ColorMap.reset(); }},
+        {{"--colors"},
+         [](TLook& L) {
+             L.ColorMap.reset();
+             L.Colors = true;
+         }},
+        {{"--band", "0:10"}, [](TLook& L) { L.ColorMap.reset(); }},
+        {{"--data-color", "red"}, [](TLook& L) { L.ColorMap.reset(); }},
+        {{"--colormap", "magma"}, [](TLook& L) { L.ColorMap = "magma"; }},
+        {{"--bands-from", "gray"},
+         [](TLook& L) {
+             L.ColorMap.reset();
+             L.BandsFrom = "gray";
+         }},
+        {{"--style", "outline"}, [](TLook& L) { L.Style = TStyleOption::Outline; }},
+        {{"--wireframe"}, [](TLook& L) { L.Style.reset(); }},
+        {{"--no-shade"}, [](TLook& L) { L.Shade = false; }},
+        {{"--no-ticks"}, [](TLook& L) { L.Ticks = false; }},
+        {{"--no-colorbar"}, [](TLook& L) { L.ColorBar = false; }},
+        {{"--no-fit"}, [](TLook& L) { L.Fit = false; }},
+        {{"--zoom", "0.8"},
+         [](TLook& L) {
+             L.Fit = false;
+             L.ZoomX = 0.8f;
+         }},
+        // The light only turns the shading's light; the shading stays.
+        {{"--light", "90,10"}, [](TLook&) {}},
+        {{"--ticks", "--no-ticks"}, [](TLook& L) { L.Ticks = false; }},
+        {{"--no-fit", "--fit"}, [](TLook&) {}},
+    };
+    for (const auto& Case : Cases) {
+        std::vector<const char*> Args{"in.csv", "-o", "out.png"};
+        Args.insert(Args.end(), Case.Options.begin(), Case.Options.end());
+        TLook Expected = Program;
+        Case.Change(Expected);
+        EXPECT_EQ(LookOf(Parse(Args)), Expected) << Case.Options[0];
+    }
+
+    // With --plain, what is asked for still applies, before or after it.
+    TLook Asked = Control;
+    Asked.Ticks = Asked.Fit = true;
+    Asked.Style = TStyleOption::Filled;
+    EXPECT_EQ(LookOf(Parse(
+                  {"in.csv", "--ticks", "--plain", "-o", "x.png", "--style", "filled", "--fit"})),
+              Asked);
+
+    EXPECT_EQ(UsageError({"in.csv", "-o", "x.png", "--colormap", "magma", "--no-colors"}),
+              "--no-colors and --colormap exclude each other");
+    EXPECT_EQ(UsageError({"in.csv", "-o", "x.png", "--no-colors", "--bands-from", "gray"}),
+              "--no-colors and --bands-from exclude each other");
+    EXPECT_EQ(UsageError({"in.csv", "-o", "x.png", "--plain=yes"}), "--plain takes no value");
+    EXPECT_EQ(UsageError({"in.csv", "-o", "x.png", "--white", "--transparent"}),
+              "--white and --transparent exclude each other");
 }
 
 // With missing samples allowed, both readers keep NaN (in any spelling the number parser

@@ -128,9 +128,13 @@ class RenderProgram : public testing::Test
         return Result;
     }
 
-    // Runs the program and returns its picture; it must succeed silently.
-    QImage Picture(const std::vector<std::string>& Args, const std::string& Input = "") const
+    // Runs the program and returns its picture; it must succeed silently. Plain: from the
+    // control's defaults (--plain), as the control's own copies here are drawn.
+    QImage Picture(std::vector<std::string> Args, const std::string& Input = "",
+                   bool Plain = true) const
     {
+        if (Plain)
+            Args.push_back("--plain");
         const TResult Result = Run(Args, Input);
         EXPECT_EQ(Result.Status, 0) << Result.Err;
         EXPECT_EQ(Result.Err, "");
@@ -1002,7 +1006,9 @@ TEST_F(RenderProgram, ScalesAndLeavesTheBackgroundTransparent)
         Picture({"grid.txt", "-o", "scaled.png", "--size", "200x150", "--scale", "2"});
     EXPECT_EQ(Scaled.size(), QSize(400, 300));
     EXPECT_EQ(QImage(QString::fromStdString(Path("scaled.png"))).dotsPerMeterX(), 7559);
-    ASSERT_EQ(Run({"grid.txt", "-o", "dpi.png", "--size", "200x150", "--dpi", "192"}).Status, 0);
+    ASSERT_EQ(
+        Run({"grid.txt", "-o", "dpi.png", "--size", "200x150", "--dpi", "192", "--plain"}).Status,
+        0);
     EXPECT_TRUE(Contents("dpi.png") == Contents("scaled.png"));
     // Where the plain picture is one colour over a pixel and its neighbours, the scaled one
     // has it over the pixel's four.

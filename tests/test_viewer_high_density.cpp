@@ -32,8 +32,8 @@ TEST(ViewerHighDensity, SavedAndCopiedPicturesHaveTheScreensPixels)
         Grid.write("\n");
     }
     Grid.close();
-    const char* Argv[] = {"graph3d-view", "--colors"};
-    TViewerWindow Window(render::ParseRenderOptions(2, Argv, render::TCommandLine::View), false);
+    const char* Argv[] = {"graph3d-view", "--colors", "--plain"};
+    TViewerWindow Window(render::ParseRenderOptions(3, Argv, render::TCommandLine::View), false);
     Window.OpenFile(Dir.filePath("grid.txt"));
     Window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));

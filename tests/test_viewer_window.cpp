@@ -61,9 +61,13 @@ std::string TextGrid(int Rows, int Columns, int Seed = 0)
     return Text;
 }
 
-render::TRenderOptions ViewerOptions(std::vector<std::string> Args)
+// The viewer's options from a command line, from the control's defaults (--plain), which
+// the pictures here are compared with, unless Plain is false.
+render::TRenderOptions ViewerOptions(std::vector<std::string> Args, bool Plain = true)
 {
     std::vector<const char*> Argv{"graph3d-view"};
+    if (Plain)
+        Argv.push_back("--plain");
     for (const std::string& Arg : Args)
         Argv.push_back(Arg.c_str());
     return render::ParseRenderOptions(static_cast<int>(Argv.size()), Argv.data(),
@@ -632,6 +636,34 @@ TEST_F(ViewerWindowTest, TheFirstPictureIsDrawnOnceAtTheShownSize)
     EXPECT_EQ(Window.Graph().Height(), 300);
     EXPECT_EQ(Window.Plot().size(), QSize(420, 300));
     EXPECT_TRUE(SamePicture(Shown(Window), Reference(Window, Path("grid.txt"), FOptions)));
+}
+
+// Without --plain the window opens with graph3d-render's own look: filled, shaded cells
+// coloured by the default map, ticks, the colour bar, and the view fitted at equal scales.
+TEST_F(ViewerWindowTest, OpensWithTheRenderProgramsLook)
+{
+    Write("grid.txt", TextGrid(20, 24));
+    FOptions = ViewerOptions({Path("grid.txt"), "--size", "420x300"}, false);
+    TViewerWindow Window(FOptions);
+    Window.OpenFile(QString::fromStdString(Path("grid.txt")));
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    const TGraph3D& Graph = Window.Graph();
+    EXPECT_EQ(Graph.GetCellStyle(), csFilled);
+    EXPECT_TRUE(Graph.GetShading());
+    EXPECT_TRUE(Graph.GetUseColors());
+    EXPECT_EQ(Graph.GetColorMap(), render::DefaultColorMap);
+    EXPECT_TRUE(Graph.GetShowTicks());
+    EXPECT_TRUE(Graph.GetShowColorBar());
+    EXPECT_EQ(Graph.GetScaleX(), Graph.GetScaleY());
+    TGraph3D Expected(nullptr);
+    render::ApplySettings(Expected, FOptions);
+    Expected.SetColor(Graph.Color());  // the window's, which the control takes from its host
+    render::AddLines(Expected, FOptions, render::ReadGridFile(Path("grid.txt"), FOptions));
+    render::ApplyMeshSettings(Expected, FOptions);
+    EXPECT_TRUE(SamePicture(
+        Shown(Window),
+        BitmapImage(*Expected.CopyToBitmap(false)).convertToFormat(QImage::Format_RGB32)));
 }
 
 // The water level dialog starts from the control's level and gives it the one chosen.
