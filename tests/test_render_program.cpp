@@ -2,6 +2,9 @@
 // pictures compared pixel by pixel with the control's own copy for the same settings, every
 // input format, and every error with its exit status and message, leaving no file behind.
 
+#include "render/InputFile.h"
+#include "render/RenderGraph.h"
+#include "render/RenderOptions.h"
 #include "support/DemoGraph.h"
 #include "support/NpyFile.h"
 #include "support/ZipFile.h"
@@ -10,6 +13,7 @@
 #include <graph3d/Version.h>
 #include <graph3d/qt/QtBridge.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <set>
@@ -927,8 +932,10 @@ TEST_F(RenderProgram, HelpListsEveryOptionWithTheControlsDefaults)
           "--holes",        "--nodata",       "--transpose", "--flip-rows",
           "--flip-columns", "--max-input"})
         EXPECT_NE(Result.Out.find(std::string(" ") + Option + " "), std::string::npos) << Option;
-    for (const char* Option : {"--style", "--shade", "--light", "--colormap", "--bands-from",
-                               "--ticks", "--colorbar", "--fit", "--holes"})
+    for (const char* Option :
+         {"--style", "--shade", "--light", "--colormap", "--bands-from", "--ticks", "--colorbar",
+          "--fit", "--holes", "--plain", "--no-white", "--no-colors", "--no-shade", "--no-ticks",
+          "--no-colorbar", "--no-fit"})
         EXPECT_NE(Result.Out.find(std::string(" ") + Option + " "), std::string::npos) << Option;
 }
 
@@ -1212,4 +1219,216 @@ TEST_F(RenderProgram, WarnsOfAVectorPictureOfManyCells)
     const TResult Png = Run({"large.npy", "-o", "large.png"});
     EXPECT_EQ(Png.Status, 0);
     EXPECT_EQ(Png.Err, "");
+}
+
+namespace
+{
+
+// The parts of the program's own look, each of which an option turns off.
+enum TLookPart : unsigned {
+    lpWhite = 1,
+    lpColors = 2,
+    lpFilled = 4,
+    lpShade = 8,
+    lpTicks = 16,
+    lpColorBar = 32,
+    lpFit = 64,
+    lpAll = 127,
+};
+
+// The control's copy of the test grid with the parts of the program's look given.
+QImage ControlLook(unsigned Parts)
+{
+    return ControlPicture(
+        [Parts](TGraph3D& G) {
+            if (Parts & lpColors) {
+                G.SetColorMap("viridis");
+                G.SetUseColors(true);
+            }
+            if (Parts & lpFilled)
+                G.SetCellStyle(csFilled);
+            G.SetShading(Parts & lpShade);
+            G.SetShowTicks(Parts & lpTicks);
+            G.SetShowColorBar(Parts & lpColorBar);
+        },
+        [Parts](TGraph3D& G) {
+            if (Parts & lpFit)
+                G.Fit();
+        },
+        Parts & lpWhite);
+}
+
+// The numbers an SVG picture writes as text.
+std::multiset<std::string> SvgNumbers(const std::string& Svg)
+{
+    std::multiset<std::string> Numbers;
+    QXmlStreamReader Xml(QByteArray::fromStdString(Svg));
+    while (!Xml.atEnd()) {
+        if (Xml.readNext() != QXmlStreamReader::StartElement || Xml.name() != u"text")
+            continue;
+        const std::string Text = Xml.readElementText().toStdString();
+        if (!Text.empty() && Text.find_first_not_of("0123456789.-E") == std::string::npos)
+            Numbers.insert(Text);
+    }
+    EXPECT_FALSE(Xml.hasError()) << Xml.errorString().toStdString();
+    return Numbers;
+}
+
+}  // namespace
+
+// Without options the picture is one to keep: white, filled and shaded cells coloured by
+// viridis, ticks, the colour bar, the view fitted. Each --no- option (or --style outline)
+// takes away its own part and nothing else, and --plain the whole look.
+TEST_F(RenderProgram, DrawsItsOwnLookAndEachPartGoesOnItsOwn)
+{
+    Write("grid.txt", TextGrid());
+    const struct {
+        std::vector<std::string> Options;
+        unsigned Parts;
+    } Cases[] = {
+        {{}, lpAll},
+        {{"--no-white"}, lpAll & ~lpWhite},
+        {{"--no-colors"}, lpAll & ~lpColors},
+        {{"--style", "outline"}, lpAll & ~lpFilled},
+        {{"--no-shade"}, lpAll & ~lpShade},
+        {{"--no-ticks"}, lpAll & ~lpTicks},
+        {{"--no-colorbar"}, lpAll & ~lpColorBar},
+        {{"--no-fit"}, lpAll & ~lpFit},
+        {{"--no-ticks", "--no-fit", "--no-shade"}, lpAll & ~(lpTicks | lpFit | lpShade)},
+        {{"--plain"}, 0},
+        {{"--plain", "--ticks", "--fit"}, lpTicks | lpFit},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Options.empty() ? "no options" : Case.Options[0]);
+        std::vector<std::string> Args{"grid.txt", "-o", "out.png"};
+        Args.insert(Args.end(), Case.Options.begin(), Case.Options.end());
+        EXPECT_EQ(Difference(Picture(Args, "", false), ControlLook(Case.Parts)), "");
+    }
+}
+
+// The default picture of a tall surface fits the picture: no coloured pixel lies near its
+// border, where without the fit the peak and the axes are cut off; and it is not stretched
+// to a wide picture's shape, where without the fit it is.
+TEST_F(RenderProgram, TheDefaultPictureFitsATallSurfaceUnstretched)
+{
+    std::string Tall;
+    for (int r = 0; r < 24; ++r) {
+        for (int c = 0; c < 24; ++c)
+            Tall += (c ? " " : "") +
+                    std::to_string(static_cast<int>(std::lround(
+                        1000 * std::exp(-((r - 12) * (r - 12) + (c - 12) * (c - 12)) / 40.0))));
+        Tall += "\n";
+    }
+    Write("tall.txt", Tall);
+    // Colour: the cells, the colour bar, the axes and their text; the frame and the
+    // background are grey or white.
+    const auto ColouredOnBorder = [](const QImage& Image) {
+        int Count = 0;
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < Image.width(); ++x) {
+                if (std::min({x, y, Image.width() - 1 - x, Image.height() - 1 - y}) >= 6)
+                    continue;
+                const QRgb p = Image.pixel(x, y);
+                Count += std::max({qRed(p), qGreen(p), qBlue(p)}) -
+                             std::min({qRed(p), qGreen(p), qBlue(p)}) >
+                         40;
+            }
+        return Count;
+    };
+    for (const char* Size : {"500x480", "800x300", "300x800"}) {
+        SCOPED_TRACE(Size);
+        EXPECT_EQ(
+            ColouredOnBorder(Picture({"tall.txt", "-o", "tall.png", "--size", Size}, "", false)),
+            0);
+    }
+    EXPECT_GT(ColouredOnBorder(Picture({"tall.txt", "-o", "tall.png", "--no-fit"}, "", false)), 0);
+
+    // The picture is the one of a control with equal scales across and up.
+    for (const bool Fit : {true, false}) {
+        std::vector<const char*> Argv{"graph3d-render", "tall.txt", "-o",
+                                      "wide.png",       "--size",   "800x300"};
+        if (!Fit)
+            Argv.push_back("--no-fit");
+        const render::TRenderOptions Options =
+            render::ParseRenderOptions(static_cast<int>(Argv.size()), Argv.data());
+        TGraph3D Graph(nullptr);
+        render::ApplySettings(Graph, Options);
+        render::AddLines(Graph, Options, render::ReadGridFile(Path("tall.txt"), Options));
+        render::ApplyMeshSettings(Graph, Options);
+        EXPECT_EQ(Graph.GetScaleX() == Graph.GetScaleY(), Fit);
+        std::vector<std::string> Args(Argv.begin() + 1, Argv.end());
+        EXPECT_EQ(Difference(
+                      Picture(Args, "", false),
+                      BitmapImage(*Graph.CopyToBitmap(true)).convertToFormat(QImage::Format_RGB32)),
+                  "");
+    }
+}
+
+// In an SVG picture the tick values and the colour bar's values are text: both there by
+// default, and each --no- option takes away its own numbers and no others.
+TEST_F(RenderProgram, TicksAndTheColourBarAreInTheVectorPictureUntilTurnedOff)
+{
+    Write("grid.txt", TextGrid());
+    const auto Numbers = [&](std::vector<std::string> Options) {
+        std::vector<std::string> Args{"grid.txt", "-o", "out.svg"};
+        Args.insert(Args.end(), Options.begin(), Options.end());
+        const TResult Result = Run(Args);
+        EXPECT_EQ(Result.Status, 0) << Result.Err;
+        return SvgNumbers(Contents("out.svg"));
+    };
+    const std::multiset<std::string> All = Numbers({});
+    const std::multiset<std::string> NoTicks = Numbers({"--no-ticks"});
+    const std::multiset<std::string> NoBar = Numbers({"--no-colorbar"});
+    EXPECT_TRUE(Numbers({"--no-ticks", "--no-colorbar"}).empty());
+    EXPECT_TRUE(Numbers({"--plain"}).empty());
+    ASSERT_FALSE(NoTicks.empty());
+    ASSERT_FALSE(NoBar.empty());
+    // The ticks' numbers and the bar's together are all of them, none twice.
+    std::multiset<std::string> Both = NoTicks;
+    Both.insert(NoBar.begin(), NoBar.end());
+    EXPECT_EQ(Both, All);
+    EXPECT_TRUE(std::includes(All.begin(), All.end(), NoTicks.begin(), NoTicks.end()));
+    // The bar's colours go with its numbers: the bar is many shapes.
+    ASSERT_EQ(Run({"grid.txt", "-o", "bar.svg"}).Status, 0);
+    ASSERT_EQ(Run({"grid.txt", "-o", "nobar.svg", "--no-colorbar"}).Status, 0);
+    EXPECT_LT(Contents("nobar.svg").size() + 10000, Contents("bar.svg").size());
+}
+
+// --plain draws what the program drew before it had a look of its own, byte for byte, in
+// every format and from a matrix and its triples alike: the hashes are of those pictures
+// (Debian 12's Qt, zlib and libjpeg; a PDF without the time it was made).
+TEST_F(RenderProgram, PlainDrawsThePicturesOfTheControlsDefaultsByteForByte)
+{
+    Write("grid.txt", TextGrid());
+    Write("grid.dat", TriplesText(true));
+    const std::pair<const char*, const char*> Golden[] = {
+        {"png", "680ed38274eb6a0219de3c4549494103c55b7c38b0a23c2c3aefb3eeb3fdbd48"},
+        {"jpg", "6d31cc75ee4f00c48abde1fbfa369ba7ce184c241f6b83b71440cdbc3e600286"},
+        {"svg", "a8bbcfe27e49a962f9de20ce5837f0476826e84594be27154ed0816141830096"},
+        {"pdf", "065196bc8dd07107942f7413d00c5730e57cc53d315b9ce1d9302f1007687b82"},
+    };
+    for (const char* Input : {"grid.txt", "grid.dat"})
+        for (const auto& [Format, Hash] : Golden) {
+            SCOPED_TRACE(std::string(Input) + " " + Format);
+            const std::string Name = std::string("out.") + Format;
+            const TResult Result = Run({Input, "-o", Name, "--plain", "-q"});
+            ASSERT_EQ(Result.Status, 0) << Result.Err;
+            std::string Bytes = Contents(Name);
+            if (std::string(Format) == "pdf") {
+                const size_t At = Bytes.find("/CreationDate");
+                ASSERT_NE(At, std::string::npos);
+                Bytes.erase(At, Bytes.find('\n', At) + 1 - At);
+            }
+            EXPECT_EQ(QCryptographicHash::hash(QByteArray::fromStdString(Bytes),
+                                               QCryptographicHash::Sha256)
+                          .toHex()
+                          .toStdString(),
+                      Hash);
+            ASSERT_EQ(Run({Input, "-o", Name, "-q"}).Status, 0);
+            EXPECT_NE(QCryptographicHash::hash(QByteArray::fromStdString(Contents(Name)),
+                                               QCryptographicHash::Sha256)
+                          .toHex()
+                          .toStdString(),
+                      Hash);
+        }
 }
