@@ -77,11 +77,12 @@ class TTriples
             const uint64_t Last = Start + FLength - 1;
             Grid.Places.push_back(TRowPlace{X(Start), Y(Start), X(Last), Y(Last)});
         }
-        // The heights move to the front in place: each lands at or before where it was.
+        // The heights move to the front in place: each lands at or before where it was. The
+        // room of the x and y stays until the lines take the heights over: a smaller copy
+        // would cost a pass and its pages while the room is still held, at the same peak.
         for (uint64_t i = 0; i < FPoints; ++i)
             FV[i] = FV[3 * i + 2];
         FV.resize(FPoints);
-        FV.shrink_to_fit();
         Grid.Values = std::move(FV);
         Grid.Notes = std::move(Notes);
         Grid.Warnings = std::move(FTable.Grid.Warnings);

@@ -556,6 +556,16 @@ class TTextReader
 
     void EndRow(const char* LineEnd)
     {
+        // Short rows (x y z triples) come by the million: the common case first, inline.
+        if (FRows > 0 && FCount == FColumns) [[likely]] {
+            ++FRows;
+            return;
+        }
+        EndFirstOrUnevenRow(LineEnd);
+    }
+
+    [[gnu::noinline]] void EndFirstOrUnevenRow(const char* LineEnd)
+    {
         if (FRows == 0) {
             FColumns = FCount;
             if (FColumns < 2)

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 using namespace graph3d;
 
@@ -136,4 +138,36 @@ TEST(Fitting, BuildsTheMeshFirstAndKeepsTheViewWhenTheBuildFails)
     const float Zoom = flat.GetZoomX();
     EXPECT_THROW(flat.Fit(), Exception);
     EXPECT_EQ(flat.GetZoomX(), Zoom);
+}
+
+// A fit before the first drawing builds the mesh and leaves its colours, order and places to
+// that drawing: the picture is the one of a fit after a drawing, shaded, coloured, with
+// ticks and the bar, also where nothing fits (a control too small for its margins).
+TEST(Fitting, AFitBeforeTheFirstDrawingDrawsWhatAFitAfterItDraws)
+{
+    for (const int32_t Width : {400, 2}) {
+        SCOPED_TRACE(Width);
+        const auto Picture = [Width](bool DrawFirst) {
+            TGraph3D graph(nullptr);
+            graph.SetSize(Width, 300);
+            graph.SetCellStyle(csFilled);
+            graph.SetShading(true);
+            graph.SetColorMap("viridis");
+            graph.SetUseColors(true);
+            graph.SetShowTicks(true);
+            graph.SetShowColorBar(true);
+            graph.SetTheta(130);
+            graph.SetData(60, 70, ElevationSamples(60, 70));
+            if (DrawFirst)
+                graph.CopyToBitmap(false);
+            graph.Fit();
+            const std::unique_ptr<TBitmap> Copy = graph.CopyToBitmap(false);
+            std::vector<TColor> Pixels;
+            for (int32_t y = 0; y < Copy->Height(); ++y)
+                for (int32_t x = 0; x < Copy->Width(); ++x)
+                    Pixels.push_back(Copy->Pixel(x, y));
+            return std::tuple(Pixels, graph.GetZoomX(), graph.GetOrigin().x, graph.GetOrigin().y);
+        };
+        EXPECT_TRUE(Picture(false) == Picture(true));
+    }
 }

@@ -49,7 +49,18 @@ void TGraph3D::TState::Fit()
 {
     if (Control.Designing())
         return;
-    Recalculate();
+    // The fit needs the mesh's box, range and centre, not its cells on the screen: a mesh
+    // built here is coloured, sorted and placed once, at the fitted scale, by the next
+    // drawing, as a first drawing does it (none of those steps depends on the scale).
+    const bool Deferred = !FMeshBuilt && Control.LineCount() >= 2;
+    if (Deferred) {
+        BuildTrapezes();
+        FColorsChanged = true;
+        FAngleChanged = true;
+        CalcEyePoint();
+    } else {
+        Recalculate();
+    }
 
     std::vector<TFitElement> Elements;
     for (const float x : {0.0f, 100.0f})
@@ -84,8 +95,14 @@ void TGraph3D::TState::Fit()
 
     const std::optional<TFit> Fitted =
         FitView(TViewAtScale(View()), Elements, Control.Width(), Control.Height(), Area);
-    if (!Fitted)
+    if (!Fitted) {
+        // Nothing fits: the view a first drawing gives the new mesh, as if not fitted.
+        if (Deferred) {
+            CalcScale();
+            Control.Centre();
+        }
         return;
+    }
     FZoomX = Fitted->ZoomX;
     FZoomY = Fitted->ZoomY;
     FScaleX = Fitted->ScaleX;
