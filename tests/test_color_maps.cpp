@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -86,6 +89,29 @@ TEST(ColorMaps, EntryOfAHeight)
     for (const auto& c : cases)
         EXPECT_EQ(ColorMapIndex(c.Height), c.Entry) << c.Height;
     EXPECT_EQ(MessageOf([] { ColorMapIndex(NAN); }), "Invalid floating point operation");
+}
+
+// The entry is Round(h × 255 ÷ 100) in extended precision, halves to even, for every height:
+// checked on a spread of singles over 0..100 and on every single near each entry's start,
+// where a shortcut would go wrong first.
+TEST(ColorMaps, EntryOfEveryHeightIsTheRoundedProduct)
+{
+    const auto Expected = [](float h) {
+        return static_cast<size_t>(std::nearbyintl(static_cast<long double>(h) * 255 / 100));
+    };
+    const uint32_t Last = std::bit_cast<uint32_t>(100.0f);
+    size_t Checked = 0;
+    for (uint32_t b = 0; b <= Last; b += 997, ++Checked)
+        ASSERT_EQ(ColorMapIndex(std::bit_cast<float>(b)), Expected(std::bit_cast<float>(b)))
+            << std::bit_cast<float>(b);
+    for (size_t Entry = 0; Entry < 256; ++Entry) {
+        // Where the product crosses Entry - 0.5, within 2 percent of an entry either side.
+        const float Middle = static_cast<float>((static_cast<double>(Entry) - 0.5) * 100 / 255);
+        for (float h = std::max(0.0f, Middle - 0.01f); h <= std::min(100.0f, Middle + 0.01f);
+             h = std::nextafter(h, 200.0f), ++Checked)
+            ASSERT_EQ(ColorMapIndex(h), Expected(h)) << h;
+    }
+    EXPECT_GT(Checked, 1000000u);
 }
 
 TEST(ColorMaps, TablesArePlainColoursUnderDistinctNames)

@@ -4,7 +4,10 @@
 
 #include "FastRound.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace graph3d
 {
@@ -28,12 +31,52 @@ TColorMap FindColorMap(std::string_view Name)
                     "\"; the known maps are: " + KnownColorMaps());
 }
 
+namespace
+{
+
+// The entry of a height within 0..100, as the definition reads: Round(h × 255 ÷ 100).
+size_t EntryOf(float Height)
+{
+    return static_cast<size_t>(FastRound(static_cast<Extended>(Height) * 255 / 100));
+}
+
+// Starts[i]: the least height in 0..100 whose entry is i or more, found on the definition
+// itself (entries grow with the height, and so do the bits of a single that is not
+// negative), so that an entry is told by two comparisons, without the extended division
+// every cell of a large mesh would pay.
+std::array<float, ColorMapSize> EntryStarts()
+{
+    const auto Bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    std::array<float, ColorMapSize> Starts{};
+    for (size_t i = 1; i < ColorMapSize; ++i) {
+        uint32_t Low = Bits(0.0f), High = Bits(100.0f);  // the entry of 100 is the last
+        while (Low < High) {
+            const uint32_t Mid = Low + (High - Low) / 2;
+            if (EntryOf(std::bit_cast<float>(Mid)) >= i)
+                High = Mid;
+            else
+                Low = Mid + 1;
+        }
+        Starts[i] = std::bit_cast<float>(Low);
+    }
+    return Starts;
+}
+
+}  // namespace
+
 size_t ColorMapIndex(float Height)
 {
     if (std::isnan(Height))
         throw EInvalidOp();
-    const Extended h = Height < 0 ? 0 : Height > 100 ? 100 : Height;
-    return static_cast<size_t>(FastRound(h * 255 / 100));
+    static const std::array<float, ColorMapSize> Starts = EntryStarts();
+    const float h = Height < 0 ? 0 : Height > 100 ? 100 : Height;
+    // A guess at most one entry off, put right by the starts.
+    size_t Entry = std::min(static_cast<size_t>(h * 2.55f), ColorMapSize - 1);
+    while (Entry + 1 < ColorMapSize && h >= Starts[Entry + 1])
+        ++Entry;
+    while (Entry > 0 && h < Starts[Entry])
+        --Entry;
+    return Entry;
 }
 
 std::array<TIsodose, 10> DefaultIsodoses()
