@@ -1,12 +1,16 @@
 // graph3d-render's own work around the control: reading a 1000 × 1000 grid as a text matrix,
 // as gnuplot's x y z triples (which should cost at most half again the matrix) and as .npy,
-// and saving the demonstration's picture as a PNG.
+// and saving the demonstration's picture as a PNG; the picture of that grid in the program's
+// default look and in the control's own (--plain), which may cost at most 15 % more.
 
 #include "BenchPictures.h"
 
 #include "render/GridReader.h"
 #include "render/NpyGrid.h"
 #include "render/PictureFile.h"
+#include "render/Progress.h"
+#include "render/RenderGraph.h"
+#include "render/RenderOptions.h"
 #include "render/TextGrid.h"
 
 #include <graph3d/qt/QtBridge.h>
@@ -142,6 +146,28 @@ void BM_ReadNpyGrid1000(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(File.size()));
 }
 BENCHMARK(BM_ReadNpyGrid1000)->Unit(benchmark::kMillisecond);
+
+// The program's picture of the 1000 × 1000 grid at its default size, from the grid read:
+// building, drawing and the pixels, as graph3d-render does them (the look's argument: 0 for
+// --plain, 1 for the default look, 2 for it without the shading, 3 for --plain with it).
+void BM_RenderPicture1000(benchmark::State& state)
+{
+    std::vector<const char*> Argv{"graph3d-render", "grid.txt", "-o", "out.png"};
+    if (state.range(0) == 0 || state.range(0) == 3)
+        Argv.push_back("--plain");
+    if (state.range(0) == 2)
+        Argv.push_back("--no-shade");
+    if (state.range(0) == 3)
+        Argv.push_back("--shade");
+    const TRenderOptions Options = ParseRenderOptions(static_cast<int>(Argv.size()), Argv.data());
+    const TGrid Read = ReadGrid(GridText(), "grid.txt", {});
+    TProgress Progress(false);
+    for (auto _ : state) {
+        TGrid Grid = Read;
+        benchmark::DoNotOptimize(RenderPicture(Options, std::move(Grid), Progress).bits());
+    }
+}
+BENCHMARK(BM_RenderPicture1000)->ArgName("look")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // The demonstration's picture with colour bands, at the demonstration's size.
 void BM_WritePng(benchmark::State& state)

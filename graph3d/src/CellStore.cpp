@@ -37,16 +37,17 @@ void TCellStore::ForgetShading()
     FBasesFor.reset();
 }
 
-void TCellStore::PrepareShading(const TColouring& Colouring, const TWorkers& Workers)
+TCellStore::TShadingNeeds TCellStore::StartShading(const TColouring& Colouring)
 {
     if (!Colouring.Shaded)
-        return;
+        return {};
     const TWater& Water = Colouring.Water;
-    const bool Normals =
+    TShadingNeeds Needs;
+    Needs.Normals =
         !FNormalsFor || FNormalsFor->Mode != Water.Mode || FNormalsFor->Level != Water.Level;
-    const bool Bases = !FBasesFor || !SameBase(*FBasesFor, Colouring);
-    if (!Normals && !Bases)
-        return;
+    Needs.Bases = !FBasesFor || !SameBase(*FBasesFor, Colouring);
+    if (!Needs.Any())
+        return Needs;
     FNormalsFor.reset();
     FBasesFor.reset();
     graph3d::OrNotEnoughMemory([this] { FShading.resize(FCells.size()); },
@@ -54,15 +55,19 @@ void TCellStore::PrepareShading(const TColouring& Colouring, const TWorkers& Wor
                                    return "Graph3D: Not enough memory to shade " +
                                           IntToStr(static_cast<int64_t>(FCells.size())) + " cells";
                                });
+    return Needs;
+}
+
+void TCellStore::PrepareShading(const TColouring& Colouring, const TWorkers& Workers)
+{
+    const TShadingNeeds Needs = StartShading(Colouring);
+    if (!Needs.Any())
+        return;
     Workers.For(FCells.size(), PassGrain, [&](size_t Begin, size_t End) {
-        for (size_t c = Begin; c < End; ++c) {
-            if (Normals)
-                FShading[c].Normal = ShadingNormal(Water, FCells[c]);
-            if (Bases)
-                FShading[c].Base = BaseColor(Colouring, FCells[c]);
-        }
+        for (size_t c = Begin; c < End; ++c)
+            FindShading(Colouring, Needs, c);
     });
-    FNormalsFor = Water;
+    FNormalsFor = Colouring.Water;
     FBasesFor = Colouring;
 }
 
@@ -131,10 +136,10 @@ void TCellStore::Place(const TView& View, const TWater& Water, const TAlso& Also
         WriteAlone(Also, Workers);
         return;
     }
-    // The build made room for the screen points, so this allocates nothing but the normals
-    // of a first shaded colouring, found before any outline changes.
-    if (Also.Colours)
-        PrepareShading(*Also.Colours, Workers);
+    // The build made room for the screen points, so this allocates nothing but the room for
+    // the normals of a first shaded colouring, made before any outline changes. They are
+    // found in the pass that places and colours the cells, which reads each cell anyway.
+    const TShadingNeeds Needs = Also.Colours ? StartShading(*Also.Colours) : TShadingNeeds{};
     FVertexScreen.resize(FVertices.size());
     try {
         Workers.For(FVertices.size(), PassGrain, [&](size_t Begin, size_t End) {
@@ -166,12 +171,18 @@ void TCellStore::Place(const TView& View, const TWater& Water, const TAlso& Also
             Cell.Screen[1] = FVertexScreen[First + 1];
             Cell.Screen[2] = FVertexScreen[First + Length + 1];
             Cell.Screen[3] = FVertexScreen[First + Length];
-            if (Colours)
+            if (Colours) {
+                FindShading(*Colours, Needs, c);
                 Cell.Color = ColourOf(*Colours, c);
+            }
             if (Eye)
                 Cell.Distance = GroundDistance(FGround, c, *Eye);
         }
     });
+    if (Needs.Any()) {
+        FNormalsFor = Colours->Water;
+        FBasesFor = *Colours;
+    }
 }
 
 TTrapezeRange TCellStore::DepthView() const

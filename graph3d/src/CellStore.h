@@ -85,6 +85,21 @@ class TCellStore
     void OrderChanged() { FDepthViewStale = true; }
     // What a shaded colouring needs, found when it is not held for its water and colours.
     void PrepareShading(const TColouring& Colouring, const platform::TWorkers& Workers);
+    // The same in steps, for a pass over the cells that does more: what is missing, with the
+    // room for it made and the record of what is held cleared; each cell's part; and the
+    // record, once every cell has its part.
+    struct TShadingNeeds {
+        bool Normals = false, Bases = false;
+        bool Any() const { return Normals || Bases; }
+    };
+    TShadingNeeds StartShading(const TColouring& Colouring);
+    void FindShading(const TColouring& Colouring, const TShadingNeeds& Needs, size_t c)
+    {
+        if (Needs.Normals)
+            FShading[c].Normal = ShadingNormal(Colouring.Water, FCells[c]);
+        if (Needs.Bases)
+            FShading[c].Base = BaseColor(Colouring, FCells[c]);
+    }
     void ForgetShading();
     // A cell's colour in the colouring, PrepareShading's store at hand.
     TColor ColourOf(const TColouring& Colouring, size_t c) const

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace graph3d
 {
@@ -40,14 +41,14 @@ size_t EntryOf(float Height)
     return static_cast<size_t>(FastRound(static_cast<Extended>(Height) * 255 / 100));
 }
 
-// Starts[i]: the least height in 0..100 whose entry is i or more, found on the definition
-// itself (entries grow with the height, and so do the bits of a single that is not
-// negative), so that an entry is told by two comparisons, without the extended division
-// every cell of a large mesh would pay.
-std::array<float, ColorMapSize> EntryStarts()
+// Starts[i]: the least height in 0..100 whose entry is i or more (entries grow with the
+// height, and so do the bits of a single that is not negative), found on the definition
+// itself; Starts[256] lies above every height. An entry is then told by two comparisons,
+// without the extended division every cell of a large mesh would pay.
+std::array<float, ColorMapSize + 1> EntryStarts()
 {
     const auto Bits = [](float v) { return std::bit_cast<uint32_t>(v); };
-    std::array<float, ColorMapSize> Starts{};
+    std::array<float, ColorMapSize + 1> Starts{};
     for (size_t i = 1; i < ColorMapSize; ++i) {
         uint32_t Low = Bits(0.0f), High = Bits(100.0f);  // the entry of 100 is the last
         while (Low < High) {
@@ -59,8 +60,11 @@ std::array<float, ColorMapSize> EntryStarts()
         }
         Starts[i] = std::bit_cast<float>(Low);
     }
+    Starts[ColorMapSize] = std::numeric_limits<float>::infinity();
     return Starts;
 }
+
+const std::array<float, ColorMapSize + 1> Starts = EntryStarts();
 
 }  // namespace
 
@@ -68,14 +72,12 @@ size_t ColorMapIndex(float Height)
 {
     if (std::isnan(Height))
         throw EInvalidOp();
-    static const std::array<float, ColorMapSize> Starts = EntryStarts();
     const float h = Height < 0 ? 0 : Height > 100 ? 100 : Height;
-    // A guess at most one entry off, put right by the starts.
-    size_t Entry = std::min(static_cast<size_t>(h * 2.55f), ColorMapSize - 1);
-    while (Entry + 1 < ColorMapSize && h >= Starts[Entry + 1])
-        ++Entry;
-    while (Entry > 0 && h < Starts[Entry])
-        --Entry;
+    // The nearest entry in single precision is the rounded product's, or one beside it where
+    // the product lies within a few units of the single's precision of a half.
+    auto Entry = static_cast<size_t>(static_cast<int32_t>(h * 2.55f + 0.5f));
+    Entry += h >= Starts[Entry + 1];
+    Entry -= h < Starts[Entry];
     return Entry;
 }
 
