@@ -81,7 +81,7 @@ run_gnuplot() { taskset -c "$CORE" gnuplot -e "$(gnuplot_script "$@")" 2>/dev/nu
 
 render_args() {
   RENDER_ARGS=("$RENDER" "$WORK/grid$1.txt" -o "$WORK/render$1.png" --quiet
-    --size "${WIDTH}x$HEIGHT" --colors)
+    --size "${WIDTH}x$HEIGHT" --plain --colors)
 }
 
 run_render() {
