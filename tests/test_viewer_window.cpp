@@ -76,13 +76,17 @@ QImage Shown(const TViewerWindow& Window)
 }
 
 // The picture of a control given the grid and the options as graph3d-render gives them,
-// turned, zoomed and panned to the window's view.
+// with the window's look toggles and colour map (which its menu and settings may have
+// changed), turned, zoomed and panned to the window's view.
 QImage Reference(const TViewerWindow& Window, const std::string& Path,
                  const render::TRenderOptions& Options, bool White = false)
 {
     const TGraph3D& Shown = Window.Graph();
     TGraph3D Graph(nullptr);
     render::ApplySettings(Graph, Options);
+    for (const TLookToggle& Toggle : LookToggles())
+        (Graph.*Toggle.Set)((Shown.*Toggle.Get)());
+    Graph.SetColorMap(Shown.GetColorMap());
     Graph.SetColor(Shown.Color());  // the window's, which the control takes from its host
     Graph.SetSize(Shown.Width(), Shown.Height());
     Graph.SetTheta(Shown.GetTheta());
@@ -288,7 +292,8 @@ TEST_F(ViewerWindowTest, WheelZoomsInAndOutAndDrawsInFullOnceItRests)
     EXPECT_TRUE(SamePicture(Shown(*Window), Reference(*Window, Path("grid.txt"), FOptions)));
 }
 
-// F and a double-click fit the view of a panned picture; Home goes back to the first view.
+// F and a double-click fit the view of a panned picture as the control's Fit does (the
+// largest zoom at which the plot fits, centred); Home goes back to the first view.
 TEST_F(ViewerWindowTest, FitAndHomeBringTheViewBack)
 {
     Write("grid.txt", TextGrid(20, 24));
@@ -316,9 +321,11 @@ TEST_F(ViewerWindowTest, FitAndHomeBringTheViewBack)
         Fitted.SetColor(Graph.Color());
         Fitted.SetSize(Graph.Width(), Graph.Height());
         render::AddLines(Fitted, FOptions, render::ReadGridFile(Path("grid.txt"), FOptions));
-        Fitted.Paint();
-        viewer::FitView(Fitted);
-        EXPECT_EQ(Graph.GetPan(), Fitted.GetPan());
+        Fitted.Fit();
+        EXPECT_EQ(Graph.GetPan(), Point(0, 0));
+        EXPECT_EQ(Graph.GetZoomX(), Fitted.GetZoomX());
+        EXPECT_EQ(Graph.GetZoomY(), Fitted.GetZoomY());
+        EXPECT_NE(Graph.GetZoomX(), 1.0f) << "the fit's own zoom, not the first one";
         EXPECT_TRUE(SamePicture(Shown(*Window), BitmapImage(*Fitted.CopyToBitmap(false))));
     }
 
@@ -386,12 +393,148 @@ TEST_F(ViewerWindowTest, SavedAndCopiedPicturesAreTheControlsCopy)
         QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), Copy));
 }
 
+// --scale and --transparent reach what is saved and copied as they reach graph3d-render's
+// pictures; a JPEG cannot be transparent and is refused with graph3d-render's message, in
+// a dialog when it was chosen there.
+TEST_F(ViewerWindowTest, SavedPicturesTakeTheScaleAndTransparencyAsked)
+{
+    Write("grid.txt", TextGrid(20, 24));
+    auto Window = Open("grid.txt", {"--transparent", "--scale", "2", "--colors"});
+    TGraph3D& Graph = Window->Graph();
+    const QImage Expected = PictureImage(Graph, {.Scale = 2, .Transparent = true});
+    ASSERT_EQ(Expected.size(), QSize(2 * Graph.Width(), 2 * Graph.Height()));
+    ASSERT_EQ(qAlpha(Expected.pixel(3, Expected.height() / 2)), 0) << "a transparent background";
+
+    Window->SavePicture(QString::fromStdString(Path("picture.png")));
+    const QImage Saved(QString::fromStdString(Path("picture.png")));
+    EXPECT_EQ(Saved.convertToFormat(QImage::Format_ARGB32),
+              Expected.convertToFormat(QImage::Format_ARGB32));
+    Window->CopyPicture();
+    QImage Copied = QApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32);
+    Copied.setDevicePixelRatio(Expected.devicePixelRatio());
+    EXPECT_EQ(Copied, Expected.convertToFormat(QImage::Format_ARGB32));
+
+    Window->SavePicture(QString::fromStdString(Path("picture.svg")));
+    SavePicture(Graph, Path("export.svg"), {.Transparent = true});
+    QFile Svg(QString::fromStdString(Path("picture.svg")));
+    QFile Exported(QString::fromStdString(Path("export.svg")));
+    ASSERT_TRUE(Svg.open(QIODevice::ReadOnly) && Exported.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Svg.readAll(), Exported.readAll());
+
+    const std::string Refusal =
+        "--transparent needs a PNG, SVG or PDF picture (JPEG has no transparency)";
+    EXPECT_EQ(MessageOf([&] { Window->SavePicture(QString::fromStdString(Path("picture.jpg"))); }),
+              Refusal);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("picture.jpg"))));
+    QTest::keyClick(Window.get(), Qt::Key_S, Qt::ControlModifier);
+    auto* Dialog = Window->findChild<QFileDialog*>();
+    ASSERT_NE(Dialog, nullptr);
+    Q_EMIT Dialog->fileSelected(QString::fromStdString(Path("picture.jpg")));
+    Dialog->reject();
+    QMessageBox* Box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (Box = Window->findChild<QMessageBox*>()) != nullptr; }));
+    EXPECT_EQ(Box->text().toStdString(), Refusal);
+    Box->accept();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("picture.jpg"))));
+}
+
+// S, T and B toggle shading, the tick values and the colour bar, each drawn as the control
+// draws it with the property set; the colour bar's coming and going centres the plot in
+// the width left to it, with the pan kept. Toggled back, the first picture returns.
+TEST_F(ViewerWindowTest, ShadingTicksAndColourBarToggleAsTheControlDrawsThem)
+{
+    Write("grid.txt", TextGrid(20, 24));
+    struct TCase {
+        Qt::Key Key;
+        const char* Name;
+        bool (TGraph3D::*Get)() const;
+    };
+    const TCase Cases[] = {
+        {Qt::Key_S, "shading", &TGraph3D::GetShading},
+        {Qt::Key_T, "ticks", &TGraph3D::GetShowTicks},
+        {Qt::Key_B, "colorbar", &TGraph3D::GetShowColorBar},
+    };
+    auto Window = Open("grid.txt", {"--colors", "--style", "filled"});
+    const TGraph3D& Graph = Window->Graph();
+    Drag(Window->Plot(), Qt::MiddleButton, {}, QPoint(200, 200), QPoint(188, 209));
+    const TPoint Pan = Graph.GetPan();
+    const QImage First = Shown(*Window);
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const bool Was = (Graph.*Case.Get)();
+        QTest::keyClick(Window.get(), Case.Key);
+        EXPECT_EQ((Graph.*Case.Get)(), !Was);
+        EXPECT_EQ(Window->Action(Case.Name)->isChecked(), !Was);
+        EXPECT_EQ(Graph.GetPan(), Pan);
+        EXPECT_FALSE(SamePicture(Shown(*Window), First));
+        EXPECT_TRUE(SamePicture(Shown(*Window), Reference(*Window, Path("grid.txt"), FOptions)));
+        Window->Action(Case.Name)->trigger();
+        EXPECT_EQ((Graph.*Case.Get)(), Was);
+        EXPECT_TRUE(SamePicture(Shown(*Window), First));
+    }
+    // The colours' toggle moves the plot too while the bar shows.
+    if (!Graph.GetShowColorBar())
+        QTest::keyClick(Window.get(), Qt::Key_B);
+    const QImage WithBar = Shown(*Window);
+    QTest::keyClick(Window.get(), Qt::Key_C);
+    EXPECT_TRUE(SamePicture(Shown(*Window), Reference(*Window, Path("grid.txt"), FOptions)));
+    QTest::keyClick(Window.get(), Qt::Key_C);
+    EXPECT_TRUE(SamePicture(Shown(*Window), WithBar));
+}
+
+// The Colour map menu offers the control's maps; choosing one colours the cells by it as
+// --colormap does, M goes on to the next, and the choice is remembered, unless the command
+// line asks for a map of its own.
+TEST_F(ViewerWindowTest, ColourMapMenuColoursByTheMapChosenAndRemembersIt)
+{
+    Write("grid.txt", TextGrid(20, 24));
+    const std::vector<std::string> Names = TGraph3D::ColorMapNames();
+    ASSERT_GE(Names.size(), 3u);
+    bool Shading = false;
+    {
+        auto Window = Open("grid.txt", {"--colorbar"});
+        const TGraph3D& Graph = Window->Graph();
+        for (const std::string& Name : Names)
+            EXPECT_NE(Window->Action("colormap/" + QString::fromStdString(Name)), nullptr) << Name;
+        if (Graph.GetUseColors())
+            QTest::keyClick(Window.get(), Qt::Key_C);
+        ASSERT_FALSE(Graph.GetUseColors());
+
+        Window->Action("colormap/" + QString::fromStdString(Names[1]))->trigger();
+        EXPECT_EQ(Graph.GetColorMap(), Names[1]);
+        EXPECT_TRUE(Graph.GetUseColors());
+        EXPECT_TRUE(Window->Action("colors")->isChecked());
+        EXPECT_TRUE(Window->Action("colormap/" + QString::fromStdString(Names[1]))->isChecked());
+        EXPECT_TRUE(SamePicture(Shown(*Window), Reference(*Window, Path("grid.txt"), FOptions)));
+
+        QTest::keyClick(Window.get(), Qt::Key_M);
+        EXPECT_EQ(Graph.GetColorMap(), Names[2]);
+        EXPECT_TRUE(Window->Action("colormap/" + QString::fromStdString(Names[2]))->isChecked());
+        EXPECT_TRUE(SamePicture(Shown(*Window), Reference(*Window, Path("grid.txt"), FOptions)));
+        QTest::keyClick(Window.get(), Qt::Key_S);
+        Shading = Graph.GetShading();
+        Window->close();
+    }
+    // Options that ask for nothing of the look keep the remembered one.
+    auto Window = Open("grid.txt", {"--caption", "again"});
+    EXPECT_EQ(Window->Graph().GetColorMap(), Names[2]);
+    EXPECT_TRUE(Window->Graph().GetUseColors());
+    EXPECT_TRUE(Window->Action("colormap/" + QString::fromStdString(Names[2]))->isChecked());
+    EXPECT_EQ(Window->Graph().GetShading(), Shading);
+    EXPECT_EQ(Window->Action("shading")->isChecked(), Shading);
+    auto Asked = Open("grid.txt", {"--colormap", Names.back()});
+    EXPECT_EQ(Asked->Graph().GetColorMap(), Names.back());
+    EXPECT_TRUE(Asked->Action("colormap/" + QString::fromStdString(Names.back()))->isChecked());
+    EXPECT_EQ(Asked->Graph().GetShading(), Shading);
+}
+
 // The file changes on disk in the three ways writers change files; each time the window
 // shows the new data in the view it had, and goes on following the file.
 TEST_F(ViewerWindowTest, FollowsTheFileAndKeepsTheView)
 {
     Write("grid.txt", TextGrid(20, 24));
-    auto Window = Open("grid.txt");
+    // Fitted at the start, the view the user turns and zooms is kept at every reading.
+    auto Window = Open("grid.txt", {"--fit"});
     TPlotHost& Plot = Window->Plot();
     const TGraph3D& Graph = Window->Graph();
     Drag(Plot, Qt::LeftButton, {}, QPoint(200, 200), QPoint(280, 230));
