@@ -685,31 +685,49 @@ TEST_F(ViewerWindowTest, DroppedAndChosenFilesOpenAndErrorsGoToADialog)
     ExpectRefused("cannot read " + Path("missing.txt") + ": No such file or directory");
 }
 
-// Space plays the lines with the mouse over the plot; any key stops the animation and does
-// nothing else (A, the axes' toggle, leaves the axes on).
-TEST_F(ViewerWindowTest, SpacePlaysTheLinesUntilAKeyStopsIt)
+// Space plays the lines with the mouse over the plot; any key or click stops the animation
+// and does nothing else (A, the axes' toggle, leaves the axes on; a click turns nothing).
+TEST_F(ViewerWindowTest, SpacePlaysTheLinesUntilAKeyOrAClickStopsIt)
 {
     Write("grid.txt", TextGrid(20, 24));
-    auto Window = Open("grid.txt");
-    TGraph3D& Graph = Window->Graph();
-    QCursor::setPos(Window->Plot().mapToGlobal(QPoint(150, 150)));
-    bool WasScrolling = false;
-    int Steps = 0;
-    Graph.OnScroll = [&](TObject*) {
-        // The key comes in the next step's pause, as a user's key would.
-        if (++Steps == 30) {
-            WasScrolling = Graph.GetScrolling();
-            QTimer::singleShot(0, Window.get(), [&] { QTest::keyClick(Window.get(), Qt::Key_A); });
-        }
+    struct TCase {
+        const char* Name;
+        std::function<void(TViewerWindow&)> Stop;
     };
-    QTest::keyClick(Window.get(), Qt::Key_Space);
-    ASSERT_TRUE(WaitFor([&] { return Steps >= 30 && !Graph.GetScrolling(); }));
-    EXPECT_TRUE(WasScrolling);
-    EXPECT_EQ(Steps, 31) << "the step under way when the key came finishes";
-    EXPECT_TRUE(Graph.GetDrawAxes());
-    EXPECT_EQ(Graph.GetFirstLine(), 0);
-    EXPECT_EQ(Graph.GetLastLine(), 19);
-    Graph.OnScroll = nullptr;
+    const TCase Cases[] = {
+        {"a key", [](TViewerWindow& W) { QTest::keyClick(&W, Qt::Key_A); }},
+        {"a click",
+         [](TViewerWindow& W) {
+             QTest::mouseClick(&W.Plot(), Qt::LeftButton, {}, QPoint(150, 150));
+         }},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto Window = Open("grid.txt");
+        TGraph3D& Graph = Window->Graph();
+        QCursor::setPos(Window->Plot().mapToGlobal(QPoint(150, 150)));
+        const int Theta = Graph.GetTheta(), Phi = Graph.GetPhi();
+        bool WasScrolling = false;
+        int Steps = 0;
+        Graph.OnScroll = [&](TObject*) {
+            // The stop comes in the next step's pause, as a user's would.
+            if (++Steps == 30) {
+                WasScrolling = Graph.GetScrolling();
+                QTimer::singleShot(0, Window.get(), [&] { Case.Stop(*Window); });
+            }
+        };
+        QTest::keyClick(Window.get(), Qt::Key_Space);
+        ASSERT_TRUE(WaitFor([&] { return Steps >= 30 && !Graph.GetScrolling(); }));
+        EXPECT_TRUE(WasScrolling);
+        EXPECT_EQ(Steps, 31) << "the step under way when the stop came finishes";
+        EXPECT_TRUE(Graph.GetDrawAxes());
+        EXPECT_EQ(Graph.GetTheta(), Theta);
+        EXPECT_EQ(Graph.GetPhi(), Phi);
+        EXPECT_EQ(Graph.GetFirstLine(), 0);
+        EXPECT_EQ(Graph.GetLastLine(), 19);
+        EXPECT_FALSE(Window->Plot().Dragging());
+        Graph.OnScroll = nullptr;
+    }
 }
 
 // The look toggles and the geometry come back in the next window; the settings hold
