@@ -77,7 +77,7 @@ QImage Shown(const TViewerWindow& Window)
 
 // The picture of a control given the grid and the options as graph3d-render gives them,
 // with the window's look toggles and colour map (which its menu and settings may have
-// changed), turned, zoomed and panned to the window's view.
+// changed), turned, zoomed and placed as the window's view is.
 QImage Reference(const TViewerWindow& Window, const std::string& Path,
                  const render::TRenderOptions& Options, bool White = false)
 {
@@ -95,7 +95,9 @@ QImage Reference(const TViewerWindow& Window, const std::string& Path,
     Graph.SetZoomY(Shown.GetZoomY());
     render::AddLines(Graph, Options, render::ReadGridFile(Path, Options));
     Graph.Paint();
-    Graph.SetPan(Shown.GetPan());
+    // At the window's origin: the centre moved by the window's pan, or where a fit put it.
+    const TPoint Centred = Graph.GetOrigin(), At = Shown.GetOrigin();
+    Graph.SetPan(Point(At.x - Centred.x, At.y - Centred.y));
     return BitmapImage(*Graph.CopyToBitmap(White)).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -179,6 +181,17 @@ class ViewerWindowTest : public testing::Test
         return Window;
     }
 
+    // The cells' outlines in the data colour alone, whatever graph3d-render's defaults are.
+    static void OutlinesInTheDataColour(TViewerWindow& Window)
+    {
+        for (const char* Toggle : {"colors", "shading"})
+            if (Window.Action(Toggle)->isChecked())
+                Window.Action(Toggle)->trigger();
+        ASSERT_FALSE(Window.Graph().GetUseColors());
+        ASSERT_FALSE(Window.Graph().GetShading());
+        ASSERT_EQ(Window.Graph().GetCellStyle(), csOutline);
+    }
+
     static void Drag(QWidget& Plot, Qt::MouseButton Button, Qt::KeyboardModifiers Keys, QPoint From,
                      QPoint To)
     {
@@ -210,7 +223,8 @@ TEST_F(ViewerWindowTest, LeftDragTurnsTheViewPreviewsAndDrawsInFullOnRelease)
     for (const TCase& Case : {TCase{20, 24, true}, TCase{260, 260, false}}) {
         SCOPED_TRACE(std::to_string(Case.Rows) + " x " + std::to_string(Case.Columns));
         Write("grid.txt", TextGrid(Case.Rows, Case.Columns));
-        auto Window = Open("grid.txt", {"--data-color", "#ff0000"});
+        auto Window = Open("grid.txt", {"--data-color", "#ff0000", "--style", "outline"});
+        OutlinesInTheDataColour(*Window);
         TPlotHost& Plot = Window->Plot();
         const TGraph3D& Graph = Window->Graph();
         EXPECT_EQ(Plot.LiveDrawing(), Case.Live);
@@ -329,20 +343,28 @@ TEST_F(ViewerWindowTest, FitAndHomeBringTheViewBack)
         EXPECT_TRUE(SamePicture(Shown(*Window), BitmapImage(*Fitted.CopyToBitmap(false))));
     }
 
-    auto Window = Open("grid.txt", {"--theta", "40", "--phi", "20", "--zoom", "0.8"});
-    const TGraph3D& Graph = Window->Graph();
-    const QImage First = Shown(*Window);
-    Drag(Window->Plot(), Qt::LeftButton, {}, QPoint(200, 200), QPoint(300, 260));
-    Wheel(Window->Plot(), 120);
-    Drag(Window->Plot(), Qt::MiddleButton, {}, QPoint(200, 200), QPoint(210, 230));
-    ASSERT_NE(Graph.GetTheta(), 40);
-    QTest::keyClick(Window.get(), Qt::Key_Home);
-    EXPECT_EQ(Graph.GetTheta(), 40);
-    EXPECT_EQ(Graph.GetPhi(), 20);
-    EXPECT_EQ(Graph.GetZoomX(), 0.8f);
-    EXPECT_EQ(Graph.GetZoomY(), 0.8f);
-    EXPECT_EQ(Graph.GetPan(), Point(0, 0));
-    EXPECT_TRUE(SamePicture(Shown(*Window), First));
+    // The first view as asked for, or fitted (which places the plot as centring does not).
+    for (const std::vector<std::string>& Zoom :
+         {std::vector<std::string>{"--zoom", "0.8"}, std::vector<std::string>{"--fit"}}) {
+        SCOPED_TRACE(Zoom[0]);
+        std::vector<std::string> Args{"--theta", "40", "--phi", "20"};
+        Args.insert(Args.end(), Zoom.begin(), Zoom.end());
+        auto Window = Open("grid.txt", Args);
+        const TGraph3D& Graph = Window->Graph();
+        const QImage First = Shown(*Window);
+        const float ZoomX = Graph.GetZoomX(), ZoomY = Graph.GetZoomY();
+        Drag(Window->Plot(), Qt::LeftButton, {}, QPoint(200, 200), QPoint(300, 260));
+        Wheel(Window->Plot(), 120);
+        Drag(Window->Plot(), Qt::MiddleButton, {}, QPoint(200, 200), QPoint(210, 230));
+        ASSERT_NE(Graph.GetTheta(), 40);
+        QTest::keyClick(Window.get(), Qt::Key_Home);
+        EXPECT_EQ(Graph.GetTheta(), 40);
+        EXPECT_EQ(Graph.GetPhi(), 20);
+        EXPECT_EQ(Graph.GetZoomX(), ZoomX);
+        EXPECT_EQ(Graph.GetZoomY(), ZoomY);
+        EXPECT_EQ(Graph.GetPan(), Point(0, 0));
+        EXPECT_TRUE(SamePicture(Shown(*Window), First));
+    }
 }
 
 // Ctrl+S through its dialog writes the control's copy (white as --white asks); the other
@@ -351,7 +373,8 @@ TEST_F(ViewerWindowTest, FitAndHomeBringTheViewBack)
 TEST_F(ViewerWindowTest, SavedAndCopiedPicturesAreTheControlsCopy)
 {
     Write("grid.txt", TextGrid(20, 24));
-    auto Window = Open("grid.txt", {"--white", "--colors", "--jpeg-quality", "70"});
+    auto Window = Open("grid.txt",
+                       {"--white", "--background", "#c0c8d0", "--colors", "--jpeg-quality", "70"});
     Drag(Window->Plot(), Qt::LeftButton, {}, QPoint(200, 200), QPoint(250, 210));
     const QImage Copy =
         BitmapImage(*Window->Graph().CopyToBitmap(true)).convertToFormat(QImage::Format_RGB32);
@@ -456,6 +479,8 @@ TEST_F(ViewerWindowTest, ShadingTicksAndColourBarToggleAsTheControlDrawsThem)
     };
     auto Window = Open("grid.txt", {"--colors", "--style", "filled"});
     const TGraph3D& Graph = Window->Graph();
+    // Turned, the plot is centred (whether or not it was fitted), then panned.
+    Drag(Window->Plot(), Qt::LeftButton, {}, QPoint(200, 200), QPoint(230, 190));
     Drag(Window->Plot(), Qt::MiddleButton, {}, QPoint(200, 200), QPoint(188, 209));
     const TPoint Pan = Graph.GetPan();
     const QImage First = Shown(*Window);
@@ -580,11 +605,13 @@ TEST_F(ViewerWindowTest, FollowsTheFileAndKeepsTheView)
 }
 
 // A file caught half-written, or holding what the control cannot draw, leaves the last good
-// picture and the data in place and says why in the status line until a good reading.
+// picture and the data in place and says why in the status line until a good reading. The
+// picture is a fitted one, which lies elsewhere than centring puts it: the readings keep
+// it where it is.
 TEST_F(ViewerWindowTest, UnreadableFileKeepsTheLastPictureAndSaysWhy)
 {
     Write("grid.txt", TextGrid(20, 24));
-    auto Window = Open("grid.txt");
+    auto Window = Open("grid.txt", {"--fit"});
     const QImage Good = Shown(*Window);
     // Two rows and 19 of the third's 24 values.
     const std::string Full = TextGrid(20, 24);
@@ -735,24 +762,26 @@ TEST_F(ViewerWindowTest, SpacePlaysTheLinesUntilAKeyOrAClickStopsIt)
 TEST_F(ViewerWindowTest, LookAndGeometryAreRememberedButNotTheData)
 {
     Write("grid.txt", TextGrid(20, 24));
+    bool Colors = false, Frame = false;
     {
         auto Window = Open("grid.txt");
-        EXPECT_FALSE(Window->Graph().GetUseColors());
+        Colors = !Window->Graph().GetUseColors();
+        Frame = !Window->Graph().GetShowFrame();
         QTest::keyClick(Window.get(), Qt::Key_C);
-        EXPECT_TRUE(Window->Graph().GetUseColors());
+        EXPECT_EQ(Window->Graph().GetUseColors(), Colors);
         Window->Action("frame")->trigger();
-        EXPECT_FALSE(Window->Graph().GetShowFrame());
+        EXPECT_EQ(Window->Graph().GetShowFrame(), Frame);
         Window->resize(640, 420);
         Window->close();
     }
     auto Window = Open("grid.txt");
-    EXPECT_TRUE(Window->Graph().GetUseColors());
-    EXPECT_FALSE(Window->Graph().GetShowFrame());
-    EXPECT_TRUE(Window->Action("colors")->isChecked());
+    EXPECT_EQ(Window->Graph().GetUseColors(), Colors);
+    EXPECT_EQ(Window->Graph().GetShowFrame(), Frame);
+    EXPECT_EQ(Window->Action("colors")->isChecked(), Colors);
     EXPECT_EQ(Window->size(), QSize(640, 420));
-    // The command line goes after the remembered look.
+    // What the command line asks for goes over the remembered look, and only that.
     auto Asked = Open("grid.txt", {"--no-axes"});
-    EXPECT_TRUE(Asked->Graph().GetUseColors());
+    EXPECT_EQ(Asked->Graph().GetUseColors(), Colors);
     EXPECT_FALSE(Asked->Graph().GetDrawAxes());
 
     QSettings Settings(QSettings::IniFormat, QSettings::UserScope, "Graph3D", "graph3d-view");
@@ -769,7 +798,12 @@ TEST_F(ViewerWindowTest, StatusLineTellsFileSizeViewAndDrawingTime)
     Write("grid.txt", TextGrid(20, 24));
     auto Window = Open("grid.txt", {"--theta", "35", "--phi", "10", "--zoom", "0.75"});
     const std::string Status = Window->StatusText().toStdString();
-    for (const char* Part : {"grid.txt", "20 × 24", "θ 35°", "φ 10°", "zoom 0.75", "drawn in "})
+    // The zoom asked for, or the fit's where graph3d-render fits by default.
+    const std::string Zoom =
+        "zoom " + QString::number(Window->Graph().GetZoomX(), 'g', 3).toStdString();
+    for (const std::string& Part :
+         {std::string("grid.txt"), std::string("20 × 24"), std::string("θ 35°"),
+          std::string("φ 10°"), Zoom, std::string("drawn in ")})
         EXPECT_NE(Status.find(Part), std::string::npos) << Part << " in " << Status;
     TViewerWindow Empty(FOptions);
     EXPECT_EQ(Empty.StatusText().toStdString(), "No data: open a file (Ctrl+O) or drop one here");

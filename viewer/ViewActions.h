@@ -27,9 +27,13 @@ struct TLookToggle {
 
 std::span<const TLookToggle> LookToggles();
 
+// How far the plot lies from where centring would put it: the pan, or another offset where
+// a fit placed it. Keeps the picture where it is, with this offset as its pan.
+TPoint OffsetFromCentre(TGraph3D& Graph);
+
 // Sets the toggle and shows the picture it gives: drawn by the setter or in full after it,
 // and centred again in the plot's new width where the colour bar came or went, with the
-// pan kept.
+// offset from the centre kept.
 void SetLook(TGraph3D& Graph, const TLookToggle& Toggle, bool On);
 
 // Colours the cells by height from the map (one of TGraph3D::ColorMapNames()), as
@@ -41,18 +45,19 @@ void ShowColorMap(TGraph3D& Graph, const std::string& Name);
 // Does not draw.
 void FitView(TGraph3D& Graph);
 
-// The angles, zoom and pan a window returns to.
+// The angles, zoom and pan a window returns to, or the angles and a fit.
 struct THomeView {
     int32_t Theta = 0;
     int32_t Phi = 0;
     float ZoomX = 1;
     float ZoomY = 1;
     TPoint Pan;
+    bool Fitted = false;
 };
 
-THomeView CurrentView(const TGraph3D& Graph);
+THomeView CurrentView(const TGraph3D& Graph, bool Fitted);
 
-// Returns to the view and draws it.
+// Returns to the view and draws it; a fitted view is fitted again, to the plot's size now.
 void ShowView(TGraph3D& Graph, const THomeView& View);
 
 }  // namespace graph3d::viewer

@@ -313,7 +313,7 @@ void TViewerWindow::ReloadWhenIdle()
         QMetaObject::invokeMethod(this, &TViewerWindow::Reload, Qt::QueuedConnection);
 }
 
-void TViewerWindow::Present(render::TGrid&& Grid, bool KeepPan)
+void TViewerWindow::Present(render::TGrid&& Grid, bool KeepView)
 {
     auto Shown = std::make_unique<const render::TGrid>(std::move(Grid));
     // A file dropped while the animation runs ends it: its lines are about to go.
@@ -321,14 +321,15 @@ void TViewerWindow::Present(render::TGrid&& Grid, bool KeepPan)
         Graph().StopScrolling();
     TDrawClock::TScope Timing(FClock);
     SizePlotToWindow();
-    const TPoint Pan = Graph().GetPan();
+    // The view kept is the place of the picture: its pan, or where a fit put it.
+    const TPoint Offset = FGrid ? OffsetFromCentre(Graph()) : Graph().GetPan();
     try {
-        Load(*Shown, KeepPan ? std::optional(Pan) : std::nullopt);
+        Load(*Shown, KeepView ? std::optional(Offset) : std::nullopt);
     } catch (...) {
         // The control's data went with the failed grid: the last good one comes back.
         try {
             if (FGrid) {
-                Load(*FGrid, Pan);
+                Load(*FGrid, Offset);
             } else {
                 Graph().ClearAll();
                 Graph().Paint();
@@ -344,7 +345,7 @@ void TViewerWindow::Present(render::TGrid&& Grid, bool KeepPan)
     const int64_t Cells = static_cast<int64_t>(FGrid->Rows - 1) * (FGrid->Columns - 1);
     FPlot->SetLiveDrawing(Cells <= LiveDrawingCells);
     if (!FHome)
-        FHome = CurrentView(Graph());
+        FHome = CurrentView(Graph(), FOptions.Fit);
 }
 
 void TViewerWindow::Load(const render::TGrid& Grid, std::optional<TPoint> Pan)

@@ -113,7 +113,7 @@ class TViewerWindow : public QMainWindow
     // error for options the format cannot take.
     TPictureOptions PictureOptions(TPictureFormat Format) const;
     // The grid in the control, drawn; on failure the previous grid is put back.
-    void Present(render::TGrid&& Grid, bool KeepPan);
+    void Present(render::TGrid&& Grid, bool KeepView);
     void Load(const render::TGrid& Grid, std::optional<TPoint> Pan);
     // Before the window is first shown, the plot takes the size the window's layout gives
     // it, so that the first drawing is already the one shown.
