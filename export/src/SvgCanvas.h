@@ -5,7 +5,7 @@
 // A large grid's drawing is tens of bytes per cell instead of the hundreds of a general
 // SVG generator, and as quick to write as to format the numbers.
 
-#include <graph3d/platform/Graphics.h>
+#include "FileCanvas.h"
 
 #include <QFont>
 
@@ -27,7 +27,7 @@ struct TSvgPage {
     std::string Title;
 };
 
-class TSvgCanvas final : public TCanvas
+class TSvgCanvas final : public TFileCanvas
 {
   public:
     // `width` × `height` is the area drawing can reach (the control's). With `whiteFor`,
@@ -44,7 +44,6 @@ class TSvgCanvas final : public TCanvas
     void Polygon(std::span<const TPoint> points) override;
     void TextOut(int32_t x, int32_t y, const std::string& text) override;
     TPoint TextExtent(const std::string& text) override;
-    TRect ClipRect() const override;
     void BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
                    TColor color) override;
 
@@ -67,7 +66,6 @@ class TSvgCanvas final : public TCanvas
     };
     enum class TRun : uint8_t { Empty, Pending, Group };
 
-    uint32_t Rgb(TColor color) const;
     TStyle PenStyle(uint32_t fill) const;
     // The font as the document's text is measured in.
     const QFont& MeasuredFont();
@@ -79,9 +77,6 @@ class TSvgCanvas final : public TCanvas
     void Write();
 
     QIODevice& FDevice;
-    int32_t FWidth;
-    int32_t FHeight;
-    std::optional<TColor> FWhiteFor;
     std::string FOut;
     std::string FShape;
     // The open group of the base style, and within it the run of shapes of one stroke: a
