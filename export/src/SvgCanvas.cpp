@@ -173,14 +173,42 @@ void TSvgCanvas::Write()
     FOut.clear();
 }
 
+TSvgCanvas::TBase TSvgCanvas::BaseFor(const TStyle& style) const
+{
+    if (FBaseOpen && style.Width == FBase.Width && style.Dashed == FBase.Dashed &&
+        (FBase.Kept == TKept::Fill     ? style.Fill == FBase.Colour
+         : FBase.Kept == TKept::Stroke ? style.Stroke == FBase.Colour
+                                       : style.Fill == style.Stroke))
+        return FBase;
+    if (style.Fill == style.Stroke && style.Fill != None)
+        return TBase{TKept::Neither, None, style.Width, style.Dashed};
+    // Shapes of one stroke and changing fills, as the cells outlined in one colour and
+    // filled in many are, keep the stroke.
+    if (style.Stroke == FLastStroke && style.Fill != None)
+        return TBase{TKept::Stroke, style.Stroke, style.Width, style.Dashed};
+    return TBase{TKept::Fill, style.Fill, style.Width, style.Dashed};
+}
+
+void TSvgCanvas::AppendRunColours()
+{
+    if (FBase.Kept != TKept::Fill) {
+        FOut += " fill=\"";
+        AppendColour(FOut, FRunFill, None);
+        FOut += '"';
+    }
+    if (FBase.Kept != TKept::Stroke) {
+        FOut += " stroke=\"";
+        AppendColour(FOut, FRunStroke, None);
+        FOut += '"';
+    }
+}
+
 void TSvgCanvas::EndRun()
 {
     if (FRun == TRun::Pending) {
         FOut += '<';
         FOut += FPendingElement;
-        FOut += " stroke=\"";
-        AppendColour(FOut, FRunStroke, None);
-        FOut += '"';
+        AppendRunColours();
         FOut += FPending;
     } else if (FRun == TRun::Group) {
         FOut += "</g>\n";
@@ -188,18 +216,21 @@ void TSvgCanvas::EndRun()
     FRun = TRun::Empty;
 }
 
-// A group costs more than a stroke attribute, two shapes' attributes more than a group: a
-// run of one shape takes the attribute, a longer run a group.
+// A group costs more than a shape's colour attributes, two shapes' attributes more than a
+// group: a run of one shape takes the attributes, a longer run a group.
 void TSvgCanvas::Emit(const TStyle& style, const char* element)
 {
-    const TBase base{style.Fill, style.Width, style.Dashed};
+    const TBase base = BaseFor(style);
     if (!FBaseOpen || base != FBase) {
         EndRun();
         if (FBaseOpen)
             FOut += "</g>\n";
-        FOut += "<g fill=\"";
-        AppendColour(FOut, base.Fill, None);
-        FOut += '"';
+        FOut += "<g";
+        if (base.Kept != TKept::Neither) {
+            FOut += base.Kept == TKept::Fill ? " fill=\"" : " stroke=\"";
+            AppendColour(FOut, base.Colour, None);
+            FOut += '"';
+        }
         if (base.Width > 1) {
             FOut += " stroke-width=\"";
             AppendInteger(FOut, base.Width);
@@ -211,11 +242,13 @@ void TSvgCanvas::Emit(const TStyle& style, const char* element)
         FBase = base;
         FBaseOpen = true;
     }
-    if (FRun != TRun::Empty && style.Stroke == FRunStroke) {
+    FLastStroke = style.Stroke;
+    // Within the group, the colour it keeps is every shape's.
+    if (FRun != TRun::Empty && style.Fill == FRunFill && style.Stroke == FRunStroke) {
         if (FRun == TRun::Pending) {
-            FOut += "<g stroke=\"";
-            AppendColour(FOut, FRunStroke, None);
-            FOut += "\">\n<";
+            FOut += "<g";
+            AppendRunColours();
+            FOut += ">\n<";
             FOut += FPendingElement;
             FOut += FPending;
             FRun = TRun::Group;
@@ -226,6 +259,7 @@ void TSvgCanvas::Emit(const TStyle& style, const char* element)
     } else {
         EndRun();
         FRun = TRun::Pending;
+        FRunFill = style.Fill;
         FRunStroke = style.Stroke;
         FPendingElement = element;
         std::swap(FPending, FShape);
