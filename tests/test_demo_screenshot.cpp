@@ -2,8 +2,9 @@
 // PNG of the main window, and an output it cannot write is reported with the reason and
 // status 1, leaving an earlier file as it was and nothing beside it.
 
+#include "support/TestFolder.h"
+
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
@@ -17,52 +18,25 @@
 #include <string>
 #include <vector>
 
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
 {
 
-class DemoScreenshot : public testing::Test
+class DemoScreenshot : public TTestFolder
 {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FDir.isValid());
+        TTestFolder::SetUp();
         ASSERT_TRUE(FRuntime.isValid());
     }
 
-    std::string Path(const std::string& Name) const
+    // Every name in the folder and in its subfolder "small".
+    std::set<std::string> AllFiles() const
     {
-        return FDir.filePath(QString::fromStdString(Name)).toStdString();
-    }
-
-    void Write(const std::string& Name, const std::string& Data) const
-    {
-        QFile File(QString::fromStdString(Path(Name)));
-        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-        ASSERT_EQ(File.write(Data.data(), static_cast<qint64>(Data.size())),
-                  static_cast<qint64>(Data.size()));
-    }
-
-    std::string Contents(const std::string& Name) const
-    {
-        QFile File(QString::fromStdString(Path(Name)));
-        if (!File.open(QIODevice::ReadOnly))
-            return "<missing>";
-        return File.readAll().toStdString();
-    }
-
-    // Every name in the folder and in its subfolder "small", hidden ones too.
-    std::set<std::string> Files() const
-    {
-        std::set<std::string> Names;
-        for (const QString& Folder : {QString(), QStringLiteral("small/")})
-            for (const QString& Name :
-                 QDir(FDir.filePath(Folder))
-                     .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-                Names.insert((Folder + Name).toStdString());
+        std::set<std::string> Names = Files();
+        Names.merge(Files("small"));
         return Names;
     }
 
@@ -85,7 +59,6 @@ class DemoScreenshot : public testing::Test
         return Process.exitStatus() == QProcess::NormalExit ? Process.exitCode() : -1;
     }
 
-    QTemporaryDir FDir;
     QTemporaryDir FRuntime;
 };
 
@@ -103,23 +76,15 @@ TEST_F(DemoScreenshot, WritesThePictureOfTheMainWindow)
     EXPECT_GT(Picture.width(), 200);
     EXPECT_GT(Picture.height(), 200);
     EXPECT_NE(Picture.pixel(0, 0), Picture.pixel(Picture.width() / 2, Picture.height() / 2));
-    EXPECT_EQ(Files(), std::set<std::string>{"demo.png"});
+    EXPECT_EQ(AllFiles(), std::set<std::string>{"demo.png"});
 }
 
 // A full disk, a file size limit, a folder, a device and a missing folder: never a broken
 // file reported as written.
 TEST_F(DemoScreenshot, AnOutputThatCannotBeWrittenIsReported)
 {
-    ASSERT_TRUE(QDir(FDir.path()).mkdir("small"));
+    const bool Small = SmallDisk("small");
     ASSERT_TRUE(QDir(FDir.path()).mkdir("folder.png"));
-    // Room for the earlier picture and one page more, less than the window's picture needs.
-    const bool Small = mount("tmpfs", Path("small").c_str(), "tmpfs", 0, "size=8k") == 0;
-    const auto Limited = [] {
-        rlimit Limit{};
-        getrlimit(RLIMIT_FSIZE, &Limit);
-        Limit.rlim_cur = 512;
-        setrlimit(RLIMIT_FSIZE, &Limit);
-    };
     ASSERT_EQ(symlink("/dev/null", Path("null.png").c_str()), 0);
     Write("demo.png", "the earlier picture");
     if (Small)
@@ -130,7 +95,7 @@ TEST_F(DemoScreenshot, AnOutputThatCannotBeWrittenIsReported)
         std::function<void()> Child;
     };
     std::vector<TCase> Cases = {
-        {"demo.png", "File too large", Limited},
+        {"demo.png", "File too large", LimitFileSize},
         {"folder.png", "Is a directory", nullptr},
         {"null.png", "not a regular file", nullptr},
         {"missing/demo.png", "No such file or directory", nullptr},
@@ -140,17 +105,15 @@ TEST_F(DemoScreenshot, AnOutputThatCannotBeWrittenIsReported)
         Cases.push_back({"small/demo.png", "No space left on device", nullptr});
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Output);
-        const std::set<std::string> Before = Files();
+        const std::set<std::string> Before = AllFiles();
         const std::string Earlier = Contents(Case.Output);
         std::string Err;
         EXPECT_EQ(Run(Case.Output, Err, Case.Child), 1);
         EXPECT_EQ(Err, "cannot write \"" + Case.Output + "\": " + Case.Reason + "\n");
         EXPECT_EQ(Contents(Case.Output), Earlier);
-        EXPECT_EQ(Files(), Before);
+        EXPECT_EQ(AllFiles(), Before);
     }
-    if (Small)
-        umount2(Path("small").c_str(), MNT_DETACH);
-    else
+    if (!Small)
         GTEST_SKIP() << "no tmpfs could be mounted here: the full disk was tried only as a "
                         "file size limit";
 }
