@@ -720,7 +720,6 @@ std::vector<TAttribute> MakeAttributes()
         Simple("phi", "Elevation, in degrees.", &O::Phi, &G::GetPhi, &G::SetPhi, TKind::Rebuild));
     A.push_back(Zoom());
     A.push_back(Pan());
-    A.push_back(Colors());
     A.push_back(Band());
     A.push_back(Simple("data_color", "Cell colour without bands.", &O::DataColor, &G::GetDataColor,
                        &G::SetDataColor));
@@ -745,6 +744,9 @@ std::vector<TAttribute> MakeAttributes()
     A.push_back(Light());
     A.push_back(ColorMap());
     A.push_back(BandsFrom());
+    // After the colour maps, which turn the colours on: the options read back from a plot
+    // make a plot of the same colours.
+    A.push_back(Colors());
     A.push_back(
         Flag("ticks", "Tick values on the axes.", &O::Ticks, &G::GetShowTicks, &G::SetShowTicks));
     A.push_back(Flag("colorbar",

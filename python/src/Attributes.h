@@ -29,7 +29,7 @@ struct TAttribute {
     std::function<void(TPlot&, py::handle)> Set;
 };
 
-// Every option, in graph3d-render's order.
+// Every option, in graph3d-render's order but for colors, which follows the colour maps.
 const std::vector<TAttribute>& Attributes();
 // The option of that name; nullptr for none.
 const TAttribute* FindAttribute(const std::string& Name);

@@ -183,3 +183,14 @@ def test_masked_values_are_holes_with_holes():
                           graph3d.Plot(HOLED, holes=True).to_array())
     with pytest.raises(ValueError, match="a masked value; missing values are drawn as holes with holes=True"):
         graph3d.Plot(masked)
+
+
+def test_the_options_read_back_make_the_same_plot():
+    for options in ({"colormap": "viridis", "colors": False, "style": "filled"},
+                    {"bands_from": "gray", "band": (2, 25), "fit": True, "ticks": True},
+                    {"bands_from": "magma", "shade": True, "light": (10, 20), "colorbar": True},
+                    {"nodata": -9999, "range": (-1, 2), "style": "filled-outline"}):
+        plot = graph3d.Plot(MARKED, **options)
+        again = graph3d.Plot(MARKED, **plot.options())
+        assert again.options() == plot.options(), options
+        assert np.array_equal(again.to_array(), plot.to_array()), options
