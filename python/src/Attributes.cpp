@@ -769,7 +769,7 @@ void ExpandBandsFrom(render::TRenderOptions& Options)
 {
     if (!Options.BandsFrom)
         return;
-    RequireApplication();
+    // A control of its own, which needs no application while it draws nothing.
     TGraph3D Bands(nullptr);
     Bands.SetIsodosesFromColorMap(*Options.BandsFrom);
     Options.Bands.clear();

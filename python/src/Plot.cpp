@@ -632,15 +632,16 @@ void TPlot::Show()
     RequireWidgetApplication();
     // The window has a control of its own, made from the data and the options.
     render::TGrid Grid;
-    render::TRenderOptions Options;
+    TPlotOptions Record;
     std::string Title;
     Locked([&] {
         Grid.Rows = FRows;
         Grid.Columns = FColumns;
         Grid.Values = Samples();
-        Options = WindowOptions(FOptions);
+        Record = FOptions;
         Title = FGraph->GetCaption().empty() ? std::string("graph3d") : FGraph->GetCaption();
     });
+    const render::TRenderOptions Options = WindowOptions(Record);
     TPythonError Interrupt;
     TWindowView Shown, Left;
     {
