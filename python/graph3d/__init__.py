@@ -55,6 +55,11 @@ def _grid(z, missing):
     return z
 
 
+def _on(value):
+    """Whether a flag's value is True (numpy's too); its type is checked by the extension."""
+    return isinstance(value, (bool, np.bool_)) and bool(value)
+
+
 def _ground(name, values, count, what):
     """The (first, last) ground positions of the count columns (x) or rows (y)."""
     if isinstance(values, (tuple, list)) and len(values) == 2 and count != 2:
@@ -113,10 +118,10 @@ class Plot(_graph3d.Plot):
     __slots__ = ()
 
     def __init__(self, z, x=None, y=None, **options):
-        z = _grid(z, options.get("holes") is True or options.get("nodata") is not None)
+        z = _grid(z, _on(options.get("holes")) or options.get("nodata") is not None)
         if z.ndim == 2:
             rows, columns = z.shape
-            if options.get("transpose") is True:
+            if _on(options.get("transpose")):
                 rows, columns = columns, rows
             for name, values, count, what in (("x", x, columns, "column"),
                                               ("y", y, rows, "row")):

@@ -181,7 +181,9 @@ def test_masked_values_are_holes_with_holes():
     masked = np.ma.masked_invalid(HOLED)
     assert np.array_equal(graph3d.Plot(masked, holes=True).to_array(),
                           graph3d.Plot(HOLED, holes=True).to_array())
-    with pytest.raises(ValueError, match="a masked value; missing values are drawn as holes with holes=True"):
+    assert np.array_equal(graph3d.Plot(masked, holes=np.True_).to_array(),
+                          graph3d.Plot(HOLED, holes=True).to_array())
+    with pytest.raises(ValueError, match="a masked value; missing values are drawn as holes"):
         graph3d.Plot(masked)
 
 

@@ -233,6 +233,7 @@ def test_orientation_turns_the_data_back_and_forth():
     assert np.array_equal(plot.to_array(), original)
     x = np.linspace(0, 1, ROWS)  # the drawn columns are z's rows
     graph3d.Plot(Z, x=x, transpose=True)
+    graph3d.Plot(Z, x=x, transpose=np.True_)
     with pytest.raises(ValueError, match=f"x: {ROWS} values for {COLUMNS} columns"):
         graph3d.Plot(Z, x=x)
 
