@@ -40,6 +40,9 @@ OPTION_SETS = {
     "dpi": {"dpi": 144, "white": True, "size": (160, 120)},
     "turned": {"transpose": True, "flip_rows": True, "x_range": (0, 3), "theta": 20},
     "flipped": {"flip_columns": True, "colors": True},
+    "look": {"style": "filled", "shade": True, "light": (300, 30), "colormap": "viridis",
+             "ticks": True, "colorbar": True, "fit": True, "size": (400, 300)},
+    "bands from a map": {"style": "filled-outline", "bands_from": "magma", "theta": 60},
     "wireframe, no axes": {"wireframe": True, "no_axes": True, "background": "clWhite",
                            "water": ("below", 75), "theta": -100, "phi": 400},
 }
