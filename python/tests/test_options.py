@@ -111,17 +111,18 @@ def test_every_option_is_an_attribute_with_a_round_trip():
 @pytest.mark.parametrize("name,value,expected", ROUND_TRIPS,
                          ids=[f"{n}={v!r}" for n, v, _ in ROUND_TRIPS])
 def test_round_trip_and_picture_of_a_later_change(name, value, expected):
-    made = graph3d.Plot(Z, **{name: value})
+    # Not fitted, whatever the default: a zoom given is the zoom read back.
+    made = graph3d.Plot(Z, **{"fit": False, name: value})
     assert getattr(made, name) == expected
     picture = made.to_array()
 
     # Set before the first drawing, and after one: the same value, the same picture.
-    before = graph3d.Plot(Z)
+    before = graph3d.Plot(Z, fit=False)
     setattr(before, name, value)
     assert getattr(before, name) == expected
     assert np.array_equal(before.to_array(), picture)
 
-    after = graph3d.Plot(Z, caption="first")
+    after = graph3d.Plot(Z, fit=False, caption="first")
     after.to_array()
     after.caption = ""
     after.to_array()

@@ -164,7 +164,7 @@ def test_svg_for_small_grids_only():
 
 
 def test_white_background_in_the_picture():
-    plot = graph3d.Plot(BASE, background="#808080")
+    plot = graph3d.Plot(BASE, background="#808080", white=False)
     grey = plot.to_array()
     plot.white = True
     white = plot.to_array()
