@@ -196,3 +196,16 @@ def test_the_options_read_back_make_the_same_plot():
         again = graph3d.Plot(MARKED, **plot.options())
         assert again.options() == plot.options(), options
         assert np.array_equal(again.to_array(), plot.to_array()), options
+
+
+def test_holes_in_every_layout():
+    expected = graph3d.Plot(HOLED, holes=True).to_array()
+    for z in (HOLED.astype(np.float32), np.asfortranarray(HOLED), HOLED.astype(">f8"),
+              np.repeat(HOLED, 2, axis=1)[:, ::2]):
+        assert np.array_equal(graph3d.Plot(z, holes=True).to_array(), expected)
+        with pytest.raises(ValueError, match="z: row 9, column 11: nan is not a finite number"):
+            graph3d.Plot(z)
+    infinite = HOLED.astype(np.float32)
+    infinite[0, 1] = np.inf  # an infinity is never a hole
+    with pytest.raises(ValueError, match="z: row 1, column 2: inf is not a finite number"):
+        graph3d.Plot(infinite, holes=True)
