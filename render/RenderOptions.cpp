@@ -421,6 +421,21 @@ std::optional<uint32_t> ParseColor(std::string_view Text)
     return std::nullopt;
 }
 
+TStyleOption ParseStyle(std::string_view Option, std::string_view Text)
+{
+    return Style(Option, Text);
+}
+
+std::string ParseColorMap(std::string_view Option, std::string_view Text)
+{
+    return ColorMap(Option, Text);
+}
+
+std::pair<float, float> ParseLight(std::string_view Option, std::string_view Text)
+{
+    return Light(Option, Text);
+}
+
 std::optional<uint64_t> ParseByteSize(std::string_view Text)
 {
     uint64_t Unit = 1;

@@ -218,9 +218,10 @@ TEST(InputLimit, TakesAnInputOfTheLimitAndFailsOneByteBeyond)
                                  Options([&](TReadOptions& O) { O.MaxInput = 200; }));
                 });
             };
-            if (Compressed || Pieces)
+            if (Compressed || Pieces) {
                 EXPECT_TRUE(ErrorOf(Long).starts_with("grid.txt:1:2: 'x' is not a number"))
                     << ErrorOf(Long);
+            }
             const std::string Beyond = ErrorOf(LongThenBad);
             EXPECT_NE(Beyond.find("more than 200 bytes of input"), std::string::npos) << Beyond;
         }
