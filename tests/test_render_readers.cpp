@@ -129,6 +129,8 @@ TEST(StreamedText, ReadsTheSameWhateverPiecesTheBytesArriveIn)
 {
     const std::string Long(200000, '7');  // a comment longer than the smallest buffer
     const std::string Wide = Repeat("1.25,-3e2 ", 150000) + "\n";
+    // Numbers longer than a quoted value, cut where their exponent has only begun.
+    const std::string Zeros(60, '0');
     const std::string Texts[] = {
         "1 2 3\n4 5 6\n",
         "\xEF\xBB\xBF# c\r\n1,2,3,\r\n\r\n4 , 5 ,6\r\n",
@@ -136,6 +138,7 @@ TEST(StreamedText, ReadsTheSameWhateverPiecesTheBytesArriveIn)
         "x y z\n# " + Long + "\n10 20 30\n40 50 60\n",
         Wide + Wide,
         "1e-5000 1e-40 16777217\n0.1 +.5e1 -0\n",
+        "0." + Zeros + "1e-5000 2\n3 1." + Zeros + "E+2\n",
     };
     for (const std::string& Text : Texts) {
         SCOPED_TRACE(Text.substr(0, 40));
@@ -196,6 +199,32 @@ TEST(InputLimit, TakesAnInputOfTheLimitAndFailsOneByteBeyond)
         ExpectValues(ReadWith(8), 2, 2, {1, 2, 3, 4});
         EXPECT_EQ(ReadError([&] { ReadWith(7); }),
                   "grid.txt: more than 7 bytes of input; --max-input sets the limit");
+    }
+    // Of a fault and the limit, the one met first in the bytes is reported, however they
+    // arrive and whether or not they were compressed.
+    const std::string Long = "1 x\n" + Repeat("1 2\n", 100);
+    const std::string LongThenBad = Repeat("1 2\n", 100) + "1 x\n";
+    for (const bool Compressed : {false, true}) {
+        for (const bool Pieces : {false, true}) {
+            SCOPED_TRACE(std::string(Compressed ? "compressed" : "plain") +
+                         (Pieces ? ", in pieces" : ", whole"));
+            const auto ErrorOf = [&](const std::string& Text) {
+                const std::string Data = Compressed ? Gzip(Text) : Text;
+                TPieceSource Streamed(Data, {1, 7});
+                TMemorySource Whole(Data);
+                TByteSource& Source = Pieces ? static_cast<TByteSource&>(Streamed) : Whole;
+                return ReadError([&] {
+                    ReadGridFrom(Source, "grid.txt",
+                                 Options([&](TReadOptions& O) { O.MaxInput = 200; }));
+                });
+            };
+            if (Compressed || Pieces) {
+                EXPECT_TRUE(ErrorOf(Long).starts_with("grid.txt:1:2: 'x' is not a number"))
+                    << ErrorOf(Long);
+            }
+            const std::string Beyond = ErrorOf(LongThenBad);
+            EXPECT_NE(Beyond.find("more than 200 bytes of input"), std::string::npos) << Beyond;
+        }
     }
     EXPECT_EQ(SizeText(uint64_t{4} << 30), "4 GiB");
     EXPECT_EQ(SizeText(1536), "1536 bytes");
