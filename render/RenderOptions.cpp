@@ -545,14 +545,6 @@ TRenderOptions ParseRenderOptions(int argc, const char* const* argv, TCommandLin
         Option->Apply(Options, State, Option->Name, Value);
         State.Given.push_back(Option->Name);
     }
-    const auto Given = [&](std::string_view Name) {
-        return std::find(State.Given.begin(), State.Given.end(), Name) != State.Given.end();
-    };
-    if (Given("--no-colors"))
-        for (const std::string_view Colouring : {"--colormap", "--bands-from"})
-            if (Given(Colouring))
-                throw TUsageError("--no-colors and " + std::string(Colouring) +
-                                  " exclude each other");
     ApplyProgramDefaults(Options, State);
     if (State.Xyz && State.Matrix)
         throw TUsageError("--xyz and --matrix exclude each other");
@@ -693,7 +685,8 @@ std::string RenderHelp(TCommandLine Program)
             "                            (default 0,0)\n";
     Help += "  --colors                  colour the cells by height bands (with --plain or\n"
             "                            --band)\n";
-    Help += "  --no-colors               the cells in the data colour, not by height\n";
+    Help += "  --no-colors               the cells in the data colour, not by height (a colour\n"
+            "                            map given still colours them)\n";
     Help += "  --band K:PERCENT[:COLOR]  set band K (0-9) to PERCENT of the height range, and\n"
             "                            its colour; repeatable. Defaults:\n" +
             Bands + "\n";

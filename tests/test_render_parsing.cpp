@@ -813,6 +813,9 @@ TEST(RenderOptions, TheDefaultLookGoesPartByPart)
          }},
         // The light only turns the shading's light; the shading stays.
         {{"--light", "90,10"}, [](TLook&) {}},
+        // A map given colours the cells, as it turns --colors on (the Python module's
+        // colors=False with a colormap).
+        {{"--no-colors", "--colormap", "magma"}, [](TLook& L) { L.ColorMap = "magma"; }},
         {{"--ticks", "--no-ticks"}, [](TLook& L) { L.Ticks = false; }},
         {{"--no-fit", "--fit"}, [](TLook&) {}},
     };
@@ -832,10 +835,6 @@ TEST(RenderOptions, TheDefaultLookGoesPartByPart)
                   {"in.csv", "--ticks", "--plain", "-o", "x.png", "--style", "filled", "--fit"})),
               Asked);
 
-    EXPECT_EQ(UsageError({"in.csv", "-o", "x.png", "--colormap", "magma", "--no-colors"}),
-              "--no-colors and --colormap exclude each other");
-    EXPECT_EQ(UsageError({"in.csv", "-o", "x.png", "--no-colors", "--bands-from", "gray"}),
-              "--no-colors and --bands-from exclude each other");
     EXPECT_EQ(UsageError({"in.csv", "-o", "x.png", "--plain=yes"}), "--plain takes no value");
     EXPECT_EQ(UsageError({"in.csv", "-o", "x.png", "--white", "--transparent"}),
               "--white and --transparent exclude each other");

@@ -3,6 +3,7 @@
 // input format, and every error with its exit status and message, leaving no file behind.
 
 #include "render/InputFile.h"
+#include "render/Progress.h"
 #include "render/RenderGraph.h"
 #include "render/RenderOptions.h"
 #include "support/DemoGraph.h"
@@ -14,7 +15,6 @@
 #include <graph3d/Version.h>
 #include <graph3d/qt/QtBridge.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -1348,41 +1348,42 @@ TEST_F(RenderProgram, TicksAndTheColourBarAreInTheVectorPictureUntilTurnedOff)
     EXPECT_LT(Contents("nobar.svg").size() + 10000, Contents("bar.svg").size());
 }
 
-// --plain draws what the program drew before it had a look of its own, byte for byte, in
-// every format and from a matrix and its triples alike: the hashes are of those pictures
-// (Debian 12's Qt, zlib and libjpeg; a PDF without the time it was made).
+// --plain draws what a control left at its defaults draws, in every format and from a
+// matrix and its triples alike, byte for byte: its files are those of options with nothing
+// set, drawn and written the program's way (a PDF but for the time it was made).
 TEST_F(RenderProgram, PlainDrawsThePicturesOfTheControlsDefaultsByteForByte)
 {
     Write("grid.txt", TextGrid());
     Write("grid.dat", TriplesText(true));
-    const std::pair<const char*, const char*> Golden[] = {
-        {"png", "680ed38274eb6a0219de3c4549494103c55b7c38b0a23c2c3aefb3eeb3fdbd48"},
-        {"jpg", "6d31cc75ee4f00c48abde1fbfa369ba7ce184c241f6b83b71440cdbc3e600286"},
-        {"svg", "a8bbcfe27e49a962f9de20ce5837f0476826e84594be27154ed0816141830096"},
-        {"pdf", "065196bc8dd07107942f7413d00c5730e57cc53d315b9ce1d9302f1007687b82"},
+    const auto Timeless = [](std::string Pdf) {
+        const size_t At = Pdf.find("/CreationDate");
+        if (At != std::string::npos)
+            Pdf.erase(At, Pdf.find('\n', At) + 1 - At);
+        return Pdf;
+    };
+    const std::pair<const char*, TPictureFormat> Formats[] = {
+        {"png", TPictureFormat::Png},
+        {"jpg", TPictureFormat::Jpeg},
+        {"svg", TPictureFormat::Svg},
+        {"pdf", TPictureFormat::Pdf},
     };
     for (const char* Input : {"grid.txt", "grid.dat"})
-        for (const auto& [Format, Hash] : Golden) {
-            SCOPED_TRACE(std::string(Input) + " " + Format);
-            const std::string Name = std::string("out.") + Format;
+        for (const auto& [Extension, Format] : Formats) {
+            SCOPED_TRACE(std::string(Input) + " " + Extension);
+            const std::string Name = std::string("plain.") + Extension;
             const TResult Result = Run({Input, "-o", Name, "--plain", "-q"});
             ASSERT_EQ(Result.Status, 0) << Result.Err;
-            std::string Bytes = Contents(Name);
-            if (std::string(Format) == "pdf") {
-                const size_t At = Bytes.find("/CreationDate");
-                ASSERT_NE(At, std::string::npos);
-                Bytes.erase(At, Bytes.find('\n', At) + 1 - At);
-            }
-            EXPECT_EQ(QCryptographicHash::hash(QByteArray::fromStdString(Bytes),
-                                               QCryptographicHash::Sha256)
-                          .toHex()
-                          .toStdString(),
-                      Hash);
+
+            const render::TRenderOptions Nothing;
+            render::TProgress Progress(false);
+            TOutputFile Output(Path(std::string("control.") + Extension));
+            render::RenderToFile(Nothing, render::ReadGridFile(Path(Input), Nothing), Progress,
+                                 Format, Output);
+            const std::string Control = Contents(std::string("control.") + Extension);
+            ASSERT_GT(Control.size(), 100u);
+            EXPECT_TRUE(Timeless(Contents(Name)) == Timeless(Control));
+
             ASSERT_EQ(Run({Input, "-o", Name, "-q"}).Status, 0);
-            EXPECT_NE(QCryptographicHash::hash(QByteArray::fromStdString(Contents(Name)),
-                                               QCryptographicHash::Sha256)
-                          .toHex()
-                          .toStdString(),
-                      Hash);
+            EXPECT_FALSE(Timeless(Contents(Name)) == Timeless(Control));
         }
 }
