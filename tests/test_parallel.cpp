@@ -60,6 +60,8 @@ const TGrid Grids[] = {
     {"LinePairBelowTwoPieces", FewHeights(2, 32768, 3)},
     {"LinePairAtTwoPieces", FewHeights(2, 32769, 5)},
     {"LinePairAboveTwoPieces", FewHeights(2, 32770, 9)},
+    // The first ranges of its depth sort are partitioned by several threads.
+    {"FewHeights260", FewHeights(260, 260, 13)},
     {"Dome250",
      [](TGraph3D& g) {
          AddGrid(g, 250, 250, [](int32_t k, int32_t i) {
