@@ -33,14 +33,13 @@ template <class T, class A> void Release(std::vector<T, A>& Items)
     std::vector<T, A>().swap(Items);
 }
 
-// Asks the system to back a large block with huge pages: a few hundred faults in place of
-// hundreds of thousands when it is first written. Only a hint; nothing fails without it.
-void PreferHugePages(void* Block, size_t Bytes) noexcept;
-
 // An allocator for the mesh's large arrays, whose every element is written before it is
 // read: resize() leaves plain elements as they are instead of zeroing them, so that the
 // memory is first touched by the threads that fill it, not by one thread writing zeros.
-// The memory comes from operator new like every other allocation.
+// The memory comes from operator new like every other allocation, with no huge-page hint:
+// where the system compacts memory for hinted blocks, their first touch now and then
+// stalls for seconds, so the first picture of a large grid would take a different time
+// on every run.
 template <class T> struct TUnfilledAllocator {
     using value_type = T;
 
@@ -51,10 +50,7 @@ template <class T> struct TUnfilledAllocator {
     {
         if (N > SIZE_MAX / sizeof(T))
             throw std::bad_array_new_length();
-        const size_t Bytes = N * sizeof(T);
-        void* Block = ::operator new(Bytes);
-        PreferHugePages(Block, Bytes);
-        return static_cast<T*>(Block);
+        return static_cast<T*>(::operator new(N * sizeof(T)));
     }
     void deallocate(T* Block, size_t) noexcept { ::operator delete(Block); }
 
