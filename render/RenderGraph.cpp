@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace graph3d::render
 {
@@ -88,7 +89,9 @@ void AddLines(TGraph3D& Graph, const TRenderOptions& Options, TGrid&& Grid)
 {
     Graph.SetData(Grid.Rows, Grid.Columns, Grid.Values, Ground(Options.XRange),
                   Ground(Options.YRange));
-    Grid.Values = {};
+    // Swapped out: assigning {} would keep the storage, a whole copy of the heights held
+    // through the drawing.
+    std::vector<float>().swap(Grid.Values);
 }
 
 // The mesh build centres the picture, which discards a pan, and sets the last line drawn:

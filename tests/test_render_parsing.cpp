@@ -2,6 +2,7 @@
 
 #include "render/GridReader.h"
 #include "render/NpyGrid.h"
+#include "render/RenderGraph.h"
 #include "render/RenderOptions.h"
 #include "render/TextGrid.h"
 #include "support/MessageOf.h"
@@ -589,4 +590,17 @@ TEST(RenderOptions, TheViewersCommandLineTakesNoOutputAndMayLackAnInput)
     EXPECT_EQ(RenderHelp(TCommandLine::View).rfind("usage: graph3d-view [INPUT] [options]\n", 0),
               0u);
     EXPECT_EQ(RenderHelp().rfind("usage: graph3d-render INPUT -o OUTPUT [options]\n", 0), 0u);
+}
+
+// Once the lines hold the heights, the grid's storage is given back rather than kept through
+// the drawing.
+TEST(RenderGraph, AddLinesGivesTheGridsMemoryBack)
+{
+    TGrid Grid = Text("1 2 3\n4 5 6\n");
+    TGraph3D Graph(nullptr);
+    const TRenderOptions Options;
+    AddLines(Graph, Options, std::move(Grid));
+    EXPECT_EQ(Grid.Values.capacity(), 0u);
+    ASSERT_EQ(Graph.LineCount(), 2);
+    EXPECT_EQ(Graph.GetLine(1).GetValue(2), 6.0f);
 }
