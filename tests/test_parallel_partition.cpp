@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,19 +50,36 @@ void PlainPartition(std::vector<TTagged>& a, ptrdiff_t& I, ptrdiff_t& J, const T
     }
 }
 
-using TBoth = std::function<void(const std::function<void()>&, const std::function<void()>&)>;
+// Runs the two halves in order, the second first (pieces that depended on each other's work
+// would see it undone), or on the workers' threads.
+enum class TOrder { InOrder, SecondFirst, Threads };
+
+struct TBoth {
+    TOrder Order;
+    template <class A, class B> void operator()(const A& First, const B& Second) const
+    {
+        if (Order == TOrder::InOrder) {
+            First();
+            Second();
+        } else if (Order == TOrder::SecondFirst) {
+            Second();
+            First();
+        } else {
+            platform::TWorkers::Both(First, Second);
+        }
+    }
+};
 
 struct TRunner {
     const char* Name;
-    int32_t Threads;  // 1: Both runs on the caller as given
+    int32_t Threads;
     TBoth Both;
 };
 
 const TRunner Runners[] = {
-    {"in order", 1, [](const auto& a, const auto& b) { a(), b(); }},
-    // Pieces that depended on each other's work would see it undone.
-    {"second first", 1, [](const auto& a, const auto& b) { b(), a(); }},
-    {"8 threads", 8, [](const auto& a, const auto& b) { platform::TWorkers::Both(a, b); }},
+    {"in order", 1, {TOrder::InOrder}},
+    {"second first", 1, {TOrder::SecondFirst}},
+    {"8 threads", 8, {TOrder::Threads}},
 };
 
 // Keys from a few values, or from many, in runs or shuffled.
