@@ -1,14 +1,13 @@
 #include "render/GridReader.h"
 
+#include "render/Compressed.h"
+#include "render/Layout.h"
 #include "render/NpyGrid.h"
+#include "render/NpzGrid.h"
+#include "render/TextGrid.h"
 
-#include <cerrno>
-#include <cstring>
-#include <stdexcept>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <memory>
+#include <optional>
 
 namespace graph3d::render
 {
@@ -16,68 +15,89 @@ namespace graph3d::render
 namespace
 {
 
-[[noreturn]] void CannotRead(const std::string& Path, int Error)
+bool EndsWith(std::string_view Name, std::string_view Suffix)
 {
-    const std::string Shown = Path == "-" ? "standard input" : Path;
-    throw std::runtime_error("cannot read " + Shown + ": " + std::strerror(Error));
+    if (Name.size() < Suffix.size())
+        return false;
+    const std::string_view End = Name.substr(Name.size() - Suffix.size());
+    for (size_t i = 0; i < Suffix.size(); ++i) {
+        const char c =
+            End[i] >= 'A' && End[i] <= 'Z' ? static_cast<char>(End[i] - 'A' + 'a') : End[i];
+        if (c != Suffix[i])
+            return false;
+    }
+    return true;
 }
 
-// Reads to the end of the descriptor; a regular file's size is known, so it takes one read.
-std::string ReadAll(int Fd, const std::string& Path)
+std::string TooLarge(std::string_view Name, uint64_t Limit, std::string_view How)
 {
-    struct stat Status {
-    };
-    if (fstat(Fd, &Status) != 0)
-        CannotRead(Path, errno);
-    if (S_ISDIR(Status.st_mode))
-        CannotRead(Path, EISDIR);
-    std::string Data;
-    size_t Size = 0;
-    size_t Room = S_ISREG(Status.st_mode) && Status.st_size > 0
-                      ? static_cast<size_t>(Status.st_size) + 1  // + 1 sees the end at once
-                      : size_t{1} << 16;
-    while (true) {
-        if (Size == Data.size())
-            Data.resize(Data.empty() ? Room : Data.size() * 2);
-        const ssize_t Got = read(Fd, Data.data() + Size, Data.size() - Size);
-        if (Got < 0) {
-            if (errno == EINTR)
-                continue;
-            CannotRead(Path, errno);
-        }
-        if (Got == 0)
-            break;
-        Size += static_cast<size_t>(Got);
-    }
-    Data.resize(Size);
-    return Data;
+    return std::string(Name) + ": more than " + SizeText(Limit) + " of input" + std::string(How) +
+           "; --max-input sets the limit";
 }
+
+// Enough of the start to tell every format.
+constexpr size_t Signature = 8;
 
 }  // namespace
 
-std::string ReadInputFile(const std::string& Path)
+std::string InputName(const std::string& Path)
 {
-    if (Path == "-")
-        return ReadAll(STDIN_FILENO, Path);
-    const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (Fd < 0)
-        CannotRead(Path, errno);
-    try {
-        std::string Data = ReadAll(Fd, Path);
-        close(Fd);
-        return Data;
-    } catch (...) {
-        close(Fd);
-        throw;
-    }
+    return Path == "-" ? "<stdin>" : Path;
 }
 
-TGrid ReadGrid(std::string_view Data, std::string_view Name, const TTextGridOptions& Options,
+TGrid ReadGridFile(const std::string& Path, const TReadOptions& Options, TReadProgress* Progress)
+{
+    TFileSource Source(Path);
+    return ReadGridFrom(Source, InputName(Path), Options, Progress);
+}
+
+TGrid ReadGridFrom(TByteSource& Source, std::string_view Name, const TReadOptions& Options,
+                   TReadProgress* Progress)
+{
+    const std::string Where = std::string(Name) + ": ";
+    TLimitedSource Limited(Source, Options.MaxInput, TooLarge(Name, Options.MaxInput, ""));
+    TInputStream Raw(Limited);
+    Raw.Want(Signature);
+    TInputStream* In = &Raw;
+    std::string_view Inner = Name;  // the name without .gz, for what it says of the content
+    std::optional<TInflateSource> Inflate;
+    std::optional<TLimitedSource> Inflated;
+    std::optional<TInputStream> Decompressed;
+    if (IsGzip(std::string_view(Raw.Begin(), Raw.Available()))) {
+        Inflate.emplace(Raw, TInflateSource::TWrapping::Gzip, std::string(Name));
+        Inflated.emplace(*Inflate, Options.MaxInput,
+                         TooLarge(Name, Options.MaxInput, " once decompressed"));
+        Decompressed.emplace(*Inflated);
+        In = &*Decompressed;
+        In->Want(Signature);
+        if (EndsWith(Inner, ".gz"))
+            Inner.remove_suffix(3);
+    } else if (EndsWith(Name, ".gz")) {
+        throw TInputError(Where + "not a gzip file (no \\x1f\\x8b signature)");
+    }
+    const std::string_view Start(In->Begin(), In->Available());
+    TTable Table;
+    if (IsZip(Start)) {
+        Table.Grid = ReadNpzStream(*In, Name, Options);
+    } else if (!Options.Array.empty()) {
+        throw TInputError(Where + "--array names an array of a .npz archive, and this is none");
+    } else if (EndsWith(Inner, ".npz")) {
+        throw TInputError(Where + "not a .npz archive (no zip signature)");
+    } else if (IsNpy(Start) || EndsWith(Inner, ".npy")) {
+        Table.Grid = ReadNpyStream(*In, Name, Options);
+    } else {
+        Table = ReadTextTable(*In, Name, Options, Progress);
+    }
+    TGrid Grid = ApplyLayout(std::move(Table), Name, Options.Layout);
+    OrientGrid(Grid, Options);
+    return Grid;
+}
+
+TGrid ReadGrid(std::string_view Data, std::string_view Name, const TReadOptions& Options,
                TReadProgress* Progress)
 {
-    if (IsNpy(Data) || Name.ends_with(".npy") || Name.ends_with(".NPY"))
-        return ReadNpyGrid(Data, Name);
-    return ReadTextGrid(Data, Name, Options, Progress);
+    TMemorySource Source(Data);
+    return ReadGridFrom(Source, Name, Options, Progress);
 }
 
 }  // namespace graph3d::render

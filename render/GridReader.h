@@ -1,8 +1,10 @@
 #pragma once
-// Reading a grid from a file or standard input, in the format its name or content says.
+// Reading a grid from a file, standard input or memory, in the format its content says:
+// text (a matrix or x y z triples), .npy, .npz, any of them gzip-compressed.
 
 #include "render/Grid.h"
-#include "render/TextGrid.h"
+#include "render/InputStream.h"
+#include "render/ReadOptions.h"
 
 #include <string>
 #include <string_view>
@@ -10,13 +12,24 @@
 namespace graph3d::render
 {
 
-// The whole content of a file ("-" is standard input), read in one go. Raises
-// std::runtime_error "cannot read PATH: REASON" with the system's reason.
-std::string ReadInputFile(const std::string& Path);
+// The name messages give an input: "<stdin>" for "-", else the path.
+std::string InputName(const std::string& Path);
 
-// A .npy file when the data start with its signature; a name ending in .npy that does not
-// is an error; anything else is a text matrix.
-TGrid ReadGrid(std::string_view Data, std::string_view Name, const TTextGridOptions& Options,
+// Reads a file ("-" is standard input) as it arrives. A file that cannot be read raises
+// std::runtime_error "cannot read PATH: REASON" with the system's reason; input that
+// cannot be drawn raises TInputError.
+TGrid ReadGridFile(const std::string& Path, const TReadOptions& Options,
+                   TReadProgress* Progress = nullptr);
+
+// The same for any source. The format goes by the first bytes: gzip's signature is
+// decompressed and looked at again, then a zip archive is a .npz, the .npy signature a .npy,
+// anything else text. A name that says .gz, .npz or .npy where the content does not is an
+// error. At most Options.MaxInput bytes are read, and as many once decompressed.
+TGrid ReadGridFrom(TByteSource& Source, std::string_view Name, const TReadOptions& Options,
+                   TReadProgress* Progress = nullptr);
+
+// The same for bytes in memory.
+TGrid ReadGrid(std::string_view Data, std::string_view Name, const TReadOptions& Options,
                TReadProgress* Progress = nullptr);
 
 }  // namespace graph3d::render

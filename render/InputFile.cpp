@@ -1,19 +1,11 @@
 #include "render/InputFile.h"
 
-#include "render/GridReader.h"
-
 namespace graph3d::render
 {
 
-std::string InputName(const std::string& Path)
-{
-    return Path == "-" ? "<stdin>" : Path;
-}
-
 TGrid ReadGridFile(const std::string& Path, const TRenderOptions& Options, TReadProgress* Progress)
 {
-    const std::string Data = ReadInputFile(Path);
-    return ReadGrid(Data, InputName(Path), TTextGridOptions{Options.Header}, Progress);
+    return ReadGridFile(Path, Options.Reading, Progress);
 }
 
 }  // namespace graph3d::render

@@ -1,12 +1,17 @@
 #include "render/NpyGrid.h"
 
+#include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace graph3d::render
 {
@@ -258,7 +263,7 @@ std::string NumberText(double Value)
     return std::string(Text, Result.ptr);
 }
 
-[[noreturn, gnu::cold]] void FailValue(std::string_view Name, size_t Row, size_t Column,
+[[noreturn, gnu::cold]] void FailValue(std::string_view Name, uint64_t Row, uint64_t Column,
                                        double Value)
 {
     const std::string Where = std::string(Name) + ": row " + std::to_string(Row + 1) + ", column " +
@@ -268,26 +273,111 @@ std::string NumberText(double Value)
     throw TInputError(Where + NumberText(Value) + " is out of range for single precision");
 }
 
-template <class T>
-void Convert(const char* Data, const TDtype& Dtype, bool FortranOrder, TGrid& Grid,
-             std::string_view Name)
+// Where the values go and what they may be.
+struct TTarget {
+    std::string_view Name;
+    uint64_t Rows, Columns;
+    bool FortranOrder;
+    bool Scatter;  // Fortran order written to its place at once (else kept in file order)
+    bool AllowMissing;
+    std::optional<double> NoData;
+    float* Out;
+};
+
+template <class T> bool IsNoData(T Value, const std::optional<double>& NoData)
 {
-    const auto Rows = static_cast<size_t>(Grid.Rows);
-    const auto Columns = static_cast<size_t>(Grid.Columns);
-    float* Out = Grid.Values.data();
-    for (size_t r = 0; r < Rows; ++r) {
-        for (size_t c = 0; c < Columns; ++c) {
-            const size_t Index = FortranOrder ? c * Rows + r : r * Columns + c;
-            const T Value = Load<T>(Data + Index * sizeof(T), Dtype.Swap);
-            float Stored = static_cast<float>(Value);
-            if constexpr (std::is_floating_point_v<T>) {
-                if (!std::isfinite(Stored)) [[unlikely]]
-                    FailValue(Name, r, c, Value);
+    if (!NoData)
+        return false;
+    if constexpr (std::is_same_v<T, float>)
+        return std::fabs(*NoData) <= FLT_MAX && Value == static_cast<float>(*NoData);
+    else if constexpr (std::is_same_v<T, double>)
+        return Value == *NoData;
+    else
+        return static_cast<long double>(Value) == static_cast<long double>(*NoData);
+}
+
+// Values First .. First + Count - 1 of the file, in file order, from Data.
+template <class T>
+void Convert(const char* Data, uint64_t First, size_t Count, bool Swap, const TTarget& Target)
+{
+    const auto Place = [&](uint64_t Element) {
+        if (Target.FortranOrder)
+            return std::pair{Element % Target.Rows, Element / Target.Rows};
+        return std::pair{Element / Target.Columns, Element % Target.Columns};
+    };
+    for (size_t i = 0; i < Count; ++i) {
+        const uint64_t Element = First + i;
+        const T Value = Load<T>(Data + i * sizeof(T), Swap);
+        float Stored = static_cast<float>(Value);
+        if (IsNoData(Value, Target.NoData)) [[unlikely]] {
+            Stored = std::numeric_limits<float>::quiet_NaN();
+        } else if constexpr (std::is_floating_point_v<T>) {
+            if (!std::isfinite(Stored)) [[unlikely]] {
+                if (!std::isnan(Value) || !Target.AllowMissing) {
+                    const auto [Row, Column] = Place(Element);
+                    FailValue(Target.Name, Row, Column, Value);
+                }
+                Stored = std::numeric_limits<float>::quiet_NaN();
             }
-            Out[r * Columns + c] = Stored;
+        }
+        if (Target.Scatter) {
+            const auto [Row, Column] = Place(Element);
+            Target.Out[Row * Target.Columns + Column] = Stored;
+        } else {
+            Target.Out[Element] = Stored;
         }
     }
 }
+
+using TConverter = void (*)(const char*, uint64_t, size_t, bool, const TTarget&);
+
+TConverter ConverterOf(const TDtype& Dtype)
+{
+    switch (Dtype.Kind) {
+    case TKind::Float:
+        return Dtype.Size == 4 ? Convert<float> : Convert<double>;
+    case TKind::Signed:
+        switch (Dtype.Size) {
+        case 1:
+            return Convert<int8_t>;
+        case 2:
+            return Convert<int16_t>;
+        case 4:
+            return Convert<int32_t>;
+        default:
+            return Convert<int64_t>;
+        }
+    case TKind::Unsigned:
+        switch (Dtype.Size) {
+        case 1:
+            return Convert<uint8_t>;
+        case 2:
+            return Convert<uint16_t>;
+        case 4:
+            return Convert<uint32_t>;
+        default:
+            return Convert<uint64_t>;
+        }
+    }
+    return nullptr;
+}
+
+// Reads and counts what is left of the input, without keeping it.
+uint64_t CountRest(TInputStream& In)
+{
+    uint64_t Count = In.Available();
+    In.Consume(In.Available());
+    while (In.Fill()) {
+        Count += In.Available();
+        In.Consume(In.Available());
+    }
+    return Count;
+}
+
+// Headers are a few hundred bytes; NumPy itself refuses those beyond ten thousand.
+constexpr uint64_t MaxHeaderLength = 65536;
+// Bytes of the array read and converted at a time.
+constexpr size_t ChunkBytes = size_t{1} << 20;
 
 }  // namespace
 
@@ -296,35 +386,57 @@ bool IsNpy(std::string_view Data)
     return Data.starts_with(Signature);
 }
 
-TGrid ReadNpyGrid(std::string_view Data, std::string_view Name)
+TGrid ReadNpyStream(TInputStream& In, std::string_view Name, const TReadOptions& Options)
 {
     const std::string Where = std::string(Name) + ": ";
-    if (!IsNpy(Data))
+    const uint64_t Start = In.Position();
+    In.Want(12);
+    const std::string_view Begin(In.Begin(), In.Available());
+    if (!IsNpy(Begin))
         throw TInputError(Where + "not a .npy file (no \\x93NUMPY signature)");
-    if (Data.size() < 10)
+    if (Begin.size() < 10)
         throw TInputError(Where + "truncated .npy header");
-    const auto Major = static_cast<unsigned char>(Data[6]);
-    const auto Minor = static_cast<unsigned char>(Data[7]);
+    const auto Major = static_cast<unsigned char>(Begin[6]);
+    const auto Minor = static_cast<unsigned char>(Begin[7]);
     size_t Prefix = 10;
     uint64_t HeaderLength = 0;
     if (Major == 1) {
-        HeaderLength = static_cast<unsigned char>(Data[8]) |
-                       static_cast<uint64_t>(static_cast<unsigned char>(Data[9])) << 8;
+        HeaderLength = static_cast<unsigned char>(Begin[8]) |
+                       static_cast<uint64_t>(static_cast<unsigned char>(Begin[9])) << 8;
     } else if (Major == 2 || Major == 3) {
         Prefix = 12;
-        if (Data.size() < Prefix)
+        if (Begin.size() < Prefix)
             throw TInputError(Where + "truncated .npy header");
         for (int i = 3; i >= 0; --i)
-            HeaderLength = HeaderLength << 8 | static_cast<unsigned char>(Data[8 + i]);
+            HeaderLength = HeaderLength << 8 | static_cast<unsigned char>(Begin[8 + i]);
     } else {
         throw TInputError(Where + "unsupported .npy version " + std::to_string(Major) + "." +
                           std::to_string(Minor));
     }
-    if (HeaderLength > Data.size() - Prefix)
-        throw TInputError(Where + "truncated .npy header (" + std::to_string(HeaderLength) +
-                          " bytes promised, " + std::to_string(Data.size() - Prefix) +
-                          " in the file)");
-    const THeader Header = THeaderParser(Data.substr(Prefix, HeaderLength), Name).Parse();
+    // The input's size, where it is known, is held against every promise before anything is
+    // read or allocated for it.
+    const std::optional<uint64_t> Whole = TStreamSource(In).Size();
+    const auto Truncated = [&](uint64_t Held) {
+        return TInputError(Where + "truncated .npy header (" + std::to_string(HeaderLength) +
+                           " bytes promised, " + std::to_string(Held) + " in the file)");
+    };
+    if (Whole && HeaderLength > *Whole - std::min<uint64_t>(*Whole, Prefix))
+        throw Truncated(*Whole - std::min<uint64_t>(*Whole, Prefix));
+    if (HeaderLength > MaxHeaderLength) {
+        // Without a size known, the input is counted (as far as its limit), so that the same
+        // bytes fail alike however they arrive.
+        if (!Whole) {
+            const uint64_t Held = CountRest(In) - Prefix;
+            if (HeaderLength > Held)
+                throw Truncated(Held);
+        }
+        throw TInputError(Where + "malformed .npy header: " + std::to_string(HeaderLength) +
+                          " bytes long, at most " + std::to_string(MaxHeaderLength) + " are read");
+    }
+    if (!In.Want(Prefix + HeaderLength))
+        throw Truncated(In.Available() - Prefix);
+    const THeader Header =
+        THeaderParser(std::string_view(In.Begin() + Prefix, HeaderLength), Name).Parse();
     const TDtype Dtype = ParseDtype(Name, Header.Descr);
     if (Header.Dimensions != 2)
         throw TInputError(Where + "a " + std::to_string(Header.Dimensions) +
@@ -332,66 +444,94 @@ TGrid ReadNpyGrid(std::string_view Data, std::string_view Name)
     const uint64_t Rows = Header.Shape[0];
     const uint64_t Columns = Header.Shape[1];
     CheckGridSize(Name, Rows, Columns);
+    In.Consume(Prefix + HeaderLength);
 
-    const size_t DataStart = Prefix + HeaderLength;
-    const uint64_t Held = Data.size() - DataStart;
-    uint64_t Promised = 0;
-    if (__builtin_mul_overflow(Rows, Columns, &Promised) ||
-        __builtin_mul_overflow(Promised, Dtype.Size, &Promised) || Promised > Held)
-        throw TInputError(Where + "the header promises " + std::to_string(Rows) + " x " +
-                          std::to_string(Columns) + " values of " + std::to_string(Dtype.Size) +
-                          " bytes, the file holds " + std::to_string(Held) + " bytes of data");
-    if (Promised < Held)
-        throw TInputError(Where + std::to_string(Held - Promised) +
-                          " bytes follow the array's data");
+    uint64_t Values = 0, Promised = 0;
+    const bool Overflow = __builtin_mul_overflow(Rows, Columns, &Values) ||
+                          __builtin_mul_overflow(Values, Dtype.Size, &Promised);
+    const auto Broken = [&](uint64_t Held) {
+        return TInputError(Where + "the header promises " + std::to_string(Rows) + " x " +
+                           std::to_string(Columns) + " values of " + std::to_string(Dtype.Size) +
+                           " bytes, the file holds " + std::to_string(Held) + " bytes of data");
+    };
+    const auto Beyond = [&](uint64_t Extra) {
+        return TInputError(Where + std::to_string(Extra) + " bytes follow the array's data");
+    };
+    if (Whole) {
+        const uint64_t Held = *Whole - (In.Position() - Start);
+        if (Overflow || Promised > Held)
+            throw Broken(Held);
+        if (Promised < Held)
+            throw Beyond(Held - Promised);
+    } else if (Overflow || Promised > Options.MaxInput) {
+        // More than the input may hold: what it does hold is counted for the message, which
+        // the input limit bounds.
+        throw Broken(CountRest(In));
+    }
 
+    // With the bytes there and checked, the grid is taken at once and the values go to their
+    // places; otherwise (a size an archive declares, or none) it grows with the data that
+    // arrive, and values in Fortran order are put in place at the end.
+    const bool AtOnce = Whole && In.SizeHeld();
     TGrid Grid;
     Grid.Rows = static_cast<int32_t>(Rows);
     Grid.Columns = static_cast<int32_t>(Columns);
-    Grid.Values.resize(static_cast<size_t>(Rows * Columns));
-    const char* Values = Data.data() + DataStart;
-    const bool F = Header.FortranOrder;
-    switch (Dtype.Kind) {
-    case TKind::Float:
-        if (Dtype.Size == 4)
-            Convert<float>(Values, Dtype, F, Grid, Name);
-        else
-            Convert<double>(Values, Dtype, F, Grid, Name);
-        break;
-    case TKind::Signed:
-        switch (Dtype.Size) {
-        case 1:
-            Convert<int8_t>(Values, Dtype, F, Grid, Name);
-            break;
-        case 2:
-            Convert<int16_t>(Values, Dtype, F, Grid, Name);
-            break;
-        case 4:
-            Convert<int32_t>(Values, Dtype, F, Grid, Name);
-            break;
-        default:
-            Convert<int64_t>(Values, Dtype, F, Grid, Name);
-            break;
+    if (AtOnce)
+        Grid.Values.resize(static_cast<size_t>(Values));
+    TTarget Target{Name,
+                   Rows,
+                   Columns,
+                   Header.FortranOrder,
+                   AtOnce && Header.FortranOrder,
+                   Options.AllowsMissing(),
+                   Options.NoData,
+                   nullptr};
+    const TConverter Converter = ConverterOf(Dtype);
+    const size_t PerChunk =
+        static_cast<size_t>(std::min<uint64_t>(ChunkBytes / Dtype.Size, Values));
+    std::vector<char> Chunk(PerChunk * Dtype.Size);
+    uint64_t Done = 0;
+    while (Done < Values) {
+        const size_t Wanted = static_cast<size_t>(std::min<uint64_t>(PerChunk, Values - Done));
+        const size_t Got = In.Read(Chunk.data(), Wanted * Dtype.Size);
+        if (Got < Wanted * Dtype.Size)
+            throw Broken(Done * Dtype.Size + Got);
+        if (!AtOnce)
+            Grid.Values.resize(static_cast<size_t>(Done + Wanted));
+        Target.Out = Grid.Values.data();
+        try {
+            Converter(Chunk.data(), Done, Wanted, Dtype.Swap, Target);
+        } catch (const TInputError&) {
+            // A size known beforehand is checked first; without one, the size found on the
+            // way has the same say, so that the same bytes fail alike however they arrive.
+            if (!Whole) {
+                const uint64_t Held = (Done + Wanted) * Dtype.Size + CountRest(In);
+                if (Held > Promised)
+                    throw Beyond(Held - Promised);
+                if (Held < Promised)
+                    throw Broken(Held);
+            }
+            throw;
         }
-        break;
-    case TKind::Unsigned:
-        switch (Dtype.Size) {
-        case 1:
-            Convert<uint8_t>(Values, Dtype, F, Grid, Name);
-            break;
-        case 2:
-            Convert<uint16_t>(Values, Dtype, F, Grid, Name);
-            break;
-        case 4:
-            Convert<uint32_t>(Values, Dtype, F, Grid, Name);
-            break;
-        default:
-            Convert<uint64_t>(Values, Dtype, F, Grid, Name);
-            break;
-        }
-        break;
+        Done += Wanted;
+    }
+    if (const uint64_t Extra = CountRest(In))
+        throw Beyond(Extra);
+    if (Header.FortranOrder && !Target.Scatter) {
+        std::vector<float> Rowwise(Grid.Values.size());
+        for (uint64_t c = 0; c < Columns; ++c)
+            for (uint64_t r = 0; r < Rows; ++r)
+                Rowwise[r * Columns + c] = Grid.Values[c * Rows + r];
+        Grid.Values = std::move(Rowwise);
     }
     return Grid;
+}
+
+TGrid ReadNpyGrid(std::string_view Data, std::string_view Name, const TReadOptions& Options)
+{
+    TMemorySource Source(Data);
+    TInputStream In(Source);
+    return ReadNpyStream(In, Name, Options);
 }
 
 }  // namespace graph3d::render

@@ -3,6 +3,8 @@
 // order, C or Fortran order.
 
 #include "render/Grid.h"
+#include "render/InputStream.h"
+#include "render/ReadOptions.h"
 
 #include <string_view>
 
@@ -12,8 +14,14 @@ namespace graph3d::render
 // True when the data begin with the .npy signature.
 bool IsNpy(std::string_view Data);
 
-// Reads a whole .npy file. The header is checked completely against the file's size
-// before anything is allocated for the array.
-TGrid ReadNpyGrid(std::string_view Data, std::string_view Name);
+// Reads a .npy file from the stream's place to its end. The header is checked completely,
+// and against the input's size where that is known, before anything is allocated for the
+// array; without a known size, memory grows only with the data that arrive. NaN is kept as
+// missing when the options allow it, as are values equal to the no-data value in the
+// array's own type.
+TGrid ReadNpyStream(TInputStream& In, std::string_view Name, const TReadOptions& Options);
+
+// The same for a whole .npy file in memory.
+TGrid ReadNpyGrid(std::string_view Data, std::string_view Name, const TReadOptions& Options = {});
 
 }  // namespace graph3d::render

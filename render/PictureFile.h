@@ -1,34 +1,28 @@
 #pragma once
-// Writing the picture: the format follows the output's extension, and the file appears
-// only once it is complete.
+// Where the picture goes: its format, from --format or the output's extension, and the
+// output, a file written whole or not at all or standard output, through the export
+// library's one writer.
 
 #include <graph3d/qt/Export.h>
-
-#include <QImage>
+#include <graph3d/qt/OutputFile.h>
 
 #include <string>
 
 namespace graph3d::render
 {
 
-struct TPictureSettings {
-    int PngCompression = 1;  // zlib's level, 0 to 9
-    int JpegQuality = 90;
-};
+// The format: Format ("png", "jpg", "svg", "pdf") when given, else the one the output's
+// extension names. Raises TUsageError for an output whose format is unknown, before any
+// work is done.
+TPictureFormat OutputFormat(const std::string& Path, const std::string& Format);
 
-// The format for the output's name; raises TUsageError for an extension of no known format,
-// before any work is done.
-TPictureFormat OutputFormat(const std::string& Path);
+// The output, ready to be written: standard output for "-", else the file, checked now, so
+// that an output that cannot be written fails before the drawing. Raises the export
+// library's "cannot write" Exception.
+TOutputFile OpenOutput(const std::string& Path);
 
-// Writes a PNG or JPEG picture beside Path and renames it into place. Raises TOutputError
-// "cannot write PATH: REASON"; nothing is left behind then.
-void WritePicture(const QImage& Picture, const std::string& Path, TPictureFormat Format,
-                  const TPictureSettings& Settings);
-
-class TOutputError : public std::runtime_error
-{
-  public:
-    using std::runtime_error::runtime_error;
-};
+// The QImage quality of a PNG saved with zlib level Level (0 to 9): Qt's PNG writer uses
+// level (100 − quality) × 9 / 91.
+int PngQuality(int Level);
 
 }  // namespace graph3d::render

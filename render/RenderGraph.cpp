@@ -8,6 +8,7 @@
 #include <graph3d/Graph3D.h>
 #include <graph3d/qt/QtBridge.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -85,8 +86,65 @@ void ApplySettings(TGraph3D& Graph, const TRenderOptions& Options)
         Graph.SetViewPercentage(*Options.ViewPercent);
 }
 
+// Positions the file gave, carried over to a range: Low .. High becomes Range.
+struct TRangeMap {
+    Extended Low = 0, High = 0;
+    std::optional<std::pair<float, float>> Range;
+
+    float operator()(float Value) const
+    {
+        if (!Range)
+            return Value;
+        if (High == Low)
+            return Range->first;
+        return ToSingle((Value - Low) * (static_cast<Extended>(Range->second) - Range->first) /
+                            (High - Low) +
+                        Range->first);
+    }
+};
+
+// One data line per row at the ground positions the grid gives, replacing the lines as
+// SetData does: every line is made before the old ones go, and it is all the lines or none.
+void AddPlacedLines(TGraph3D& Graph, const TRenderOptions& Options, TGrid&& Grid)
+{
+    TRangeMap X{Grid.Places[0].X0, Grid.Places[0].X0, Options.XRange};
+    TRangeMap Y{Grid.Places[0].Y0, Grid.Places[0].Y0, Options.YRange};
+    for (const TRowPlace& Place : Grid.Places) {
+        X.Low = std::min({X.Low, static_cast<Extended>(Place.X0), static_cast<Extended>(Place.X1)});
+        X.High =
+            std::max({X.High, static_cast<Extended>(Place.X0), static_cast<Extended>(Place.X1)});
+        Y.Low = std::min({Y.Low, static_cast<Extended>(Place.Y0), static_cast<Extended>(Place.Y1)});
+        Y.High =
+            std::max({Y.High, static_cast<Extended>(Place.Y0), static_cast<Extended>(Place.Y1)});
+    }
+    std::vector<std::unique_ptr<TGraphLine>> Lines;
+    Lines.reserve(static_cast<size_t>(Grid.Rows));
+    for (int32_t Row = 0; Row < Grid.Rows; ++Row) {
+        const TRowPlace& Place = Grid.Places[static_cast<size_t>(Row)];
+        auto Line = std::make_unique<TGraphLine>(Grid.Columns);
+        Line->StartPoint = Point3D(X(Place.X0), Y(Place.Y0), 0);
+        Line->EndPoint = Point3D(X(Place.X1), Y(Place.Y1), 0);
+        for (int32_t Column = 0; Column < Grid.Columns; ++Column)
+            Line->SetValue(Column, Grid.At(Row, Column));
+        Lines.push_back(std::move(Line));
+    }
+    std::vector<float>().swap(Grid.Values);
+    Graph.ClearAll();
+    try {
+        for (auto& Line : Lines)
+            Graph.AddLine(std::move(Line));
+    } catch (...) {
+        Graph.ClearAll();
+        throw;
+    }
+}
+
+// One data line per row: at the ground positions the grid gives, or spaced as the ranges
+// say; the grid's memory goes as the lines take it over.
 void AddLines(TGraph3D& Graph, const TRenderOptions& Options, TGrid&& Grid)
 {
+    if (!Grid.Places.empty())
+        return AddPlacedLines(Graph, Options, std::move(Grid));
     Graph.SetData(Grid.Rows, Grid.Columns, Grid.Values, Ground(Options.XRange),
                   Ground(Options.YRange));
     // Swapped out: assigning {} would keep the storage, a whole copy of the heights held
@@ -153,26 +211,44 @@ std::unique_ptr<TGraph3D> PreparedGraph(const TRenderOptions& Options, TGrid&& G
 
 }  // namespace
 
+namespace
+{
+
+TPictureOptions PictureOptions(const TRenderOptions& Options, TPictureFormat Format)
+{
+    TPictureOptions Picture;
+    Picture.InWhite = Options.White;
+    Picture.Transparent = Options.Transparent;
+    Picture.Scale = Options.Scale;
+    if (Format == TPictureFormat::Png)
+        Picture.Quality = PngQuality(Options.PngCompression);
+    else if (Format == TPictureFormat::Jpeg)
+        Picture.Quality = Options.JpegQuality;
+    return Picture;
+}
+
+}  // namespace
+
 QImage RenderPicture(const TRenderOptions& Options, TGrid&& Grid, TProgress& Progress)
 {
     const std::unique_ptr<TGraph3D> Graph = PreparedGraph(Options, std::move(Grid), Progress);
     Progress.Stage("drawing");
-    const std::unique_ptr<TBitmap> Picture = Graph->CopyToBitmap(Options.White);
-    return BitmapImage(*Picture);
+    return PictureImage(*Graph, PictureOptions(Options, TPictureFormat::Png));
 }
 
 void RenderToFile(const TRenderOptions& Options, TGrid&& Grid, TProgress& Progress,
-                  TPictureFormat Format, const TPictureSettings& Settings)
+                  TPictureFormat Format, TOutputFile& Output)
 {
     if (Format == TPictureFormat::Png || Format == TPictureFormat::Jpeg) {
+        // The control and its mesh are gone before the picture is encoded.
         const QImage Picture = RenderPicture(Options, std::move(Grid), Progress);
         Progress.Stage("writing");
-        WritePicture(Picture, Options.Output, Format, Settings);
+        SaveImage(Picture, Output, Format, PictureOptions(Options, Format).Quality);
         return;
     }
     const std::unique_ptr<TGraph3D> Graph = PreparedGraph(Options, std::move(Grid), Progress);
     Progress.Stage("drawing");
-    SavePicture(*Graph, Options.Output, Format, TPictureOptions{.InWhite = Options.White});
+    SavePicture(*Graph, Output, Format, PictureOptions(Options, Format));
 }
 
 }  // namespace graph3d::render

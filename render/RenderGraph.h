@@ -50,14 +50,19 @@ void AddLines(TGraph3D& Graph, const TRenderOptions& Options, TGrid&& Grid);
 // is given.
 void ApplyMeshSettings(TGraph3D& Graph, const TRenderOptions& Options);
 
-// Draws the grid with the options given and returns the picture. The grid's values are
-// handed to the control as data lines and released. The control's exceptions pass through.
+// Draws the grid with the options given and returns the picture's pixels, as a PNG of
+// these options holds them. The grid's values are handed to the control as data lines and
+// released. The control's exceptions pass through.
 QImage RenderPicture(const TRenderOptions& Options, TGrid&& Grid, TProgress& Progress);
 
-// Draws the grid and writes the picture to Options.Output in the format given: PNG and JPEG
-// from the pixels, SVG and PDF as vector drawings by the control's own drawing. The file
+// Draws the grid and writes the picture to the output in the format given: PNG and JPEG
+// from the pixels, SVG and PDF as vector drawings by the control's own drawing. A file
 // appears only once it is complete.
 void RenderToFile(const TRenderOptions& Options, TGrid&& Grid, TProgress& Progress,
-                  TPictureFormat Format, const TPictureSettings& Settings);
+                  TPictureFormat Format, TOutputFile& Output);
+
+// The cells above which a vector picture holds more shapes than a raster one pixels, at the
+// program's default size: a PNG suits such a grid better.
+constexpr uint64_t VectorCellLimit = 250000;
 
 }  // namespace graph3d::render

@@ -1,5 +1,6 @@
 #include "render/RenderOptions.h"
 
+#include "render/Grid.h"
 #include "render/RenderGraph.h"
 
 #include <algorithm>
@@ -148,6 +149,27 @@ void Size(TRenderOptions& Options, std::string_view Option, std::string_view Tex
     Options.Height = static_cast<int32_t>(Integer(Option, H, 1, 32767));
 }
 
+std::string PictureFormat(std::string_view Option, std::string_view Text)
+{
+    std::string Format(Text);
+    for (char& c : Format)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    if (Format == "jpeg")
+        Format = "jpg";
+    if (Format != "png" && Format != "jpg" && Format != "svg" && Format != "pdf")
+        Bad(Option, Text, "is not a picture format (png, jpg, svg or pdf)");
+    return Format;
+}
+
+double Scale(std::string_view Option, std::string_view Text)
+{
+    const float Value = Number(Option, Text);
+    if (Value < 1 || Value > 16)
+        Bad(Option, Text, "is out of range (1 to 16)");
+    return Value;
+}
+
 void Zoom(TRenderOptions& Options, std::string_view Option, std::string_view Text)
 {
     const auto [X, Y] = Split(Text, ',');
@@ -155,51 +177,132 @@ void Zoom(TRenderOptions& Options, std::string_view Option, std::string_view Tex
     Options.ZoomY = Y ? Number(Option, *Y) : *Options.ZoomX;
 }
 
+// A double for --nodata, which may lie beyond single precision (as in a float64 .npy).
+double WideNumber(std::string_view Option, std::string_view Text)
+{
+    const std::string_view Digits = WithoutPlus(Text);
+    double Value = 0;
+    const auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Value);
+    if (Error == std::errc::result_out_of_range)
+        Bad(Option, Text, "is out of range");
+    if (Error != std::errc() || End != Digits.data() + Digits.size())
+        Bad(Option, Text, "is not a number");
+    if (!std::isfinite(Value))
+        Bad(Option, Text, "is not a finite number");
+    return Value;
+}
+
+char Delimiter(std::string_view Option, std::string_view Text)
+{
+    if (Text == "tab" || Text == "\\t" || Text == "space")
+        return '\0';  // blanks and tabs separate values anyway
+    if (Text.size() != 1)
+        Bad(Option, Text, "is not a single character (or tab or space)");
+    const char c = Text[0];
+    if (c == ' ' || c == '\t')
+        return '\0';
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+        std::string_view("+-.\"#").find(c) != std::string_view::npos ||
+        static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+        Bad(Option, Text, "cannot separate values");
+    return c;
+}
+
+uint64_t MaxInput(std::string_view Option, std::string_view Text)
+{
+    const std::optional<uint64_t> Size = ParseByteSize(Text);
+    if (!Size)
+        Bad(Option, Text, "is not a size (a number of bytes, or of K, M or G)");
+    if (*Size == 0)
+        Bad(Option, Text, "is out of range (at least 1 byte)");
+    return *Size;
+}
+
+// Options that only take effect together, and flags of the same meaning.
+struct TParseState {
+    bool DelimiterGiven = false;
+    bool Xyz = false, Matrix = false;
+};
+
 struct TOption {
     std::string_view Name;
     std::string_view Short;  // "" when there is none
     std::string_view Value;  // the value's name in the help; "" for a flag
-    std::function<void(TRenderOptions&, std::string_view Option, std::string_view Value)> Apply;
+    std::function<void(TRenderOptions&, TParseState&, std::string_view Option,
+                       std::string_view Value)>
+        Apply;
 };
 
 const std::vector<TOption>& Table()
 {
     using O = TRenderOptions&;
+    using P = TParseState&;
     using S = std::string_view;
     static const std::vector<TOption> Options = {
-        {"--output", "-o", "FILE", [](O o, S, S v) { o.Output = v; }},
-        {"--help", "-h", "", [](O o, S, S) { o.Help = true; }},
-        {"--quiet", "-q", "", [](O o, S, S) { o.Quiet = true; }},
-        {"--header", "", "", [](O o, S, S) { o.Header = true; }},
-        {"--x-range", "", "A:B", [](O o, S n, S v) { o.XRange = NumberPair(n, v, ':', "A:B"); }},
-        {"--y-range", "", "A:B", [](O o, S n, S v) { o.YRange = NumberPair(n, v, ':', "A:B"); }},
-        {"--size", "", "WxH", [](O o, S n, S v) { Size(o, n, v); }},
-        {"--white", "", "", [](O o, S, S) { o.White = true; }},
+        {"--output", "-o", "FILE", [](O o, P, S, S v) { o.Output = v; }},
+        {"--help", "-h", "", [](O o, P, S, S) { o.Help = true; }},
+        {"--version", "", "", [](O o, P, S, S) { o.Version = true; }},
+        {"--quiet", "-q", "", [](O o, P, S, S) { o.Quiet = true; }},
+        {"--header", "", "", [](O o, P, S, S) { o.Reading.Header = true; }},
+        {"--delimiter", "", "CHAR",
+         [](O o, P p, S n, S v) {
+             o.Reading.Delimiter = Delimiter(n, v);
+             p.DelimiterGiven = true;
+         }},
+        {"--decimal-comma", "", "", [](O o, P, S, S) { o.Reading.DecimalComma = true; }},
+        {"--skip-columns", "", "N",
+         [](O o, P, S n, S v) {
+             o.Reading.SkipColumns = static_cast<uint32_t>(Integer(n, v, 0, INT32_MAX));
+         }},
+        {"--xyz", "", "", [](O, P p, S, S) { p.Xyz = true; }},
+        {"--matrix", "", "", [](O, P p, S, S) { p.Matrix = true; }},
+        {"--array", "", "NAME",
+         [](O o, P, S n, S v) {
+             if (v.empty())
+                 Bad(n, v, "is not the name of an array");
+             o.Reading.Array = v;
+         }},
+        {"--holes", "", "", [](O o, P, S, S) { o.Reading.Holes = true; }},
+        {"--nodata", "", "VALUE", [](O o, P, S n, S v) { o.Reading.NoData = WideNumber(n, v); }},
+        {"--flip-rows", "", "", [](O o, P, S, S) { o.Reading.FlipRows = true; }},
+        {"--flip-columns", "", "", [](O o, P, S, S) { o.Reading.FlipColumns = true; }},
+        {"--transpose", "", "", [](O o, P, S, S) { o.Reading.Transpose = true; }},
+        {"--max-input", "", "SIZE", [](O o, P, S n, S v) { o.Reading.MaxInput = MaxInput(n, v); }},
+        {"--x-range", "", "A:B", [](O o, P, S n, S v) { o.XRange = NumberPair(n, v, ':', "A:B"); }},
+        {"--y-range", "", "A:B", [](O o, P, S n, S v) { o.YRange = NumberPair(n, v, ':', "A:B"); }},
+        {"--size", "", "WxH", [](O o, P, S n, S v) { Size(o, n, v); }},
+        {"--white", "", "", [](O o, P, S, S) { o.White = true; }},
+        {"--transparent", "", "", [](O o, P, S, S) { o.Transparent = true; }},
+        {"--format", "", "FORMAT", [](O o, P, S n, S v) { o.Format = PictureFormat(n, v); }},
+        {"--scale", "", "S", [](O o, P, S n, S v) { o.Scale = Scale(n, v); }},
+        {"--dpi", "", "N",
+         [](O o, P, S n, S v) { o.Scale = static_cast<double>(Integer(n, v, 96, 1536)) / 96; }},
         {"--png-compression", "", "N",
-         [](O o, S n, S v) { o.PngCompression = static_cast<int>(Integer(n, v, 0, 9)); }},
+         [](O o, P, S n, S v) { o.PngCompression = static_cast<int>(Integer(n, v, 0, 9)); }},
         {"--jpeg-quality", "", "N",
-         [](O o, S n, S v) { o.JpegQuality = static_cast<int>(Integer(n, v, 0, 100)); }},
-        {"--theta", "", "DEGREES", [](O o, S n, S v) { o.Theta = Int32(n, v); }},
-        {"--phi", "", "DEGREES", [](O o, S n, S v) { o.Phi = Int32(n, v); }},
-        {"--zoom", "", "X[,Y]", [](O o, S n, S v) { Zoom(o, n, v); }},
-        {"--pan", "", "X,Y", [](O o, S n, S v) { o.Pan = IntegerPair(n, v, ',', "X,Y"); }},
-        {"--colors", "", "", [](O o, S, S) { o.Colors = true; }},
-        {"--band", "", "K:PERCENT[:COLOR]", [](O o, S n, S v) { o.Bands.push_back(Band(n, v)); }},
-        {"--data-color", "", "COLOR", [](O o, S n, S v) { o.DataColor = Color(n, v); }},
-        {"--axes-color", "", "COLOR", [](O o, S n, S v) { o.AxesColor = Color(n, v); }},
-        {"--background", "", "COLOR", [](O o, S n, S v) { o.Background = Color(n, v); }},
-        {"--no-axes", "", "", [](O o, S, S) { o.NoAxes = true; }},
-        {"--no-frame", "", "", [](O o, S, S) { o.NoFrame = true; }},
-        {"--wireframe", "", "", [](O o, S, S) { o.Wireframe = true; }},
-        {"--water", "", "above|below:LEVEL", [](O o, S n, S v) { o.Water = Water(n, v); }},
+         [](O o, P, S n, S v) { o.JpegQuality = static_cast<int>(Integer(n, v, 0, 100)); }},
+        {"--theta", "", "DEGREES", [](O o, P, S n, S v) { o.Theta = Int32(n, v); }},
+        {"--phi", "", "DEGREES", [](O o, P, S n, S v) { o.Phi = Int32(n, v); }},
+        {"--zoom", "", "X[,Y]", [](O o, P, S n, S v) { Zoom(o, n, v); }},
+        {"--pan", "", "X,Y", [](O o, P, S n, S v) { o.Pan = IntegerPair(n, v, ',', "X,Y"); }},
+        {"--colors", "", "", [](O o, P, S, S) { o.Colors = true; }},
+        {"--band", "", "K:PERCENT[:COLOR]",
+         [](O o, P, S n, S v) { o.Bands.push_back(Band(n, v)); }},
+        {"--data-color", "", "COLOR", [](O o, P, S n, S v) { o.DataColor = Color(n, v); }},
+        {"--axes-color", "", "COLOR", [](O o, P, S n, S v) { o.AxesColor = Color(n, v); }},
+        {"--background", "", "COLOR", [](O o, P, S n, S v) { o.Background = Color(n, v); }},
+        {"--no-axes", "", "", [](O o, P, S, S) { o.NoAxes = true; }},
+        {"--no-frame", "", "", [](O o, P, S, S) { o.NoFrame = true; }},
+        {"--wireframe", "", "", [](O o, P, S, S) { o.Wireframe = true; }},
+        {"--water", "", "above|below:LEVEL", [](O o, P, S n, S v) { o.Water = Water(n, v); }},
         {"--range", "", "MIN:MAX",
-         [](O o, S n, S v) { o.ZRange = NumberPair(n, v, ':', "MIN:MAX"); }},
-        {"--caption", "", "TEXT", [](O o, S, S v) { o.Caption = std::string(v); }},
-        {"--labels", "", "X,Y,Z", [](O o, S n, S v) { o.Labels = Labels(n, v); }},
+         [](O o, P, S n, S v) { o.ZRange = NumberPair(n, v, ':', "MIN:MAX"); }},
+        {"--caption", "", "TEXT", [](O o, P, S, S v) { o.Caption = std::string(v); }},
+        {"--labels", "", "X,Y,Z", [](O o, P, S n, S v) { o.Labels = Labels(n, v); }},
         {"--view-percent", "", "N",
-         [](O o, S n, S v) { o.ViewPercent = static_cast<int8_t>(Saturated(n, v, -128, 127)); }},
+         [](O o, P, S n, S v) { o.ViewPercent = static_cast<int8_t>(Saturated(n, v, -128, 127)); }},
         {"--lines", "", "FIRST:LAST",
-         [](O o, S n, S v) { o.Lines = IntegerPair(n, v, ':', "FIRST:LAST"); }},
+         [](O o, P, S n, S v) { o.Lines = IntegerPair(n, v, ':', "FIRST:LAST"); }},
     };
     return Options;
 }
@@ -279,10 +382,32 @@ std::optional<uint32_t> ParseColor(std::string_view Text)
     return std::nullopt;
 }
 
+std::optional<uint64_t> ParseByteSize(std::string_view Text)
+{
+    uint64_t Unit = 1;
+    if (!Text.empty()) {
+        const char Suffix = Text.back();
+        const std::string_view Units = "KMG";
+        for (size_t i = 0; i < Units.size(); ++i)
+            if (Suffix == Units[i] || Suffix == Units[i] - 'A' + 'a') {
+                Unit = uint64_t{1} << (10 * (i + 1));
+                Text.remove_suffix(1);
+            }
+    }
+    uint64_t Count = 0;
+    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Count);
+    uint64_t Bytes = 0;
+    if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() ||
+        __builtin_mul_overflow(Count, Unit, &Bytes))
+        return std::nullopt;
+    return Bytes;
+}
+
 TRenderOptions ParseRenderOptions(int argc, const char* const* argv, TCommandLine Program)
 {
     const bool View = Program == TCommandLine::View;
     TRenderOptions Options;
+    TParseState State;
     std::vector<std::string_view> Inputs;
     bool OptionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -301,7 +426,7 @@ TRenderOptions ParseRenderOptions(int argc, const char* const* argv, TCommandLin
         const TOption* Option = Find(Name);
         if (!Option)
             throw TUsageError("unknown option " + std::string(Name));
-        if (View && Option->Name == "--output")
+        if (View && (Option->Name == "--output" || Option->Name == "--format"))
             throw TUsageError(std::string(Name) +
                               ": the viewer shows the picture; save it from the window (Ctrl+S)");
         std::string_view Value;
@@ -316,9 +441,18 @@ TRenderOptions ParseRenderOptions(int argc, const char* const* argv, TCommandLin
                                   std::string(Option->Value) + ")");
             Value = argv[++i];
         }
-        Option->Apply(Options, Option->Name, Value);
+        Option->Apply(Options, State, Option->Name, Value);
     }
-    if (Options.Help)
+    if (State.Xyz && State.Matrix)
+        throw TUsageError("--xyz and --matrix exclude each other");
+    Options.Reading.Layout = State.Xyz      ? TLayout::Xyz
+                             : State.Matrix ? TLayout::Matrix
+                                            : TLayout::Auto;
+    // Decimal commas want another delimiter; a comma given as one still separates the
+    // values outside quotes.
+    if (Options.Reading.DecimalComma && !State.DelimiterGiven)
+        Options.Reading.Delimiter = ';';
+    if (Options.Help || Options.Version)
         return Options;
     if (Inputs.size() > 1)
         throw TUsageError("more than one input given: '" + std::string(Inputs[1]) + "'");
@@ -330,6 +464,10 @@ TRenderOptions ParseRenderOptions(int argc, const char* const* argv, TCommandLin
     Options.Input = Inputs[0];
     if (Options.Output.empty() && !View)
         throw TUsageError("no output file given (-o FILE)");
+    if (Options.Output == "-" && Options.Format.empty())
+        throw TUsageError("-o - needs --format png, jpg, svg or pdf");
+    if (Options.White && Options.Transparent)
+        throw TUsageError("--white and --transparent exclude each other");
     return Options;
 }
 
@@ -357,27 +495,64 @@ std::string RenderHelp(TCommandLine Program)
                 "from the window, and --size to the plot at start.\n"
                 "\n";
     else
-        Help +=
-            "usage: graph3d-render INPUT -o OUTPUT [options]\n"
+        Help += "usage: graph3d-render INPUT -o OUTPUT [options]\n"
+                "\n"
+                "Draws a surface plot of a grid of numbers. INPUT is a text matrix (one row per\n"
+                "line, values separated by blanks, tabs or commas; # comments), gnuplot's x y z\n"
+                "triples, a 2-D NumPy .npy array or a .npz archive of them, any of these gzip-\n"
+                "compressed; - reads standard input. OUTPUT's extension chooses the format: .png,\n"
+                ".jpg or .jpeg, .svg or .pdf; -o - writes to standard output (with --format).\n"
+                "Rows become the plot's data lines in file order.\n"
+                "\n";
+    Help += "Row 0 lies at the back and column 0 at the left, so that a matrix reads like an\n"
+            "image seen from above; gnuplot's matrix and matplotlib's plot_surface put row 0\n"
+            "in front (--flip-rows).\n"
             "\n"
-            "Draws a surface plot of a grid of numbers. INPUT is a text matrix (one row per\n"
-            "line, values separated by blanks, tabs or commas; # comments) or a 2-D NumPy .npy\n"
-            "array; - reads standard input. OUTPUT's extension chooses the format: .png, .jpg.\n"
-            "Rows become the plot's data lines in file order.\n"
-            "\n";
-    Help += "Input:\n"
+            "Input:\n"
             "  --header                  skip the first data line (a row of column names)\n"
+            "  --delimiter CHAR          the separator besides blanks and tabs: a character,\n"
+            "                            or tab or space for none (default , and with\n"
+            "                            --decimal-comma ;)\n"
+            "  --decimal-comma           a comma within a value is its decimal separator (1,5)\n"
+            "  --skip-columns N          skip the first N values of every line unread (an\n"
+            "                            index column)\n"
+            "  --xyz                     x y z triples: a point per line, scans separated by\n"
+            "                            blank lines or keeping their y (or x); each scan a\n"
+            "                            data line at its x and y (default when three columns\n"
+            "                            form such a grid)\n"
+            "  --matrix                  a matrix, also where the file looks like triples\n"
+            "  --array NAME              the array of a .npz archive (default its only one)\n"
+            "  --holes                   NaN values are missing (default: an error)\n"
+            "  --nodata VALUE            values equal to VALUE are missing too\n"
+            "  --transpose               swap rows and columns (triples: swap x and y)\n"
+            "  --flip-rows               the rows in reverse order: row 0 in front (triples:\n"
+            "                            y mirrored)\n"
+            "  --flip-columns            every row reversed: column 0 at the right (triples:\n"
+            "                            x mirrored)\n"
+            "  --max-input SIZE          read at most SIZE bytes, also once decompressed\n"
+            "                            (default " +
+            SizeText(R.Reading.MaxInput) +
+            "; K, M and G are binary units)\n"
             "  --x-range A:B             ground positions of the first and last column\n"
-            "                            (default 0:COLUMNS-1)\n"
+            "                            (default 0:COLUMNS-1; triples: their x span)\n"
             "  --y-range A:B             ground positions of the first and last row\n"
-            "                            (default 0:ROWS-1)\n"
+            "                            (default 0:ROWS-1; triples: their y span)\n"
             "\n"
             "Picture:\n";
-    if (!View)
-        Help += "  -o, --output FILE         the picture to write (.png, .jpg, .jpeg)\n";
+    if (!View) {
+        Help += "  -o, --output FILE         the picture to write (.png, .jpg, .jpeg, .svg, .pdf;\n"
+                "                            - for standard output)\n";
+        Help += "  --format FORMAT           png, jpg, svg or pdf, whatever the output's name\n"
+                "                            (needed with -o -)\n";
+    }
     Help += "  --size WxH                picture size in pixels (default " +
             std::to_string(R.Width) + "x" + std::to_string(R.Height) + ")\n";
     Help += "  --white                   the background turned white in the picture\n";
+    Help += "  --transparent             the background left transparent (PNG, SVG, PDF)\n";
+    Help += "  --scale S                 S device pixels per pixel, 1 to 16: a sharper PNG or\n"
+            "                            JPEG of S times the size, drawn finer, not enlarged\n"
+            "                            (default 1)\n";
+    Help += "  --dpi N                   the same as --scale N/96, 96 to 1536 (default 96)\n";
     Help += "  --png-compression N       zlib level 0-9 for PNG (default " +
             std::to_string(R.PngCompression) + ")\n";
     Help += "  --jpeg-quality N          JPEG quality 0-100 (default " +
@@ -418,8 +593,9 @@ std::string RenderHelp(TCommandLine Program)
             "                            counted from 0 (default all)\n";
     Help += "\n"
             "Other:\n"
-            "  -q, --quiet               no progress line on standard error\n"
+            "  -q, --quiet               no progress line or warning on standard error\n"
             "  -h, --help                this text\n"
+            "  --version                 the program's version\n"
             "\n"
             "COLOR is #rrggbb or one of the control's names, with or without cl and in any\n"
             "case:\n" +
@@ -431,7 +607,8 @@ std::string RenderHelp(TCommandLine Program)
                 "drawing it (before any window opens), 2 on a usage error.\n";
     else
         Help += "Exit status: 0 when the picture was written, 1 on an error in the input or while\n"
-                "drawing or writing (nothing is written then), 2 on a usage error.\n";
+                "drawing or writing (nothing is written then, and an earlier picture of that\n"
+                "name stays as it was), 2 on a usage error.\n";
     return Help;
 }
 

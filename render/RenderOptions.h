@@ -3,6 +3,8 @@
 // ([INPUT] [options]), parsed into plain values: one set of options, names and defaults for
 // both. Settings of the control are kept as given; the control applies its own limits to them.
 
+#include "render/ReadOptions.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -33,19 +35,23 @@ struct TWaterOption {
 };
 
 struct TRenderOptions {
-    std::string Input;  // "-" is standard input
-    std::string Output;
+    std::string Input;   // "-" is standard input
+    std::string Output;  // "-" is standard output
     bool Help = false;
+    bool Version = false;
     bool Quiet = false;
 
     // Reading.
-    bool Header = false;
+    TReadOptions Reading;
     std::optional<std::pair<float, float>> XRange, YRange;
 
     // The picture.
     int32_t Width = 500;
     int32_t Height = 480;
     bool White = false;
+    bool Transparent = false;
+    std::string Format;      // "png", "jpg", "svg" or "pdf"; "" for the output's extension
+    double Scale = 1;        // device pixels per pixel, 1 to 16 (--scale, or --dpi over 96)
     int PngCompression = 1;  // zlib's level, 0 to 9
     int JpegQuality = 90;
 
@@ -71,10 +77,13 @@ struct TRenderOptions {
 // graph3d-view shows the picture, so it takes no output and may start without an input.
 enum class TCommandLine : uint8_t { Render, View };
 
-// Raises TUsageError with a message naming the option at fault. With --help, the input
-// and output may be left out.
+// Raises TUsageError with a message naming the option at fault. With --help or --version,
+// the input and output may be left out.
 TRenderOptions ParseRenderOptions(int argc, const char* const* argv,
                                   TCommandLine Program = TCommandLine::Render);
+
+// "SIZE" of --max-input: a number of bytes, or of K, M or G (binary units: 1K is 1024).
+std::optional<uint64_t> ParseByteSize(std::string_view Text);
 
 // The text of --help: every option with its default.
 std::string RenderHelp(TCommandLine Program = TCommandLine::Render);

@@ -7,14 +7,20 @@
 #include "render/Progress.h"
 #include "render/RenderGraph.h"
 #include "render/RenderOptions.h"
+#include "render/Startup.h"
+
+#include <graph3d/Version.h>
 
 #include <QGuiApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <malloc.h>
 #include <string>
+
+#include <unistd.h>
 
 using namespace graph3d;
 using namespace graph3d::render;
@@ -38,25 +44,65 @@ void QtMessage(QtMsgType Type, const QMessageLogContext&, const QString& Message
         std::fprintf(stderr, "graph3d-render: %s\n", Message.toLocal8Bit().constData());
 }
 
+// What the reader had to say: warnings always, notes of how the file was taken only to a
+// person at a terminal.
+void Tell(TProgress& Progress, const TGrid& Grid, bool Quiet)
+{
+    const bool Notes = !Quiet && isatty(STDERR_FILENO) == 1 && !Grid.Notes.empty();
+    if (Grid.Warnings.empty() && !Notes)
+        return;
+    Progress.Clear();
+    for (const std::string& Warning : Grid.Warnings)
+        std::fprintf(stderr, "graph3d-render: warning: %s\n", Warning.c_str());
+    if (Notes)
+        for (const std::string& Note : Grid.Notes)
+            std::fprintf(stderr, "graph3d-render: %s\n", Note.c_str());
+}
+
 void Fail(TProgress& Progress, const std::string& Message)
 {
     Progress.Clear();
     std::fprintf(stderr, "%s\n", Message.c_str());
 }
 
+// A vector picture of a large grid is large and slow to show; a PNG shows such a grid
+// as well.
+void WarnOfLargeVector(const TRenderOptions& Options, TPictureFormat Format, const TGrid& Grid,
+                       TProgress& Progress)
+{
+    const uint64_t Cells = static_cast<uint64_t>(Grid.Rows - 1) * (Grid.Columns - 1);
+    if (Options.Quiet || (Format != TPictureFormat::Svg && Format != TPictureFormat::Pdf) ||
+        Cells <= VectorCellLimit)
+        return;
+    Progress.Clear();
+    std::fprintf(stderr,
+                 "graph3d-render: warning: %llu cells make a large %s, slow to show; above %llu "
+                 "cells a PNG (with --scale for detail) suits better\n",
+                 static_cast<unsigned long long>(Cells),
+                 Format == TPictureFormat::Svg ? "SVG" : "PDF",
+                 static_cast<unsigned long long>(VectorCellLimit));
+}
+
 int Run(const TRenderOptions& Options)
 {
     TProgress Progress(!Options.Quiet);
     try {
-        const TPictureFormat Format = OutputFormat(Options.Output);
+        const TPictureFormat Format = OutputFormat(Options.Output, Options.Format);
+        if (Options.Transparent && Format == TPictureFormat::Jpeg)
+            throw TUsageError("--transparent needs a PNG, SVG or PDF picture (JPEG has no "
+                              "transparency)");
+        if (Format != TPictureFormat::Jpeg)
+            LeaveOutImagePlugins();
+        // Opened first, so that an output that cannot be written fails before the work.
+        TOutputFile Output = OpenOutput(Options.Output);
         Progress.Stage("reading");
-        // The file's bytes are released before the mesh is built.
         TGrid Grid = ReadGridFile(Options.Input, Options, &Progress);
+        Tell(Progress, Grid, Options.Quiet);
+        WarnOfLargeVector(Options, Format, Grid, Progress);
         // A mesh of a million cells takes the control about half a second on one core.
         if (static_cast<uint64_t>(Grid.Rows) * static_cast<uint64_t>(Grid.Columns) >= 1000000)
             Progress.ExpectLongJob();
-        RenderToFile(Options, std::move(Grid), Progress, Format,
-                     TPictureSettings{Options.PngCompression, Options.JpegQuality});
+        RenderToFile(Options, std::move(Grid), Progress, Format, Output);
         return 0;
     } catch (...) {
         const TFailure Failure = DescribeFailure(std::current_exception(), "graph3d-render");
@@ -96,10 +142,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "graph3d-render: %s\nTry 'graph3d-render --help'.\n", e.what());
         return 2;
     }
+    if (Options.Version) {
+        std::fputs("graph3d-render " GRAPH3D_VERSION_STRING "\n", stdout);
+        return std::fflush(stdout) != 0 || std::ferror(stdout) ? 1 : 0;
+    }
     // Text needs a QGuiApplication for its fonts; the offscreen platform needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QtMessage);
+    UseOwnFontConfiguration(DrawnTexts(Options));
     static int QtArgc = 1;
     static char* QtArgv[] = {argv[0], nullptr};
     auto* Application = new QGuiApplication(QtArgc, QtArgv);
@@ -107,5 +158,8 @@ int main(int argc, char** argv)
         std::fputs(RenderHelp().c_str(), stdout);
         Exit(0, Application);
     }
+    // A file size limit is reported as the output's failure ("File too large"), not by the
+    // signal's ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     Exit(Run(Options), Application);
 }

@@ -37,9 +37,10 @@ struct TSvgShape {
     std::string Text;
 };
 
+// A polyline's "x,y x,y ..." points.
 std::vector<TPoint> ParsePoints(QString text)
 {
-    text.replace('M', ' ').replace('L', ' ').replace(',', ' ');
+    text.replace(',', ' ');
     const QStringList numbers = text.split(' ', Qt::SkipEmptyParts);
     std::vector<TPoint> points;
     for (qsizetype i = 0; i + 1 < numbers.size(); i += 2)
@@ -47,29 +48,86 @@ std::vector<TPoint> ParsePoints(QString text)
     return points;
 }
 
-// The drawn shapes in document order, each with the stroke of the group it lies in.
+// The corners of a path of straight lines: M and L absolute, m and l relative, a closing z
+// back at the first corner.
+std::vector<TPoint> ParsePath(const QString& d)
+{
+    std::vector<TPoint> points;
+    QChar command = 'M';
+    std::vector<int> numbers;
+    const auto take = [&] {
+        for (size_t i = 0; i + 1 < numbers.size(); i += 2) {
+            TPoint p{numbers[i], numbers[i + 1]};
+            const bool relative = command == 'l' || (command == 'm' && i > 0);
+            if (relative && !points.empty())
+                p = TPoint{points.back().x + p.x, points.back().y + p.y};
+            points.push_back(p);
+        }
+        numbers.clear();
+    };
+    qsizetype i = 0;
+    while (i < d.size()) {
+        const QChar c = d[i];
+        if (c == '-' || c.isDigit()) {
+            qsizetype end = i + 1;
+            while (end < d.size() && d[end].isDigit())
+                ++end;
+            numbers.push_back(d.mid(i, end - i).toInt());
+            i = end;
+            continue;
+        }
+        if (c.isLetter()) {
+            take();
+            command = c;
+            if (c == 'z' || c == 'Z')
+                points.push_back(points.front());
+        }
+        ++i;
+    }
+    take();
+    return points;
+}
+
+// The drawn shapes in document order, each with its stroke, its own or the nearest group's.
 std::vector<TSvgShape> ReadSvg(const QString& path)
 {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&file);
     std::vector<TSvgShape> shapes;
-    std::string stroke;
-    bool dashed = false;
+    struct TInherited {
+        std::string Stroke;
+        bool Dashed = false;
+    };
+    std::vector<TInherited> groups{{}};
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && xml.name() == u"g") {
+            groups.pop_back();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
             continue;
         const QXmlStreamAttributes a = xml.attributes();
+        TInherited style = groups.back();
+        if (a.hasAttribute("stroke"))
+            style.Stroke = a.value("stroke").toString().toStdString();
+        if (a.hasAttribute("stroke-dasharray"))
+            style.Dashed = a.value("stroke-dasharray") != u"none";
         if (xml.name() == u"g") {
-            stroke = a.value("stroke").toString().toStdString();
-            dashed = a.hasAttribute("stroke-dasharray");
+            groups.push_back(style);
         } else if (xml.name() == u"path") {
-            shapes.push_back({"path", ParsePoints(a.value("d").toString()), stroke, dashed, {}});
-        } else if (xml.name() == u"polyline") {
             shapes.push_back(
-                {"polyline", ParsePoints(a.value("points").toString()), stroke, dashed, {}});
+                {"path", ParsePath(a.value("d").toString()), style.Stroke, style.Dashed, {}});
+        } else if (xml.name() == u"polyline") {
+            shapes.push_back({"polyline",
+                              ParsePoints(a.value("points").toString()),
+                              style.Stroke,
+                              style.Dashed,
+                              {}});
         } else if (xml.name() == u"text") {
-            shapes.push_back({"text", {}, stroke, dashed, xml.readElementText().toStdString()});
+            shapes.push_back(
+                {"text", {}, style.Stroke, style.Dashed, xml.readElementText().toStdString()});
         }
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
@@ -248,6 +306,145 @@ TEST_F(ExportTest, SvgAndPdfLookLikeTheBitmapCopyWithAndWithoutWhite)
         GTEST_SKIP() << "pdftoppm is not installed; the PDF was written but not looked at";
 }
 
+// A scale of 2 gives the picture a screen of device pixel ratio 2 shows of the control: the
+// same shapes in twice the pixels, lines one device pixel wide, not an enlarged copy.
+TEST_F(ExportTest, AScaleDrawsThePictureAsAScreenOfThatPixelRatio)
+{
+    SavePicture(Graph, Path("sharp.png"), {.Scale = 2});
+    const QImage sharp(QString::fromStdString(Path("sharp.png")));
+    ASSERT_EQ(sharp.size(), QSize(640, 480));
+    EXPECT_EQ(sharp.dotsPerMeterX(), 7559);  // 192 dots per inch: the control's size in print
+    Graph.SetPixelRatio(2);
+    Graph.Paint();
+    const QImage screen = BitmapImage(Graph.Surface()).copy();
+    Graph.SetPixelRatio(1);
+    EXPECT_EQ(sharp.convertToFormat(QImage::Format_RGB32), screen);
+
+    SavePicture(Graph, Path("sharp.jpg"), {.Quality = 95, .Scale = 2});
+    const QImage jpeg(QString::fromStdString(Path("sharp.jpg")));
+    EXPECT_LT(DifferentShare(jpeg.convertToFormat(QImage::Format_RGB32), screen), 0.02);
+
+    // A scale that is no whole number rounds the sides as the screen does.
+    SavePicture(Graph, Path("odd.png"), {.Scale = 1.5});
+    EXPECT_EQ(QImage(QString::fromStdString(Path("odd.png"))).size(), QSize(480, 360));
+
+    // Vectors are as sharp at any size and keep the control's.
+    SavePicture(Graph, Path("sharp.svg"), {.Scale = 2});
+    QFile svg(QString::fromStdString(Path("sharp.svg")));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svg.readAll().contains(R"(width="320" height="240" viewBox="0 0 320 240")"));
+    SavePicture(Graph, Path("sharp.pdf"), {.Scale = 2});
+    QFile pdf(QString::fromStdString(Path("sharp.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().contains("/MediaBox [0 0 320.000000 240.000000]"));
+}
+
+// A size of other proportions than the control's holds the picture as large as it fits,
+// centred, on the background's colour.
+TEST_F(ExportTest, ASizeHoldsThePictureAsLargeAsItFitsAndCentred)
+{
+    for (bool inWhite : {false, true}) {
+        SCOPED_TRACE(inWhite);
+        SavePicture(Graph, Path("sharp.png"), {.InWhite = inWhite, .Scale = 2});
+        SavePicture(Graph, Path("fit.png"), {.InWhite = inWhite, .Size = TPictureSize{640, 600}});
+        const QImage sharp =
+            QImage(QString::fromStdString(Path("sharp.png"))).convertToFormat(QImage::Format_RGB32);
+        const QImage fit =
+            QImage(QString::fromStdString(Path("fit.png"))).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(fit.size(), QSize(640, 600));
+        EXPECT_EQ(fit.copy(0, 60, 640, 480), sharp);
+        const QRgb background = inWhite ? qRgb(255, 255, 255) : qRgb(200, 210, 220);
+        for (const int y : {0, 59, 540, 599})
+            for (const int x : {0, 320, 639})
+                EXPECT_EQ(fit.pixel(x, y), background) << x << ", " << y;
+    }
+    SavePicture(Graph, Path("fit.svg"), {.Size = TPictureSize{640, 600}});
+    QFile svg(QString::fromStdString(Path("fit.svg")));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svg.readAll().contains(R"(width="640" height="600" viewBox="0 -30 320 300")"));
+}
+
+// Transparent: only where nothing is drawn; the insides of cells, filled in the background's
+// colour to hide what lies behind them, stay.
+TEST_F(ExportTest, TransparencyClearsTheBackgroundAndNothingDrawnOnIt)
+{
+    SavePicture(Graph, Path("clear.png"), {.Transparent = true});
+    const QImage clear =
+        QImage(QString::fromStdString(Path("clear.png"))).convertToFormat(QImage::Format_ARGB32);
+    const QImage opaque = Copy(false);
+    ASSERT_EQ(clear.size(), opaque.size());
+    const QRgb background = qRgb(200, 210, 220);
+    int64_t transparent = 0, cellInsides = 0;
+    for (int y = 0; y < clear.height(); ++y)
+        for (int x = 0; x < clear.width(); ++x) {
+            const QRgb pixel = clear.pixel(x, y);
+            if (qAlpha(pixel) == 0) {
+                ++transparent;
+                ASSERT_EQ(opaque.pixel(x, y), background) << x << ", " << y;
+            } else {
+                ASSERT_EQ(qAlpha(pixel), 255);
+                ASSERT_EQ(pixel, opaque.pixel(x, y)) << x << ", " << y;
+                cellInsides += pixel == background;
+            }
+        }
+    EXPECT_GT(transparent, 320 * 240 / 4);
+    EXPECT_GT(cellInsides, 500);
+
+    // The SVG and PDF leave the background unpainted: the vector picture over magenta is the
+    // transparent PNG over magenta.
+    QImage behind(320, 240, QImage::Format_RGB32);
+    behind.fill(Qt::magenta);
+    QImage png = behind;
+    QPainter(&png).drawImage(0, 0, clear);
+    SavePicture(Graph, Path("clear.svg"), {.Transparent = true});
+    QSvgRenderer renderer(QString::fromStdString(Path("clear.svg")));
+    QImage svg = behind;
+    QPainter painter(&svg);
+    renderer.render(&painter);
+    painter.end();
+    EXPECT_LT(DifferentShare(svg, png), 0.08);
+    SavePicture(Graph, Path("clear.pdf"), {.Transparent = true});
+    QFile pdf(QString::fromStdString(Path("clear.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.read(5), QByteArray("%PDF-"));
+}
+
+// The control's drawing as SVG: one path per cell, of short whole numbers, in groups that
+// share their style, and text that XML can hold whatever the caption says.
+TEST_F(ExportTest, TheSvgIsCompactAndValidForAnyCaption)
+{
+    for (bool colours : {false, true}) {
+        SCOPED_TRACE(colours);
+        Graph.SetUseColors(colours);
+        SaveSvg(Graph, Path("plot.svg"));
+        QFile file(QString::fromStdString(Path("plot.svg")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const auto cells = static_cast<qsizetype>(Graph.GetTrapezes().size());
+        EXPECT_LT(bytes.size(), 40 * cells) << bytes.size() / cells << " bytes per cell";
+        EXPECT_EQ(bytes.count("<path "), cells);
+        // One colour: a handful of groups; ten bands: a group for each run of one band.
+        EXPECT_LT(bytes.count("<g "), colours ? cells / 2 : 20);
+    }
+
+    const std::string caption = "a<b & \"c\" > d\x01\x7f";
+    Graph.SetCaption(caption);
+    SaveSvg(Graph, Path("caption.svg"));
+    QFile file(QString::fromStdString(Path("caption.svg")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    std::vector<QString> texts;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement &&
+            (xml.name() == u"title" || xml.name() == u"text"))
+            texts.push_back(xml.readElementText());
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    const QString shown = QString::fromUtf8("a<b & \"c\" > d\uFFFD\x7f");
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0], shown);  // the title
+    EXPECT_EQ(texts[1], shown);  // the caption drawn
+}
+
 TEST_F(ExportTest, AFileThatCannotBeWrittenFailsWithItsNameAndTheReason)
 {
     const std::string existing = Path("kept.png");
@@ -277,13 +474,30 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenFailsWithItsNameAndTheReason)
         {existing, {.Scale = 0.5}, "the scale must be between 1 and 16, not 0.5"},
         {existing, {.Scale = 17}, "the scale must be between 1 and 16, not 17"},
         {existing, {.Scale = std::nan("")}, "the scale must be between 1 and 16, not nan"},
+        {existing,
+         {.Scale = 2, .Size = TPictureSize{640, 480}},
+         "give a size or a scale, not both"},
+        {existing,
+         {.Size = TPictureSize{0, 100}},
+         "the size must be from 1 x 1 to 32767 x 32767 pixels, not 0 x 100"},
+        {existing,
+         {.Size = TPictureSize{640, 200}},
+         "the size 640 x 200 is smaller than the control's 320 x 240"},
+        {existing,
+         {.Size = TPictureSize{32767, 32767}},
+         "the size 32767 x 32767 is more than 16 times the control's 320 x 240"},
+        {existing,
+         {.InWhite = true, .Transparent = true},
+         "InWhite and Transparent cannot both be set"},
+        {Path("plot.jpg"), {.Transparent = true}, "JPEG has no transparency"},
     };
+    const QStringList files = QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
     for (const TCase& c : cases) {
         try {
             SavePicture(Graph, c.Path, c.Options);
             ADD_FAILURE() << c.Path << " was written";
         } catch (const Exception& e) {
-            const std::string prefix = "Cannot save the picture to \"" + c.Path + "\": ";
+            const std::string prefix = "cannot write \"" + c.Path + "\": ";
             const std::string message = e.what();
             EXPECT_EQ(message.substr(0, prefix.size()), prefix);
             const std::string reason = message.substr(std::min(prefix.size(), message.size()));
@@ -296,6 +510,7 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenFailsWithItsNameAndTheReason)
     QFile f(QString::fromStdString(existing));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden), files);
 
     TGraph3D empty(nullptr);
     empty.SetSize(0, 10);
@@ -304,3 +519,60 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenFailsWithItsNameAndTheReason)
 }
 
 }  // namespace
+
+namespace
+{
+
+// A 250 × 250 dome: enough cells for the drawing to share its work between threads.
+void AddDome(TGraph3D& graph)
+{
+    for (int32_t k = 0; k < 250; ++k) {
+        auto line = std::make_unique<TGraphLine>(250);
+        line->StartPoint = Point3D(0, static_cast<float>(k), 0);
+        line->EndPoint = Point3D(249, static_cast<float>(k), 0);
+        for (int32_t i = 0; i < 250; ++i) {
+            const float u = (i - 125) / 125.0f, v = (k - 125) / 125.0f;
+            line->SetValue(i, 1 - u * u - v * v + 0.1f * static_cast<float>((i * 7 + k) % 5));
+        }
+        graph.AddLine(std::move(line));
+    }
+}
+
+// The bytes of a file saved with the options given by a control on that many threads.
+QByteArray Saved(const QString& path, int32_t threads, const TPictureOptions& options)
+{
+    TGraph3D graph(nullptr);
+    graph.SetSize(400, 300);
+    graph.SetThreadCount(threads);
+    graph.SetUseColors(true);
+    AddDome(graph);
+    SavePicture(graph, path.toStdString(), options);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+}  // namespace
+
+TEST(ExportThreads, EveryThreadCountWritesTheSameBytes)
+{
+    QTemporaryDir dir;
+    struct TCase {
+        const char* Name;
+        TPictureOptions Options;
+    };
+    const TCase cases[] = {
+        {"plain.svg", {}},
+        {"clear.svg", {.Transparent = true}},
+        {"sharp.png", {.Scale = 2}},
+        {"clear.png", {.Transparent = true}},
+        {"fit.png", {.InWhite = true, .Size = TPictureSize{900, 500}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = dir.filePath(c.Name);
+        const QByteArray one = Saved(path, 1, c.Options);
+        EXPECT_GT(one.size(), 1000);
+        EXPECT_TRUE(Saved(path, 6, c.Options) == one);
+    }
+}

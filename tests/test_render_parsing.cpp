@@ -8,6 +8,8 @@
 #include "support/MessageOf.h"
 #include "support/NpyFile.h"
 
+#include <graph3d/Graph3D.h>
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -32,9 +34,16 @@ std::string ReadError(const std::function<void()>& Read)
     return "no error";
 }
 
+TReadOptions WithHeader(bool Header)
+{
+    TReadOptions Options;
+    Options.Header = Header;
+    return Options;
+}
+
 TGrid Text(const std::string& Data, bool Header = false)
 {
-    return ReadTextGrid(Data, "grid.csv", TTextGridOptions{Header});
+    return ReadTextGrid(Data, "grid.csv", WithHeader(Header));
 }
 
 void ExpectGrid(const TGrid& Grid, int32_t Rows, int32_t Columns, const std::vector<float>& Values)
@@ -154,7 +163,9 @@ TEST(TextGrid, NamesLineAndValueOfEveryFault)
         {"1\n2\n3\n", "grid.csv: 1 value per row, at least 2 are needed"},
         {"", "grid.csv: no data"},
         {"# nothing\n\n  \n", "grid.csv: no data"},
-        {"x y z\n", "grid.csv:1:1: 'x' is not a number"},
+        {"x y z\n",
+         "grid.csv:1:1: 'x' is not a number (if the first line names the columns, read it with "
+         "--header)"},
         {"1 2 \x1b[31m\n", "grid.csv:1:3: '\\x1b[31m' is not a number"},
         {"1 2 " + std::string(100, '7') + "q\n",
          "grid.csv:1:3: '" + std::string(40, '7') + "...' is not a number"},
@@ -452,7 +463,7 @@ TEST(RenderOptions, TakesEveryOptionInBothSpellings)
                                     "-q"});
     EXPECT_EQ(O.Input, "in.csv");
     EXPECT_EQ(O.Output, "out.png");
-    EXPECT_TRUE(O.Header);
+    EXPECT_TRUE(O.Reading.Header);
     EXPECT_EQ(O.XRange, std::pair(-1.5f, 2.0f));
     EXPECT_EQ(O.YRange, std::pair(3.0f, -40.0f));
     EXPECT_EQ(O.Width, 320);
@@ -557,6 +568,82 @@ TEST(RenderOptions, NamesTheOptionOfEveryUsageError)
         EXPECT_EQ(UsageError(Case.Args), Case.Message) << Case.Message;
 }
 
+TEST(RenderOptions, TakesTheReadingOptions)
+{
+    const TRenderOptions O =
+        Parse({"in.csv", "-o", "out.png", "--delimiter", "|", "--decimal-comma", "--skip-columns",
+               "2", "--xyz", "--array=elevation", "--holes", "--nodata", "-1e300", "--transpose",
+               "--flip-rows", "--flip-columns", "--max-input", "512M"});
+    const TReadOptions& R = O.Reading;
+    EXPECT_EQ(R.Delimiter, '|');
+    EXPECT_TRUE(R.DecimalComma);
+    EXPECT_EQ(R.SkipColumns, 2u);
+    EXPECT_EQ(R.Layout, TLayout::Xyz);
+    EXPECT_EQ(R.Array, "elevation");
+    EXPECT_TRUE(R.Holes);
+    EXPECT_EQ(R.NoData, -1e300);
+    EXPECT_TRUE(R.Transpose);
+    EXPECT_TRUE(R.FlipRows);
+    EXPECT_TRUE(R.FlipColumns);
+    EXPECT_EQ(R.MaxInput, uint64_t{512} << 20);
+
+    const TReadOptions D = Parse({"in.csv", "-o", "out.png"}).Reading;
+    EXPECT_EQ(D.Delimiter, ',');
+    EXPECT_EQ(D.Layout, TLayout::Auto);
+    EXPECT_EQ(D.MaxInput, uint64_t{4} << 30);
+    EXPECT_FALSE(D.AllowsMissing());
+    // Decimal commas take the semicolon for a delimiter, unless told another one.
+    EXPECT_EQ(Parse({"in.csv", "-o", "x.png", "--decimal-comma"}).Reading.Delimiter, ';');
+    EXPECT_EQ(
+        Parse({"in.csv", "-o", "x.png", "--delimiter=,", "--decimal-comma"}).Reading.Delimiter,
+        ',');
+    EXPECT_EQ(Parse({"in.csv", "-o", "x.png", "--delimiter", "tab"}).Reading.Delimiter, '\0');
+    EXPECT_EQ(Parse({"in.csv", "-o", "x.png", "--matrix"}).Reading.Layout, TLayout::Matrix);
+    EXPECT_TRUE(Parse({"in.csv", "-o", "x.png", "--nodata", "0"}).Reading.AllowsMissing());
+
+    struct TSize {
+        const char* Text;
+        std::optional<uint64_t> Bytes;
+    };
+    const TSize Sizes[] = {
+        {"100", 100},
+        {"1K", 1024},
+        {"3m", 3 << 20},
+        {"4G", uint64_t{4} << 30},
+        {"17179869184G", std::nullopt},
+        {"1.5G", std::nullopt},
+        {"G", std::nullopt},
+        {"-1", std::nullopt},
+        {"1T", std::nullopt},
+    };
+    for (const TSize& Size : Sizes)
+        EXPECT_EQ(ParseByteSize(Size.Text), Size.Bytes) << Size.Text;
+
+    struct TCase {
+        std::vector<const char*> Args;
+        std::string Message;
+    };
+    const TCase Cases[] = {
+        {{"--xyz", "--matrix"}, "--xyz and --matrix exclude each other"},
+        {{"--delimiter", ";;"}, "--delimiter: ';;' is not a single character (or tab or space)"},
+        {{"--delimiter", "."}, "--delimiter: '.' cannot separate values"},
+        {{"--delimiter", "e"}, "--delimiter: 'e' cannot separate values"},
+        {{"--delimiter", "\""}, "--delimiter: '\"' cannot separate values"},
+        {{"--skip-columns", "-1"}, "--skip-columns: '-1' is out of range (0 to 2147483647)"},
+        {{"--array", ""}, "--array: '' is not the name of an array"},
+        {{"--nodata", "nan"}, "--nodata: 'nan' is not a finite number"},
+        {{"--nodata", "1e999"}, "--nodata: '1e999' is out of range"},
+        {{"--max-input", "0"}, "--max-input: '0' is out of range (at least 1 byte)"},
+        {{"--max-input", "lots"},
+         "--max-input: 'lots' is not a size (a number of bytes, or of K, M or G)"},
+    };
+    for (const TCase& Case : Cases) {
+        std::vector<const char*> Args{"in.csv", "-o", "x.png"};
+        Args.insert(Args.end(), Case.Args.begin(), Case.Args.end());
+        EXPECT_EQ(UsageError(Args), Case.Message) << Case.Message;
+    }
+}
+
 // graph3d-view reads the same options; it needs no output, refuses one, and may start
 // without an input.
 TEST(RenderOptions, TheViewersCommandLineTakesNoOutputAndMayLackAnInput)
@@ -592,15 +679,39 @@ TEST(RenderOptions, TheViewersCommandLineTakesNoOutputAndMayLackAnInput)
     EXPECT_EQ(RenderHelp().rfind("usage: graph3d-render INPUT -o OUTPUT [options]\n", 0), 0u);
 }
 
-// Once the lines hold the heights, the grid's storage is given back rather than kept through
-// the drawing.
-TEST(RenderGraph, AddLinesGivesTheGridsMemoryBack)
+// A window keeps its control and loads new data into it: lines at the grid's own ground
+// positions replace the lines held, as a matrix's do.
+TEST(RenderGraph, GroundPositionsOfTheGridReplaceTheLinesHeld)
 {
-    TGrid Grid = Text("1 2 3\n4 5 6\n");
     TGraph3D Graph(nullptr);
     const TRenderOptions Options;
-    AddLines(Graph, Options, std::move(Grid));
-    EXPECT_EQ(Grid.Values.capacity(), 0u);
+    AddLines(Graph, Options, ReadGrid("1 2 3 4\n5 6 7 8\n9 10 11 12\n", "grid.txt", {}));
+    ASSERT_EQ(Graph.LineCount(), 3);
+    AddLines(Graph, Options,
+             ReadGrid("0 5 1\n1 5 2\n2 5 3\n\n0 7 4\n1 7 5\n2 7 6\n", "grid.dat", {}));
     ASSERT_EQ(Graph.LineCount(), 2);
+    EXPECT_EQ(Graph.GetLineLength(), 3);
+    EXPECT_EQ(Graph.GetLine(1).StartPoint.y, 7.0f);
+    EXPECT_EQ(Graph.GetLine(1).EndPoint.x, 2.0f);
     EXPECT_EQ(Graph.GetLine(1).GetValue(2), 6.0f);
+    AddLines(Graph, Options, ReadGrid("1 2\n3 4\n", "grid.txt", {}));
+    EXPECT_EQ(Graph.LineCount(), 2);
+    EXPECT_EQ(Graph.GetLineLength(), 2);
+}
+
+// Once the lines hold the heights, the grid's storage is given back rather than kept through
+// the drawing, for a matrix and for rows at ground positions of their own.
+TEST(RenderGraph, AddLinesGivesTheGridsMemoryBack)
+{
+    for (const auto& [Text, Name] :
+         {std::pair{"1 2 3\n4 5 6\n", "grid.txt"},
+          std::pair{"0 5 1\n1 5 2\n2 5 3\n\n0 7 4\n1 7 5\n2 7 6\n", "grid.dat"}}) {
+        TGrid Grid = ReadGrid(Text, Name, {});
+        TGraph3D Graph(nullptr);
+        const TRenderOptions Options;
+        AddLines(Graph, Options, std::move(Grid));
+        EXPECT_EQ(Grid.Values.capacity(), 0u) << Name;
+        ASSERT_EQ(Graph.LineCount(), 2) << Name;
+        EXPECT_EQ(Graph.GetLine(1).GetValue(2), 6.0f) << Name;
+    }
 }

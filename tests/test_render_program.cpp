@@ -4,8 +4,10 @@
 
 #include "support/DemoGraph.h"
 #include "support/NpyFile.h"
+#include "support/ZipFile.h"
 
 #include <graph3d/Graph3D.h>
+#include <graph3d/Version.h>
 #include <graph3d/qt/QtBridge.h>
 
 #include <QDir>
@@ -18,10 +20,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace graph3d;
 
@@ -93,10 +103,15 @@ class RenderProgram : public testing::Test
     }
 
     // Runs the program in the test's directory, so that messages name files as given.
-    TResult Run(const std::vector<std::string>& Args, const std::string& Input = "") const
+    // Before the program starts, Child runs in its process (to lower a limit or to become
+    // another user).
+    TResult Run(const std::vector<std::string>& Args, const std::string& Input = "",
+                const std::function<void()>& Child = nullptr) const
     {
         QProcess Process;
         Process.setWorkingDirectory(FDir.path());
+        if (Child)
+            Process.setChildProcessModifier(Child);
         QStringList List;
         for (const std::string& Arg : Args)
             List << QString::fromStdString(Arg);
@@ -126,6 +141,14 @@ class RenderProgram : public testing::Test
         QImage Image(QString::fromStdString(Path(Output)));
         EXPECT_FALSE(Image.isNull()) << Output;
         return Image.convertToFormat(QImage::Format_RGB32);
+    }
+
+    std::string Contents(const std::string& Name) const
+    {
+        QFile File(QString::fromStdString(Path(Name)));
+        if (!File.open(QIODevice::ReadOnly))
+            return "<missing>";
+        return File.readAll().toStdString();
     }
 
     std::set<std::string> Files() const
@@ -184,6 +207,37 @@ QImage ControlPicture(const std::function<void(TGraph3D&)>& Settings,
     if (AfterDrawing)
         AfterDrawing(Graph);
     return BitmapImage(*Graph.CopyToBitmap(White)).convertToFormat(QImage::Format_RGB32);
+}
+
+// The control's picture of any rows of values, at the positions a matrix gets.
+QImage ControlPictureOf(const std::vector<std::vector<float>>& Values)
+{
+    TGraph3D Graph(nullptr);
+    Graph.SetSize(500, 480);
+    for (size_t r = 0; r < Values.size(); ++r) {
+        const auto Count = static_cast<int32_t>(Values[r].size());
+        auto Line = std::make_unique<TGraphLine>(Count);
+        Line->StartPoint = Point3D(0, static_cast<float>(r), 0);
+        Line->EndPoint = Point3D(static_cast<float>(Count - 1), static_cast<float>(r), 0);
+        for (int32_t c = 0; c < Count; ++c)
+            Line->SetValue(c, Values[r][static_cast<size_t>(c)]);
+        Graph.AddLine(std::move(Line));
+    }
+    return BitmapImage(*Graph.CopyToBitmap(false)).convertToFormat(QImage::Format_RGB32);
+}
+
+// The test surface as gnuplot's x y z triples: x the column, y the row.
+std::string TriplesText(bool BlankLines)
+{
+    std::string Text = "# x y z\n";
+    for (int r = 0; r < Rows; ++r) {
+        for (int c = 0; c < Columns; ++c)
+            Text += std::to_string(c) + " " + std::to_string(r) + " " +
+                    std::to_string(static_cast<int>(Height(r, c))) + "\n";
+        if (BlankLines)
+            Text += "\n";
+    }
+    return Text;
 }
 
 }  // namespace
@@ -245,6 +299,20 @@ TEST_F(RenderProgram, DrawsWhatTheControlDrawsWithTheSameSettings)
              G.SetFixedZMax(50);
              G.SetWaterLevel(wmBelow, 70);
          },
+         nullptr},
+        {"a caption and labels beyond ASCII",
+         {"--caption", "H\xC3\xB6he \xE2\x89\xA4 5 \xCE\xBCm", "--labels",
+          "\xC3\x84,\xCE\xA9,\xC3\x9F"},
+         [](TGraph3D& G) {
+             G.SetCaption("H\xC3\xB6he \xE2\x89\xA4 5 \xCE\xBCm");
+             G.SetLabelX("\xC3\x84");
+             G.SetLabelY("\xCE\xA9");
+             G.SetLabelZ("\xC3\x9F");
+         },
+         nullptr},
+        {"a caption in characters of other fonts",
+         {"--caption", "\xE9\xAB\x98\xE3\x81\x95 Title"},
+         [](TGraph3D& G) { G.SetCaption("\xE9\xAB\x98\xE3\x81\x95 Title"); },
          nullptr},
         {"no axes, a range of lines, a view percentage beyond the limit",
          {"--no-axes", "--lines", "2:5", "--view-percent", "300", "--theta", "400"},
@@ -311,6 +379,232 @@ TEST_F(RenderProgram, ReadsEveryInputFormatAndStandardInputAlike)
         EXPECT_EQ(Difference(Picture(Args), Expected), "");
         Args[0] = "-";
         EXPECT_EQ(Difference(Picture(Args, Input.Data), Expected), "") << "from standard input";
+    }
+}
+
+TEST_F(RenderProgram, DrawsTriplesAsTheSurfaceTheMatrixDraws)
+{
+    Write("blank.dat", TriplesText(true));
+    Write("runs.dat", TriplesText(false));
+    const QImage Expected = ControlPicture(nullptr, nullptr, false);
+    for (const char* Name : {"blank.dat", "runs.dat"}) {
+        SCOPED_TRACE(Name);
+        EXPECT_EQ(Difference(Picture({Name, "-o", "out.png"}), Expected), "");
+        EXPECT_EQ(Difference(Picture({Name, "-o", "out.png", "--xyz"}), Expected), "");
+        EXPECT_EQ(
+            Difference(Picture({"-", "-o", "out.png"}, TriplesText(Name[0] == 'b')), Expected), "")
+            << "from standard input";
+    }
+    // Ground ranges span the triples' positions as they span a matrix's columns and rows.
+    Write("grid.txt", TextGrid());
+    const std::vector<std::string> Ranges{"--x-range", "10:0", "--y-range", "-3:3"};
+    std::vector<std::string> Args{"blank.dat", "-o", "out.png"};
+    Args.insert(Args.end(), Ranges.begin(), Ranges.end());
+    const QImage Ranged = Picture(Args);
+    Args[0] = "grid.txt";
+    EXPECT_EQ(Difference(Ranged, Picture(Args)), "");
+    EXPECT_NE(Difference(Ranged, Expected), "");
+    // --matrix keeps the reading of three columns as a matrix.
+    std::vector<std::vector<float>> Table;
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Columns; ++c)
+            Table.push_back(
+                {static_cast<float>(c), static_cast<float>(r), static_cast<float>(Height(r, c))});
+    EXPECT_EQ(
+        Difference(Picture({"blank.dat", "-o", "out.png", "--matrix"}), ControlPictureOf(Table)),
+        "");
+
+    Write("uneven.dat", "0 0 1\n1 0 2\n2 0 3\n\n0 1 4\n1 1 5\n");
+    Write("spacing.dat", "0 0 1\n1 0 2\n3 0 3\n\n0 1 4\n1 1 5\n3 1 6\n");
+    const std::set<std::string> Before = Files();
+    const TResult Uneven = Run({"uneven.dat", "-o", "out.png", "--xyz"});
+    EXPECT_EQ(Uneven.Status, 1);
+    EXPECT_EQ(Uneven.Err, "uneven.dat:5: a scan of 2 points; the first scan has 3\n");
+    const TResult Spacing = Run({"spacing.dat", "-o", "bad.png"});
+    EXPECT_EQ(Spacing.Status, 1);
+    EXPECT_EQ(Spacing.Err,
+              "spacing.dat:2: x values are not equally spaced within the scan (1 where 1.5 was "
+              "expected) (--matrix reads the three columns as a matrix)\n");
+    EXPECT_EQ(Files(), Before);
+}
+
+TEST_F(RenderProgram, ReadsArchivesAndCompressedFilesAsThePlainFile)
+{
+    const QImage Expected = ControlPicture(nullptr, nullptr, false);
+    const std::string F8 = NpyFile(NpyHeader("<f8", false, Shape), NpyData<double>(RowMajor()));
+    const std::string Other =
+        NpyFile(NpyHeader("<i4", false, "(2, 2)"), NpyData<int32_t>({1, 2, 3, 4}));
+    const auto Member = [](const std::string& Name, const std::string& Data, bool Deflated) {
+        TZipMember Result;
+        Result.Name = Name;
+        Result.Data = Data;
+        Result.Deflated = Deflated;
+        Result.Zip64 = true;
+        return Result;
+    };
+    struct TInput {
+        const char* Name;
+        std::string Data;
+        std::vector<std::string> Options;
+    };
+    const TInput Inputs[] = {
+        {"stored.npz", ZipArchive({Member("arr_0.npy", F8, false)}), {}},
+        {"deflated.npz", ZipArchive({Member("arr_0.npy", F8, true)}), {}},
+        {"two.npz",
+         ZipArchive({Member("small.npy", Other, true), Member("heights.npy", F8, true)}),
+         {"--array", "heights"}},
+        {"grid.txt.gz", Gzip(TextGrid()), {}},
+        {"grid.npy.gz", Gzip(F8), {}},
+        {"gzip-named-csv.csv", Gzip(TextGrid(",")), {}},
+    };
+    for (const TInput& Input : Inputs) {
+        SCOPED_TRACE(Input.Name);
+        Write(Input.Name, Input.Data);
+        std::vector<std::string> Args{Input.Name, "-o", "out.png"};
+        Args.insert(Args.end(), Input.Options.begin(), Input.Options.end());
+        EXPECT_EQ(Difference(Picture(Args), Expected), "");
+        Args[0] = "-";
+        EXPECT_EQ(Difference(Picture(Args, Input.Data), Expected), "") << "from standard input";
+    }
+
+    TZipMember Lying = Member("arr_0.npy", F8, true);
+    Lying.DeclaredSize = 200;
+    Write("lying.npz", ZipArchive({Lying}));
+    Write("bomb.npz", ZipArchive({Member("arr_0.npy",
+                                         NpyFile(NpyHeader("|u1", false, "(8192, 8192)"),
+                                                 std::string(size_t{8192} * 8192, '\0')),
+                                         true)}));
+    Write("bomb.gz", Gzip(std::string(size_t{64} << 20, ' ')));
+    const std::set<std::string> Before = Files();
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Message;
+    };
+    const TCase Cases[] = {
+        {{"two.npz"},
+         "two.npz: the archive holds 2 arrays (small, heights): choose one with --array NAME"},
+        {{"lying.npz"}, "lying.npz: 'arr_0.npy' inflates to more than the 200 bytes it declares"},
+        {{"bomb.npz", "--max-input", "16M"},
+         "bomb.npz: 'arr_0.npy' declares 67108992 bytes, more than 16 MiB; --max-input sets the "
+         "limit"},
+        {{"bomb.gz", "--max-input", "16M"},
+         "bomb.gz: more than 16 MiB of input once decompressed; --max-input sets the limit"},
+    };
+    for (const TCase& Case : Cases) {
+        std::vector<std::string> Args = Case.Args;
+        Args.insert(Args.end(), {"-o", "out2.png"});
+        const TResult Result = Run(Args);
+        EXPECT_EQ(Result.Status, 1) << Case.Message;
+        EXPECT_EQ(Result.Err, Case.Message + "\n");
+        EXPECT_EQ(Files(), Before) << Case.Message;
+    }
+}
+
+TEST_F(RenderProgram, ReadsSpreadsheetFilesAsThePlainFile)
+{
+    const QImage Expected = ControlPicture(nullptr, nullptr, false);
+    std::string European, Indexed = "index,";
+    for (int c = 0; c < Columns; ++c)
+        Indexed += "c" + std::to_string(c) + (c + 1 < Columns ? "," : "\n");
+    for (int r = 0; r < Rows; ++r) {
+        Indexed += "\"row " + std::to_string(r) + "\"";
+        for (int c = 0; c < Columns; ++c) {
+            const auto Value = std::to_string(static_cast<int>(Height(r, c)));
+            European += (c ? ";" : "") + Value + ",0";
+            Indexed += ",\"" + Value + "\"";
+        }
+        European += "\r\n";
+        Indexed += "\n";
+    }
+    Write("european.csv", European);
+    Write("indexed.csv", Indexed);
+    EXPECT_EQ(Difference(Picture({"european.csv", "-o", "out.png", "--decimal-comma"}), Expected),
+              "");
+    EXPECT_EQ(
+        Difference(Picture({"indexed.csv", "-o", "out.png", "--header", "--skip-columns", "1"}),
+                   Expected),
+        "");
+
+    const TResult Words = Run({"indexed.csv", "-o", "out2.png", "--skip-columns", "1"});
+    EXPECT_EQ(Words.Status, 1);
+    EXPECT_EQ(Words.Err, "indexed.csv:1:2: 'c0' is not a number (if the first line names the "
+                         "columns, read it with --header)\n");
+    // Decimal commas between blanks read as two values each: drawn, with a warning.
+    Write("commas.txt", "1,5 2,5\n3,5 4,5\n");
+    const TResult Commas = Run({"commas.txt", "-o", "out.png"});
+    EXPECT_EQ(Commas.Status, 0);
+    EXPECT_EQ(Commas.Err,
+              "graph3d-render: warning: commas.txt: every comma stands between two digits and "
+              "blanks separate the values: if the commas are decimal commas, read the file with "
+              "--decimal-comma\n");
+}
+
+TEST_F(RenderProgram, TurnsTheGridAsAsked)
+{
+    Write("grid.txt", TextGrid());
+    std::vector<std::vector<float>> Grid(Rows, std::vector<float>(Columns));
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Columns; ++c)
+            Grid[r][c] = static_cast<float>(Height(r, c));
+    auto FlippedRows = Grid;
+    std::reverse(FlippedRows.begin(), FlippedRows.end());
+    auto FlippedColumns = Grid;
+    for (auto& Row : FlippedColumns)
+        std::reverse(Row.begin(), Row.end());
+    std::vector<std::vector<float>> Transposed(Columns, std::vector<float>(Rows));
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Columns; ++c)
+            Transposed[c][r] = Grid[r][c];
+    EXPECT_EQ(Difference(Picture({"grid.txt", "-o", "out.png", "--flip-rows"}),
+                         ControlPictureOf(FlippedRows)),
+              "");
+    EXPECT_EQ(Difference(Picture({"grid.txt", "-o", "out.png", "--flip-columns"}),
+                         ControlPictureOf(FlippedColumns)),
+              "");
+    EXPECT_EQ(Difference(Picture({"grid.txt", "-o", "out.png", "--transpose"}),
+                         ControlPictureOf(Transposed)),
+              "");
+    // Triples are turned by their positions: flipping the rows mirrors y, keeping the order
+    // of the lines, as a reversed range of y does for the matrix.
+    Write("grid.dat", TriplesText(true));
+    EXPECT_EQ(Difference(Picture({"grid.dat", "-o", "out.png", "--flip-rows"}),
+                         Picture({"grid.txt", "-o", "out.png", "--y-range",
+                                  std::to_string(Rows - 1) + ":0"})),
+              "");
+}
+
+// Input that never ends, or is larger than allowed, fails as soon as that is known, with
+// the usual message.
+TEST_F(RenderProgram, EndlessOrOversizedInputFailsAtOnce)
+{
+    Write("grid.txt", TextGrid());
+    const std::set<std::string> Before = Files();
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Message;
+        std::string Input = "";
+    };
+    const std::string Zeros = "'" + [] {
+        std::string Text;
+        for (int i = 0; i < 40; ++i)
+            Text += "\\x00";
+        return Text;
+    }() + "...' is not a number";
+    const TCase Cases[] = {
+        {{"/dev/zero"}, "/dev/zero:1:1: " + Zeros},
+        {{"grid.txt", "--max-input", "100"},
+         "grid.txt: more than 100 bytes of input; --max-input sets the limit"},
+        {{"-", "--max-input", "1K"},
+         "<stdin>: more than 1 KiB of input; --max-input sets the limit",
+         std::string(5000, ' ')},
+    };
+    for (const TCase& Case : Cases) {
+        std::vector<std::string> Args = Case.Args;
+        Args.insert(Args.end(), {"-o", "out.png"});
+        const TResult Result = Run(Args, Case.Input);
+        EXPECT_EQ(Result.Status, 1) << Case.Message;
+        EXPECT_EQ(Result.Err, Case.Message + "\n");
+        EXPECT_EQ(Files(), Before) << Case.Message;
     }
 }
 
@@ -454,11 +748,11 @@ TEST_F(RenderProgram, ReportsEveryErrorAndWritesNothing)
     const TCase Unwritable[] = {
         {{"-o", "grid.txt/out.png"},
          1,
-         "graph3d-render: cannot write grid.txt/out.png: Not a directory"},
+         "graph3d-render: cannot write \"grid.txt/out.png\": Not a directory"},
         {{"-o", "nowhere/out.png"},
          1,
-         "graph3d-render: cannot write nowhere/out.png: No such file or directory"},
-        {{"-o", "taken.png"}, 1, "graph3d-render: cannot write taken.png: Is a directory"},
+         "graph3d-render: cannot write \"nowhere/out.png\": No such file or directory"},
+        {{"-o", "taken.png"}, 1, "graph3d-render: cannot write \"taken.png\": Is a directory"},
     };
     for (const TCase& Case : Unwritable) {
         std::vector<std::string> Args{"grid.txt"};
@@ -488,9 +782,10 @@ TEST_F(RenderProgram, UsageErrorsExitWithTwo)
          "graph3d-render: --theta: 'north' is not a whole number\nTry 'graph3d-render --help'.\n"},
         {{"grid.txt", "-o", "out.gif"},
          "graph3d-render: cannot tell the picture format of 'out.gif': use .png, .jpg, .svg or "
-         ".pdf\n"},
+         ".pdf, or --format\n"},
         {{"missing.csv", "-o", "out"},
-         "graph3d-render: cannot tell the picture format of 'out': use .png, .jpg, .svg or .pdf\n"},
+         "graph3d-render: cannot tell the picture format of 'out': use .png, .jpg, .svg or .pdf, "
+         "or --format\n"},
     };
     for (const TCase& Case : Cases) {
         const TResult Result = Run(Case.Args);
@@ -554,12 +849,296 @@ TEST_F(RenderProgram, HelpListsEveryOptionWithTheControlsDefaults)
           "                            9:97:clYellow",
           "  --labels X,Y,Z            axis labels (default X,Y,Val; the height range is"})
         EXPECT_NE(Result.Out.find(std::string(Line) + "\n"), std::string::npos) << Line;
-    for (const char* Option : {"--size",       "--theta",        "--phi",     "--zoom",
-                               "--pan",        "--colors",       "--band",    "--data-color",
-                               "--axes-color", "--background",   "--no-axes", "--wireframe",
-                               "--water",      "--range",        "--caption", "--labels",
-                               "--white",      "--view-percent", "--lines",   "--quiet",
-                               "--header",     "--x-range",      "--y-range", "--png-compression",
-                               "--output",     "--no-frame"})
+    for (const char* Option :
+         {"--size",         "--theta",        "--phi",       "--zoom",
+          "--pan",          "--colors",       "--band",      "--data-color",
+          "--axes-color",   "--background",   "--no-axes",   "--wireframe",
+          "--water",        "--range",        "--caption",   "--labels",
+          "--white",        "--view-percent", "--lines",     "--quiet",
+          "--header",       "--x-range",      "--y-range",   "--png-compression",
+          "--output",       "--no-frame",     "--delimiter", "--decimal-comma",
+          "--skip-columns", "--xyz",          "--matrix",    "--array",
+          "--holes",        "--nodata",       "--transpose", "--flip-rows",
+          "--flip-columns", "--max-input"})
         EXPECT_NE(Result.Out.find(std::string(" ") + Option + " "), std::string::npos) << Option;
+}
+
+// -o - writes to standard output the bytes a file would hold; --format names the format
+// then, and for a name without a known extension.
+TEST_F(RenderProgram, WritesToStandardOutputTheBytesOfAFile)
+{
+    Write("grid.txt", TextGrid());
+    for (const char* Format : {"png", "jpg", "svg", "pdf"}) {
+        SCOPED_TRACE(Format);
+        const std::string Name = std::string("out.") + Format;
+        ASSERT_EQ(Run({"grid.txt", "-o", Name, "--caption", "piped"}).Status, 0);
+        const std::set<std::string> Before = Files();
+        const TResult Piped =
+            Run({"grid.txt", "-o", "-", "--format", Format, "--caption", "piped"});
+        EXPECT_EQ(Piped.Status, 0) << Piped.Err;
+        EXPECT_EQ(Piped.Err, "");
+        const std::string File = Contents(Name);
+        if (std::string(Format) == "pdf") {
+            // A PDF holds the time it was made.
+            EXPECT_EQ(Piped.Out.size(), File.size());
+            EXPECT_EQ(Piped.Out.substr(0, 5), "%PDF-");
+        } else {
+            EXPECT_TRUE(Piped.Out == File) << Piped.Out.size() << " and " << File.size();
+        }
+        EXPECT_EQ(Files(), Before);
+        EXPECT_EQ(Run({"grid.txt", "-o", "picture", "--format", Format}).Status, 0);
+        EXPECT_EQ(Contents("picture").substr(0, 3), File.substr(0, 3));
+    }
+    EXPECT_EQ(Run({"grid.txt", "-o", "out.svg", "--format", "JPEG"}).Status, 0);
+    EXPECT_EQ(Contents("out.svg").substr(0, 3), "\xFF\xD8\xFF");
+
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Message;
+    };
+    const TCase Cases[] = {
+        {{"grid.txt", "-o", "-"}, "graph3d-render: -o - needs --format png, jpg, svg or pdf"},
+        {{"grid.txt", "-o", "-", "--format", "gif"},
+         "graph3d-render: --format: 'gif' is not a picture format (png, jpg, svg or pdf)"},
+    };
+    for (const TCase& Case : Cases) {
+        const TResult Result = Run(Case.Args);
+        EXPECT_EQ(Result.Status, 2);
+        EXPECT_EQ(Result.Err, Case.Message + "\nTry 'graph3d-render --help'.\n");
+        EXPECT_EQ(Result.Out, "");
+    }
+}
+
+TEST_F(RenderProgram, TellsItsVersionAndNamesEveryFormatInTheHelp)
+{
+    const TResult Version = Run({"--version"});
+    EXPECT_EQ(Version.Status, 0);
+    EXPECT_EQ(Version.Out, "graph3d-render " GRAPH3D_VERSION_STRING "\n");
+    EXPECT_EQ(Version.Err, "");
+
+    const TResult Help = Run({"--help"});
+    EXPECT_EQ(Help.Status, 0);
+    for (const char* Line :
+         {"compressed; - reads standard input. OUTPUT's extension chooses the format: .png,",
+          ".jpg or .jpeg, .svg or .pdf; -o - writes to standard output (with --format).",
+          "  -o, --output FILE         the picture to write (.png, .jpg, .jpeg, .svg, .pdf;"})
+        EXPECT_NE(Help.Out.find(std::string(Line) + "\n"), std::string::npos) << Line;
+    for (const char* Option : {"--format", "--scale", "--dpi", "--transparent", "--version"})
+        EXPECT_NE(Help.Out.find(std::string("  ") + Option + " "), std::string::npos) << Option;
+}
+
+// --scale and --dpi draw a finer picture, not a larger copy; --transparent clears the
+// background of a PNG.
+TEST_F(RenderProgram, ScalesAndLeavesTheBackgroundTransparent)
+{
+    Write("grid.txt", TextGrid());
+    const QImage Plain = Picture({"grid.txt", "-o", "plain.png", "--size", "200x150"});
+    const QImage Scaled =
+        Picture({"grid.txt", "-o", "scaled.png", "--size", "200x150", "--scale", "2"});
+    EXPECT_EQ(Scaled.size(), QSize(400, 300));
+    EXPECT_EQ(QImage(QString::fromStdString(Path("scaled.png"))).dotsPerMeterX(), 7559);
+    ASSERT_EQ(Run({"grid.txt", "-o", "dpi.png", "--size", "200x150", "--dpi", "192"}).Status, 0);
+    EXPECT_TRUE(Contents("dpi.png") == Contents("scaled.png"));
+    // Where the plain picture is one colour over a pixel and its neighbours, the scaled one
+    // has it over the pixel's four.
+    int64_t Compared = 0, Different = 0;
+    for (int y = 1; y + 1 < Plain.height(); ++y)
+        for (int x = 1; x + 1 < Plain.width(); ++x) {
+            bool Uniform = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    Uniform = Uniform && Plain.pixel(x + dx, y + dy) == Plain.pixel(x, y);
+            if (!Uniform)
+                continue;
+            ++Compared;
+            for (int d = 0; d < 4; ++d)
+                Different += Scaled.pixel(2 * x + d % 2, 2 * y + d / 2) != Plain.pixel(x, y);
+        }
+    EXPECT_GT(Compared, 200 * 150 / 2);
+    EXPECT_EQ(Different, 0);
+
+    ASSERT_EQ(Run({"grid.txt", "-o", "clear.png", "--transparent"}).Status, 0);
+    const QImage Clear(QString::fromStdString(Path("clear.png")));
+    EXPECT_TRUE(Clear.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(Clear.pixel(20, 400)), 0);
+    EXPECT_EQ(qAlpha(Clear.pixel(0, 0)), 255);  // the frame
+
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Message;
+    };
+    const TCase Cases[] = {
+        {{"-o", "out.jpg", "--transparent"},
+         "graph3d-render: --transparent needs a PNG, SVG or PDF picture (JPEG has no "
+         "transparency)\n"},
+        {{"-o", "out.png", "--transparent", "--white"},
+         "graph3d-render: --white and --transparent exclude each other\nTry 'graph3d-render "
+         "--help'.\n"},
+        {{"-o", "out.png", "--scale", "0.5"},
+         "graph3d-render: --scale: '0.5' is out of range (1 to 16)\nTry 'graph3d-render "
+         "--help'.\n"},
+        {{"-o", "out.png", "--dpi", "72"},
+         "graph3d-render: --dpi: '72' is out of range (96 to 1536)\nTry 'graph3d-render "
+         "--help'.\n"},
+    };
+    const std::set<std::string> Before = Files();
+    for (const TCase& Case : Cases) {
+        std::vector<std::string> Args{"grid.txt"};
+        Args.insert(Args.end(), Case.Args.begin(), Case.Args.end());
+        const TResult Result = Run(Args);
+        EXPECT_EQ(Result.Status, 2) << Case.Message;
+        EXPECT_EQ(Result.Err, Case.Message);
+    }
+    EXPECT_EQ(Files(), Before);
+}
+
+// The program writes every format through the export library's one writer: a full disk
+// and a file size limit, links, permissions (as root and as another user) and long names.
+TEST_F(RenderProgram, EveryFormatIsWrittenWholeOrNotAtAll)
+{
+    Write("grid.txt", TextGrid());
+    ASSERT_TRUE(QDir(FDir.path()).mkdir("elsewhere"));
+    ASSERT_TRUE(QDir(FDir.path()).mkdir("small"));
+    // Room for the earlier picture and one page more, less than any new picture needs.
+    const bool Small = mount("tmpfs", Path("small").c_str(), "tmpfs", 0, "size=8k") == 0;
+    const auto Limited = [] {
+        // No SIGXFSZ ignored here: the program ignores it itself.
+        rlimit Limit{};
+        getrlimit(RLIMIT_FSIZE, &Limit);
+        Limit.rlim_cur = 512;
+        setrlimit(RLIMIT_FSIZE, &Limit);
+    };
+    const auto Nobody = [] {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(99);
+    };
+    ASSERT_EQ(chmod(FDir.path().toLocal8Bit().constData(), 0777), 0);
+    for (const std::string E : {"png", "jpg", "svg", "pdf"}) {
+        SCOPED_TRACE(E);
+        const auto Fails = [&](const std::vector<std::string>& Args, const std::string& Name,
+                               const std::string& Reason,
+                               const std::function<void()>& Child = nullptr) {
+            const std::set<std::string> Before = Files();
+            const std::string Earlier = Contents(Name);
+            std::vector<std::string> All{"grid.txt", "-o", Name};
+            All.insert(All.end(), Args.begin(), Args.end());
+            const TResult Result = Run(All, "", Child);
+            EXPECT_EQ(Result.Status, 1) << Name;
+            EXPECT_EQ(Result.Err,
+                      "graph3d-render: cannot write \"" + Name + "\": " + Reason + "\n");
+            EXPECT_TRUE(Contents(Name) == Earlier) << Name;
+            EXPECT_EQ(Files(), Before) << Name;
+        };
+        const auto Writes = [&](const std::string& Name,
+                                const std::function<void()>& Child = nullptr) {
+            const TResult Result = Run({"grid.txt", "-o", Name}, "", Child);
+            EXPECT_EQ(Result.Status, 0) << Name << ": " << Result.Err;
+            EXPECT_GT(Contents(Name).size(), 1000u) << Name;
+        };
+
+        Write("out." + E, "the earlier picture");
+        Fails({}, "out." + E, "File too large", Limited);
+        if (Small) {
+            Write("small/out." + E, "the earlier picture");
+            Fails({"--scale", "4"}, "small/out." + E, "No space left on device");
+            EXPECT_EQ(QDir(QString::fromStdString(Path("small")))
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{QString::fromStdString("out." + E)});
+            ASSERT_TRUE(QFile::remove(QString::fromStdString(Path("small/out." + E))));
+        }
+
+        Write("elsewhere/target." + E, "old");
+        ASSERT_EQ(symlink(("elsewhere/target." + E).c_str(), Path("link." + E).c_str()), 0);
+        Writes("link." + E);
+        EXPECT_EQ(Contents("link." + E), Contents("elsewhere/target." + E));
+        EXPECT_TRUE(QFileInfo(QString::fromStdString(Path("link." + E))).isSymLink());
+        ASSERT_EQ(symlink("/dev/null", Path("null." + E).c_str()), 0);
+        Fails({}, "null." + E, "not a regular file");
+
+        Write("private." + E, "old");
+        ASSERT_EQ(chmod(Path("private." + E).c_str(), 0600), 0);
+        Writes("private." + E);
+        EXPECT_EQ(QFile::permissions(QString::fromStdString(Path("private." + E))),
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        Write("locked." + E, "old");
+        ASSERT_EQ(chmod(Path("locked." + E).c_str(), 0444), 0);
+        Fails({}, "locked." + E, "Permission denied");
+
+        // Another user may not replace root's file, and keeps the permissions of their own.
+        Write("roots." + E, "old");
+        Fails({}, "roots." + E, "Permission denied", Nobody);
+        Write("theirs." + E, "old");
+        ASSERT_EQ(chown(Path("theirs." + E).c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chmod(Path("theirs." + E).c_str(), 0600), 0);
+        Writes("theirs." + E, Nobody);
+        struct stat Status {
+        };
+        ASSERT_EQ(stat(Path("theirs." + E).c_str(), &Status), 0);
+        EXPECT_EQ(Status.st_mode & 07777, 0600u);
+        EXPECT_EQ(Status.st_uid, 65534u);
+
+        Writes(std::string(251, 'n') + "." + E);
+        Fails({}, std::string(252, 'n') + "." + E, "File name too long");
+    }
+    if (Small)
+        umount2(Path("small").c_str(), MNT_DETACH);
+    else
+        GTEST_SKIP() << "no tmpfs could be mounted here: the full disk was tried only as a "
+                        "file size limit";
+}
+
+// The output is opened before the input is read: a signal while the program waits for
+// its input, with the new picture's file open, leaves nothing behind.
+TEST_F(RenderProgram, ASignalLeavesNoTemporaryAndTheEarlierPicture)
+{
+    const std::string Folder = FDir.path().toStdString() + "/";
+    for (const int Signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(Signal);
+        Write("out.png", "the earlier picture");
+        const std::set<std::string> Before = Files();
+        QProcess Process;
+        Process.setWorkingDirectory(FDir.path());
+        Process.start(GRAPH3D_RENDER_PROGRAM, {"-", "-o", "out.png"});
+        ASSERT_TRUE(Process.waitForStarted());
+        Process.write("1 2 3\n4 5 6\n");
+        const std::string Descriptors = "/proc/" + std::to_string(Process.processId()) + "/fd";
+        bool Open = false;
+        for (int Attempt = 0; Attempt < 3000 && !Open; ++Attempt) {
+            for (const QString& Fd : QDir(QString::fromStdString(Descriptors)).entryList()) {
+                const QString Target =
+                    QFileInfo(QString::fromStdString(Descriptors) + "/" + Fd).symLinkTarget();
+                Open = Open || Target.toStdString().starts_with(Folder);
+            }
+            if (!Open)
+                Process.waitForFinished(10);
+        }
+        ASSERT_TRUE(Open) << "the program never opened its output";
+        ASSERT_EQ(kill(static_cast<pid_t>(Process.processId()), Signal), 0);
+        ASSERT_TRUE(Process.waitForFinished(60000));
+        EXPECT_EQ(Process.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(Files(), Before);
+        EXPECT_EQ(Contents("out.png"), "the earlier picture");
+    }
+}
+
+// Above a quarter of a million cells a vector picture is large and slow to show: the
+// program says so (unless asked to be quiet) and writes it all the same.
+TEST_F(RenderProgram, WarnsOfAVectorPictureOfManyCells)
+{
+    std::vector<double> Values;
+    for (int r = 0; r < 502; ++r)
+        for (int c = 0; c < 501; ++c)
+            Values.push_back((r + c) % 200);
+    Write("large.npy", NpyFile(NpyHeader("|u1", false, "(502, 501)"), NpyData<uint8_t>(Values)));
+    const TResult Svg = Run({"large.npy", "-o", "large.svg"});
+    EXPECT_EQ(Svg.Status, 0);
+    EXPECT_EQ(Svg.Err, "graph3d-render: warning: 250500 cells make a large SVG, slow to show; "
+                       "above 250000 cells a PNG (with --scale for detail) suits better\n");
+    EXPECT_GT(Contents("large.svg").size(), 250500u * 20);
+    const TResult Quiet = Run({"large.npy", "-o", "large.svg", "--quiet"});
+    EXPECT_EQ(Quiet.Status, 0);
+    EXPECT_EQ(Quiet.Err, "");
+    const TResult Png = Run({"large.npy", "-o", "large.png"});
+    EXPECT_EQ(Png.Status, 0);
+    EXPECT_EQ(Png.Err, "");
 }

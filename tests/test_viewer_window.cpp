@@ -376,7 +376,7 @@ TEST_F(ViewerWindowTest, SavedAndCopiedPicturesAreTheControlsCopy)
     ASSERT_TRUE(Pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(Pdf.readAll().startsWith("%PDF"));
     EXPECT_EQ(MessageOf([&] { Window->SavePicture(QString::fromStdString(Path("picture.bmp"))); }),
-              "Cannot save the picture to \"" + Path("picture.bmp") +
+              "cannot write \"" + Path("picture.bmp") +
                   "\": unknown picture format (the name must end in .png, .jpg, .jpeg, .svg or "
                   ".pdf)");
 

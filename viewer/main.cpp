@@ -6,6 +6,7 @@
 #include "render/RenderOptions.h"
 #include "viewer/ViewerWindow.h"
 
+#include <graph3d/Version.h>
 #include <graph3d/qt/QtApplication.h>
 
 #include <cstdio>
@@ -39,6 +40,10 @@ int main(int argc, char** argv)
     }
     if (Options.Help) {
         std::fputs(RenderHelp(TCommandLine::View).c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (Options.Version) {
+        std::fputs("graph3d-view " GRAPH3D_VERSION_STRING "\n", stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     // A file that cannot be shown is reported as graph3d-render reports it, before any
