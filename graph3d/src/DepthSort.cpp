@@ -91,7 +91,8 @@ struct TDistanceOrdering {
 // below it, handing it over costs more than sorting it.
 constexpr ptrdiff_t HalfGrain = 8192;
 
-// A range is partitioned by several threads while there are fewer ranges than threads, in
+// A range is partitioned by several threads while it holds at least four threads' share of
+// the keys (with fewer, the partition's extra pass costs more than the threads save), in
 // pieces of about PieceGrain keys; the stops are counted in blocks of CountBlock keys.
 constexpr ptrdiff_t PieceGrain = 16384;
 constexpr ptrdiff_t CountBlock = 2048;
@@ -135,7 +136,7 @@ void SortByDistance(std::span<TDepthKey> Keys, const platform::TWorkers& Workers
     }
     const auto Threads = static_cast<ptrdiff_t>(Workers.Count());
     const TParallelHalves Split{
-        std::max(4 * PieceGrain, static_cast<ptrdiff_t>(Keys.size()) / Threads)};
+        std::max(4 * PieceGrain, 4 * static_cast<ptrdiff_t>(Keys.size()) / Threads)};
     Workers.Run([&Keys, &Split] { ListSortBy(Keys, TDistanceOrdering{}, Split); });
 }
 
