@@ -4,7 +4,8 @@
 
 #include "DemoSurface.h"
 #include "FastRaster.h"
-#include "support/Inspector.h"
+#include "Inspector.h"
+#include "RasterAccess.h"
 #include <graph3d/Graph3D.h>
 
 #include <benchmark/benchmark.h>

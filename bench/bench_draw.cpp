@@ -4,7 +4,7 @@
 // outlined cells on a raster of the same size.
 
 #include "BenchPictures.h"
-#include "support/Inspector.h"
+#include "Inspector.h"
 
 #include <QImage>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // into the same bitmap at a device pixel ratio of ratio/100 (4 times the pixels at 200).
 
 #include "BenchPictures.h"
-#include "support/Inspector.h"
+#include "Inspector.h"
 
 #include <benchmark/benchmark.h>
 

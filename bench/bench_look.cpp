@@ -1,17 +1,22 @@
 // The pieces of the plotting-tool look, on their own: tick values and labels, the colour
 // bar's layout, fitting the view on the control's projection, and the shading of a
-// 1000 × 1000 mesh's cells.
+// 1000 × 1000 mesh's cells; and on the control: a redraw after a rotation of the 1000 × 1000
+// grid in each cell style, shaded or not, and the ticks, the colour bar and Fit themselves.
 
+#include "BenchPictures.h"
 #include "ColorBar.h"
 #include "ColorMaps.h"
 #include "Fit.h"
-#include "Projection.h"
 #include "Shading.h"
 #include "Ticks.h"
+#include "View.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace graph3d;
@@ -130,5 +135,130 @@ void BM_ShadeCells(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * (N - 1) * (N - 1));
 }
 BENCHMARK(BM_ShadeCells)->Unit(benchmark::kMillisecond);
+
+// The 1000 × 1000 grid coloured by height, in a cell style, shaded or not, with a colour map
+// or the bands; built and drawn once per process.
+struct TLookPicture {
+    TGraph3D Graph{nullptr};
+    TBitmap Target;
+
+    TLookPicture(TCellStyle Style, bool Shading, const std::string& Map)
+    {
+        Graph.SetSize(PictureWidth, PictureHeight);
+        Target.SetSize(PictureWidth, PictureHeight);
+        Graph.SetUseColors(true);
+        Graph.SetCellStyle(Style);
+        Graph.SetShading(Shading);
+        Graph.SetColorMap(Map);
+        AddSurface(Graph, TSurface::Grid1000);
+        TGraph3DInspector(Graph).DrawGraph(Target.Canvas(), false);
+    }
+};
+
+TLookPicture& LookPicture(TCellStyle Style, bool Shading, const std::string& Map)
+{
+    static std::map<std::tuple<TCellStyle, bool, std::string>, std::unique_ptr<TLookPicture>>
+        Pictures;
+    auto& Picture = Pictures[{Style, Shading, Map}];
+    if (!Picture)
+        Picture = std::make_unique<TLookPicture>(Style, Shading, Map);
+    return *Picture;
+}
+
+// A redraw after a one-degree turn, back and forth: with shading, every cell's colour is
+// found again too, since the light turns with the viewer.
+void BM_LookRedrawAfterRotation(benchmark::State& state, TCellStyle Style, bool Shading,
+                                const std::string& Map)
+{
+    TLookPicture& Picture = LookPicture(Style, Shading, Map);
+    Picture.Graph.SetThreadCount(state.range(0) == 0 ? platform::DefaultThreadCount()
+                                                     : static_cast<int32_t>(state.range(0)));
+    int32_t Theta = Picture.Graph.GetTheta();
+    for (auto _ : state) {
+        Theta = Theta == 60 ? 61 : 60;
+        Picture.Graph.SetTheta(Theta);
+        TGraph3DInspector(Picture.Graph).DrawGraph(Picture.Target.Canvas(), false);
+        benchmark::DoNotOptimize(Picture.Target.Pixel(0, 0));
+    }
+    state.counters["cores"] = platform::DefaultThreadCount();
+}
+
+void OneThreadAndAll(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"threads"})->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK_CAPTURE(BM_LookRedrawAfterRotation, Outline, csOutline, false, "bands")
+    ->Apply(OneThreadAndAll);
+BENCHMARK_CAPTURE(BM_LookRedrawAfterRotation, Filled, csFilled, false, "bands")
+    ->Apply(OneThreadAndAll);
+BENCHMARK_CAPTURE(BM_LookRedrawAfterRotation, FilledShaded, csFilled, true, "bands")
+    ->Apply(OneThreadAndAll);
+BENCHMARK_CAPTURE(BM_LookRedrawAfterRotation, OutlineViridis, csOutline, false, "viridis")
+    ->Apply(OneThreadAndAll);
+BENCHMARK_CAPTURE(BM_LookRedrawAfterRotation, FilledShadedViridis, csFilled, true, "viridis")
+    ->Apply(OneThreadAndAll);
+BENCHMARK_CAPTURE(BM_LookRedrawAfterRotation, FilledOutlinedShaded, csFilledOutlined, true,
+                  "viridis")
+    ->Apply(OneThreadAndAll);
+
+// What the ticks, the colour bar and Fit add to a drawing of the demonstration surface with
+// text measured by the raster canvas: the decorations drawn alone, and a fit.
+struct TDecoratedPicture {
+    TGraph3D Graph{nullptr};
+    TBitmap Target;
+
+    TDecoratedPicture()
+    {
+        Graph.SetSize(800, 600);
+        Target.SetSize(800, 600);
+        Graph.SetUseColors(true);
+        Graph.SetColorMap("viridis");
+        Graph.SetShowTicks(true);
+        Graph.SetShowColorBar(true);
+        AddSurface(Graph, TSurface::Demo);
+        TGraph3DInspector(Graph).DrawGraph(Target.Canvas(), false);
+    }
+};
+
+TDecoratedPicture& DecoratedPicture()
+{
+    static TDecoratedPicture Picture;
+    return Picture;
+}
+
+void BM_DrawTicks(benchmark::State& state)
+{
+    TDecoratedPicture& Picture = DecoratedPicture();
+    for (auto _ : state) {
+        TGraph3DInspector(Picture.Graph).DrawTicks(Picture.Target.Canvas());
+        benchmark::DoNotOptimize(Picture.Target.Pixel(0, 0));
+    }
+}
+BENCHMARK(BM_DrawTicks)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawColorBar(benchmark::State& state)
+{
+    TDecoratedPicture& Picture = DecoratedPicture();
+    for (auto _ : state) {
+        TGraph3DInspector(Picture.Graph).DrawColorBar(Picture.Target.Canvas());
+        benchmark::DoNotOptimize(Picture.Target.Pixel(0, 0));
+    }
+}
+BENCHMARK(BM_DrawColorBar)->Unit(benchmark::kMicrosecond);
+
+// The fit itself: the cells placed for the fitted view again (which the next drawing does)
+// outside the timing.
+void BM_Fit(benchmark::State& state)
+{
+    TDecoratedPicture& Picture = DecoratedPicture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        TGraph3DInspector(Picture.Graph).Recalculate();
+        state.ResumeTiming();
+        Picture.Graph.Fit();
+        benchmark::DoNotOptimize(Picture.Graph.GetZoomX());
+    }
+}
+BENCHMARK(BM_Fit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,8 +3,8 @@
 // on all the cores the process may use (threads:0).
 
 #include "BenchPictures.h"
+#include "Inspector.h"
 #include "Workers.h"
-#include "support/Inspector.h"
 
 #include <benchmark/benchmark.h>
 

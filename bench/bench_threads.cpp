@@ -4,8 +4,8 @@
 // memory per cell: run it alone (--benchmark_filter) for that figure to mean anything.
 
 #include "BenchPictures.h"
+#include "Inspector.h"
 #include "Workers.h"
-#include "support/Inspector.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,9 +22,17 @@ file(RELATIVE_PATH GRAPH3D_LIBDIR_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}
 set_target_properties(graph3d graph3d_platform graph3d_widgets graph3d_export PROPERTIES
   INSTALL_RPATH "$ORIGIN")
 
+# A static build also installs the drawing kernel's archive with the core, which the static
+# libraries need; shared libraries carry it inside them.
+set(GRAPH3D_INSTALLED_KERNEL)
+if(NOT BUILD_SHARED_LIBS)
+  set_target_properties(graph3d_kernel PROPERTIES EXPORT_NAME kernel)
+  set(GRAPH3D_INSTALLED_KERNEL graph3d_kernel)
+endif()
+
 foreach(component IN ITEMS core widgets export)
   if(component STREQUAL "core")
-    set(targets graph3d graph3d_platform)
+    set(targets graph3d graph3d_platform ${GRAPH3D_INSTALLED_KERNEL})
   else()
     set(targets graph3d_${component})
   endif()
@@ -69,11 +77,14 @@ install(FILES
   ${PROJECT_BINARY_DIR}/Graph3DConfigVersion.cmake
   DESTINATION ${GRAPH3D_CONFIG_DIR})
 
-# pkg-config: a static library's users need Qt on their own link line, a shared one's do not.
+# pkg-config: a static library's users need Qt and the drawing kernel's archive on their own
+# link line, a shared one's do not.
 if(BUILD_SHARED_LIBS)
   set(GRAPH3D_PC_REQUIRES_KIND "Requires.private")
+  set(GRAPH3D_PC_KERNEL "")
 else()
   set(GRAPH3D_PC_REQUIRES_KIND "Requires")
+  set(GRAPH3D_PC_KERNEL " -lgraph3d_kernel")
 endif()
 # The files find the prefix from where they are, so the package can be installed anywhere.
 file(RELATIVE_PATH GRAPH3D_PC_PREFIX_FROM_PCDIR /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)

@@ -50,7 +50,7 @@ void TSpinEdit::TextMayHaveChanged()
     if (text() == FText)
         return;
     FText = text();
-    emit changed();
+    Q_EMIT changed();
 }
 
 // The spin box rewrites its text on its own when it leaves editing or is shown again, with
@@ -148,7 +148,7 @@ void TColorPanel::mouseReleaseEvent(QMouseEvent* Event)
                        rect().contains(Event->position().toPoint());
     FPressed = false;
     if (click)
-        emit clicked();
+        Q_EMIT clicked();
 }
 
 TRadioGroup::TRadioGroup(const QString& Caption, const QStringList& Items, int Columns,
@@ -159,7 +159,7 @@ TRadioGroup::TRadioGroup(const QString& Caption, const QStringList& Items, int C
         FButtons.addButton(new QRadioButton(Items[i], this), i);
     connect(&FButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            emit clicked();
+            Q_EMIT clicked();
     });
 }
 

@@ -2,6 +2,7 @@
 
 namespace graph3d
 {
+using namespace platform;
 
 float DemoHeight(int32_t i, int32_t j)
 {

@@ -4,6 +4,7 @@
 
 namespace graph3d
 {
+using namespace platform;
 
 void TForm1::PlotAfterDraw(TObject*)
 {

@@ -6,6 +6,7 @@
 
 namespace graph3d
 {
+using namespace platform;
 
 void TForm1::cmdClearClick()
 {

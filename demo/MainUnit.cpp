@@ -8,6 +8,7 @@
 
 namespace graph3d
 {
+using namespace platform;
 
 TForm1* Form1 = nullptr;
 

@@ -76,7 +76,7 @@ class TForm1 : public QWidget, public TComponent
 
     // The plot control and the widget that shows it.
     TGraph3D& Graph() const { return *FGraph; }
-    TControlHost& PlotHost() const { return *FPlotHost; }
+    platform::TControlHost& PlotHost() const { return *FPlotHost; }
 
     // Window events.
     void FormCreate();
@@ -141,7 +141,7 @@ class TForm1 : public QWidget, public TComponent
 
     std::vector<TGraphLine*> FDemoLines;  // refers to the lines; the plot control owns them
     std::unique_ptr<TGraph3D> FGraph;
-    TControlHost* FPlotHost = nullptr;
+    platform::TControlHost* FPlotHost = nullptr;
 };
 
 // The program's main window, set while it is created.

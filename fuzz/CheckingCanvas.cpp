@@ -53,8 +53,13 @@ void TCheckingCanvas::CheckState() const
 void TCheckingCanvas::FillRect(const TRect& r)
 {
     CheckState();
-    FuzzCheck(r == FControl->ClientRect(), "a fill that is not the client area");
-    ++FClears;
+    // The client area, which every full drawing clears first, or a part of it (the colour
+    // bar's colours and marks).
+    const TRect client = FControl->ClientRect();
+    FuzzCheck(r.left >= client.left && r.top >= client.top && r.right <= client.right &&
+                  r.bottom <= client.bottom,
+              "a fill outside the client area");
+    FClears += r == client;
     Target().FillRect(r);
 }
 
@@ -89,6 +94,11 @@ void TCheckingCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
     CheckState();
     CheckPoint(Point(x, y));
     Target().TextOut(x, y, text);
+}
+
+TPoint TCheckingCanvas::TextExtent(const std::string& text)
+{
+    return Target().TextExtent(text);
 }
 
 TRect TCheckingCanvas::ClipRect() const

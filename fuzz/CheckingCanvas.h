@@ -1,7 +1,7 @@
 #pragma once
 // A canvas that checks every primitive the control draws before passing it on to a real
-// raster canvas: no point is a converted NaN, the pen and brush hold valid styles, fills cover
-// the control's client area, cells are quadrilaterals.
+// raster canvas: no point is a converted NaN, the pen and brush hold valid styles, fills lie
+// in the control's client area, cells are quadrilaterals.
 
 #include <graph3d/Graph3D.h>
 #include <graph3d/platform/Graphics.h>
@@ -22,6 +22,7 @@ class TCheckingCanvas final : public TCanvas
     void LineTo(int32_t x, int32_t y) override;
     void Polygon(std::span<const TPoint> points) override;
     void TextOut(int32_t x, int32_t y, const std::string& text) override;
+    TPoint TextExtent(const std::string& text) override;
     TRect ClipRect() const override;
     void BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
                    TColor color) override;

@@ -1,5 +1,5 @@
 #include "ControlInvariants.h"
-#include "support/Inspector.h"
+#include "Inspector.h"
 
 #include "FuzzCheck.h"
 
@@ -80,6 +80,14 @@ TControlSnapshot Snapshot(const TGraph3D& graph)
     s.MouseControl = graph.GetMouseControl();
     s.Scrolling = graph.GetScrolling();
     s.ScrollIndex = graph.GetScrollIndex();
+    s.CellStyle = graph.GetCellStyle();
+    s.Shading = graph.GetShading();
+    s.MissingValues = graph.GetMissingValues();
+    s.ShowTicks = graph.GetShowTicks();
+    s.ShowColorBar = graph.GetShowColorBar();
+    s.LightAzimuth = Bits(graph.GetLightAzimuth());
+    s.LightElevation = Bits(graph.GetLightElevation());
+    s.ColorMap = graph.GetColorMap();
     return s;
 }
 
@@ -87,8 +95,12 @@ void CheckCellsUpToDate(const TGraph3D& graph)
 {
     // An undefined water mode leaves the screen points as they were.
     const bool projected = graph.GetWaterMode() <= wmBelow;
+    // A colour map or the shading: the control's own colouring, which its stage tests check.
+    const bool look = graph.GetShading() || graph.GetColorMap() != "bands";
+    const TColouring colouring = TGraph3DInspector(graph).Colouring();
     for (const TTrapeze& cell : graph.GetTrapezes()) {
-        const TColor color = graph.GetUseColors()
+        const TColor color = look ? CellColor(colouring, cell)
+                             : graph.GetUseColors()
                                  ? BandColor(graph, AtWaterLevel(graph, cell.Centroid.z))
                                  : graph.GetDataColor();
         FuzzCheck(cell.Color == color, "a cell's colour is stale after Recalculate");

@@ -32,6 +32,10 @@ struct TControlSnapshot {
     TMouseControl MouseControl;
     bool Scrolling;
     int32_t ScrollIndex;
+    TCellStyle CellStyle;
+    bool Shading, MissingValues, ShowTicks, ShowColorBar;
+    uint32_t LightAzimuth, LightElevation;
+    std::string ColorMap;
     friend bool operator==(const TControlSnapshot&, const TControlSnapshot&) = default;
 };
 

@@ -2,7 +2,7 @@
 // checking what the control promises about its result or its error.
 
 #include "GraphFuzzer.h"
-#include "support/Inspector.h"
+#include "Inspector.h"
 
 #include "ControlInvariants.h"
 #include "FuzzCheck.h"
@@ -225,10 +225,11 @@ void TGraphFuzzer::SetPan()
 void TGraphFuzzer::SetIsodose()
 {
     const uint8_t kind = FIn.Byte();
-    const auto index = static_cast<uint8_t>(kind < 200 ? kind % 10 : kind);
+    // Mostly a band; else an index from -532 to 513, beyond a byte's range both ways.
+    const int index = kind < 200 ? kind % 10 : (kind - 228) * 19;
     const TColor color = FIn.Color();
     const float percentage = FIn.Float();
-    if (index >= 10)
+    if (index < 0 || index >= 10)
         ExpectError([&] { FGraph->SetIsodose(index, color, percentage); },
                     "Isodose-index must be between 0 and 9");
     if (percentage < 0 || percentage > 100)
@@ -307,6 +308,82 @@ void TGraphFuzzer::SetSwitch()
     }
 }
 
+// The look's properties: styles (and values outside the enumeration), shading, lights in
+// and out of their ranges, colour maps by known and unknown names, missing samples, ticks,
+// the colour bar.
+void TGraphFuzzer::SetLook()
+{
+    const uint32_t which = FIn.Choice(8);
+    switch (which) {
+    case 0: {
+        const uint8_t kind = FIn.Byte();
+        const auto style = static_cast<TCellStyle>(kind < 200 ? kind % 3 : kind);
+        if (style > csFilledOutlined)
+            ExpectError([&] { FGraph->SetCellStyle(style); },
+                        "Unknown cell style " + std::to_string(int{style}));
+        FGraph->SetCellStyle(style);
+        FuzzCheck(FGraph->GetCellStyle() == style, "a cell style does not read as set");
+        break;
+    }
+    case 1:
+        FGraph->SetShading(FIn.Bool());
+        break;
+    case 2: {
+        const float azimuth = FIn.Float();
+        const float elevation = FIn.Float();
+        if (!(azimuth >= 0 && azimuth <= 360))
+            ExpectError([&] { FGraph->SetLight(azimuth, elevation); },
+                        "Light azimuth must be between 0 and 360");
+        if (!(elevation >= -90 && elevation <= 90))
+            ExpectError([&] { FGraph->SetLight(azimuth, elevation); },
+                        "Light elevation must be between -90 and 90");
+        FGraph->SetLight(azimuth, elevation);
+        break;
+    }
+    case 3:
+    case 4: {
+        const std::vector<std::string> names = TGraph3D::ColorMapNames();
+        const uint8_t kind = FIn.Byte();
+        const std::string name = kind < 240 ? names[kind % names.size()] : FIn.Text();
+        const bool known = std::find(names.begin(), names.end(), name) != names.end();
+        std::string list;
+        for (const std::string& n : names)
+            list += (list.empty() ? "" : ", ") + n;
+        const std::string unknown =
+            "Unknown color map \"" + name + "\"; the known maps are: " + list;
+        if (which == 3) {
+            if (!known)
+                ExpectError([&] { FGraph->SetColorMap(name); }, unknown);
+            FGraph->SetColorMap(name);
+            FuzzCheck(FGraph->GetColorMap() == name, "a colour map does not read as set");
+        } else {
+            if (!known)
+                ExpectError([&] { FGraph->SetIsodosesFromColorMap(name); }, unknown);
+            FGraph->SetIsodosesFromColorMap(name);
+        }
+        break;
+    }
+    case 5:
+        FGraph->SetMissingValues(FIn.Bool());
+        break;
+    case 6:
+        FGraph->SetShowTicks(FIn.Bool());
+        break;
+    default:
+        FGraph->SetShowColorBar(FIn.Bool());
+        break;
+    }
+}
+
+// Fit builds the mesh first, so it fails as a drawing does.
+void TGraphFuzzer::Fit()
+{
+    FGraph->Fit();
+    const float zx = FGraph->GetZoomX(), zy = FGraph->GetZoomY();
+    FuzzCheck(zx >= 0.1f && zx <= 3.0f && zy >= 0.1f && zy <= 3.0f,
+              "a fit outside the zoom's range");
+}
+
 void TGraphFuzzer::SetText()
 {
     const uint32_t which = FIn.Choice(4);
@@ -331,9 +408,10 @@ void TGraphFuzzer::SetText()
 
 void TGraphFuzzer::SetViewPercentage()
 {
-    const auto value = static_cast<int8_t>(FIn.Byte());
+    // From -384 to 381: the whole value is held, not its low byte.
+    const int value = static_cast<int8_t>(FIn.Byte()) * 3;
     FGraph->SetViewPercentage(value);
-    FuzzCheck(FGraph->GetViewPercentage() == std::clamp<int8_t>(value, 1, 100),
+    FuzzCheck(FGraph->GetViewPercentage() == std::clamp(value, 1, 100),
               "the view percentage is not the value held within 1..100");
 }
 
@@ -355,7 +433,11 @@ void TGraphFuzzer::SetFixedRange()
 
 void TGraphFuzzer::SetScrollSpeed()
 {
-    FGraph->SetScrollSpeed(FIn.Byte());
+    // From -384 to 381, held within 0..255.
+    const int value = static_cast<int8_t>(FIn.Byte()) * 3;
+    FGraph->SetScrollSpeed(value);
+    FuzzCheck(FGraph->GetScrollSpeed() == std::clamp(value, 0, 255),
+              "the scroll speed is not the value held within 0..255");
 }
 
 void TGraphFuzzer::SetMouseControl()
@@ -567,19 +649,11 @@ void TGraphFuzzer::CallStep()
         TGraph3DInspector(*FGraph).DrawAllAxes(inAxesColor);
         break;
     case 8:
-        TGraph3DInspector(*FGraph).DrawAxisX(inAxesColor, style, FCanvas);
-        break;
     case 9:
-        TGraph3DInspector(*FGraph).DrawAxisY(inAxesColor, style, FCanvas);
-        break;
     case 10:
-        TGraph3DInspector(*FGraph).DrawAxisZ(inAxesColor, style, FCanvas);
-        break;
     case 11:
-        TGraph3DInspector(*FGraph).DrawEdgeX(inAxesColor, style, FCanvas);
-        break;
-    case 12:
-        TGraph3DInspector(*FGraph).DrawEdgeY(inAxesColor, style, FCanvas);
+    case 12:  // one of the five axis lines
+        TGraph3DInspector(*FGraph).DrawAxis(step - 8, inAxesColor, style, FCanvas);
         break;
     case 13:
         TGraph3DInspector(*FGraph).DrawFrame(FCanvas);

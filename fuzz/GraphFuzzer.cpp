@@ -1,5 +1,5 @@
 #include "GraphFuzzer.h"
-#include "support/Inspector.h"
+#include "Inspector.h"
 
 #include "ControlInvariants.h"
 #include "FuzzCheck.h"
@@ -49,6 +49,8 @@ const TGraphFuzzer::TOperation TGraphFuzzer::Operations[] = {
     {"DestroyControl", &TGraphFuzzer::DestroyControl, false},
     {"Widget", &TGraphFuzzer::Widget, false},
     {"ArmHandler", &TGraphFuzzer::ArmHandler, true},
+    {"SetLook", &TGraphFuzzer::SetLook, true},
+    {"Fit", &TGraphFuzzer::Fit, false},
 };
 
 TGraphFuzzer::TGraphFuzzer(const uint8_t* data, size_t size)

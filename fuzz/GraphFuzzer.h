@@ -90,6 +90,8 @@ class TGraphFuzzer
     void SetColour();
     void SetSwitch();
     void SetText();
+    void SetLook();
+    void Fit();
     void SetViewPercentage();
     void SetLineRange();
     void SetFixedRange();
@@ -120,7 +122,7 @@ class TGraphFuzzer
     std::unique_ptr<TGraph3D> FGraph;
     TCheckingCanvas FCanvas;
     TScriptedServices FServices;
-    TApplicationServices* FPreviousServices;
+    platform::TApplicationServices* FPreviousServices;
     int32_t FOperations = 0;
     int32_t FPumpDepth = 0;
     // A single step of the recalculation (or Centre) was called on its own, which may

@@ -17,7 +17,7 @@
 namespace graph3d
 {
 
-class TScriptedServices final : public TApplicationServices
+class TScriptedServices final : public platform::TApplicationServices
 {
   public:
     static constexpr int32_t PumpBudget = 24;

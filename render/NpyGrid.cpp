@@ -263,6 +263,8 @@ std::string NumberText(double Value)
     return std::string(Text, Result.ptr);
 }
 
+}  // namespace
+
 [[noreturn, gnu::cold]] void FailValue(std::string_view Name, uint64_t Row, uint64_t Column,
                                        double Value)
 {
@@ -272,6 +274,9 @@ std::string NumberText(double Value)
         throw TInputError(Where + NumberText(Value) + " is not a finite number");
     throw TInputError(Where + NumberText(Value) + " is out of range for single precision");
 }
+
+namespace
+{
 
 // Where the values go and what they may be.
 struct TTarget {

@@ -6,6 +6,7 @@
 #include "render/InputStream.h"
 #include "render/ReadOptions.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace graph3d::render
@@ -23,5 +24,10 @@ TGrid ReadNpyStream(TInputStream& In, std::string_view Name, const TReadOptions&
 
 // The same for a whole .npy file in memory.
 TGrid ReadNpyGrid(std::string_view Data, std::string_view Name, const TReadOptions& Options = {});
+
+// Raises the reader's TInputError for a value that cannot be drawn, at a row and column
+// counted from 0: "NAME: row R, column C: nan is not a finite number", or out of range for
+// single precision.
+[[noreturn]] void FailValue(std::string_view Name, uint64_t Row, uint64_t Column, double Value);
 
 }  // namespace graph3d::render

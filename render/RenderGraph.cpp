@@ -16,6 +16,7 @@
 
 namespace graph3d::render
 {
+using namespace graph3d::platform;
 
 namespace
 {
@@ -37,6 +38,10 @@ std::optional<TGroundRange> Ground(const std::optional<std::pair<float, float>>&
 }
 
 }  // namespace
+
+static_assert(static_cast<int>(TStyleOption::Outline) == csOutline &&
+              static_cast<int>(TStyleOption::Filled) == csFilled &&
+              static_cast<int>(TStyleOption::FilledOutline) == csFilledOutlined);
 
 // Settings that draw at once draw on the control's own surface; with no lines yet that
 // costs next to nothing, so they all come before the data. The z label and the fixed
@@ -84,6 +89,24 @@ void ApplySettings(TGraph3D& Graph, const TRenderOptions& Options)
     }
     if (Options.ViewPercent)
         Graph.SetViewPercentage(*Options.ViewPercent);
+    if (Options.Style)
+        Graph.SetCellStyle(static_cast<TCellStyle>(*Options.Style));
+    if (Options.Shade)
+        Graph.SetShading(true);
+    if (Options.Light)
+        Graph.SetLight(Options.Light->first, Options.Light->second);
+    if (Options.ColorMap)
+        Graph.SetColorMap(*Options.ColorMap);
+    if (Options.BandsFrom)
+        Graph.SetIsodosesFromColorMap(*Options.BandsFrom);
+    if (Options.ColorMap || Options.BandsFrom)
+        Graph.SetUseColors(true);
+    if (Options.Ticks)
+        Graph.SetShowTicks(true);
+    if (Options.ColorBar)
+        Graph.SetShowColorBar(true);
+    if (Options.Reading.AllowsMissing())
+        Graph.SetMissingValues(true);
 }
 
 // Positions the file gave, carried over to a range: Low .. High becomes Range.
@@ -153,9 +176,12 @@ void AddLines(TGraph3D& Graph, const TRenderOptions& Options, TGrid&& Grid)
 }
 
 // The mesh build centres the picture, which discards a pan, and sets the last line drawn:
-// those two are set after a first drawing has built it.
+// those two are set after a first drawing has built it. The fit builds it itself, and a pan
+// moves the fitted picture.
 void ApplyMeshSettings(TGraph3D& Graph, const TRenderOptions& Options)
 {
+    if (Options.Fit)
+        Graph.Fit();
     if (Options.Pan || Options.Lines)
         Graph.Paint();
     if (Options.Pan)
@@ -211,9 +237,6 @@ std::unique_ptr<TGraph3D> PreparedGraph(const TRenderOptions& Options, TGrid&& G
 
 }  // namespace
 
-namespace
-{
-
 TPictureOptions PictureOptions(const TRenderOptions& Options, TPictureFormat Format)
 {
     TPictureOptions Picture;
@@ -226,8 +249,6 @@ TPictureOptions PictureOptions(const TRenderOptions& Options, TPictureFormat For
         Picture.Quality = Options.JpegQuality;
     return Picture;
 }
-
-}  // namespace
 
 QImage RenderPicture(const TRenderOptions& Options, TGrid&& Grid, TProgress& Progress)
 {

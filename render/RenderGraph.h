@@ -46,9 +46,12 @@ void ApplySettings(TGraph3D& Graph, const TRenderOptions& Options);
 // One data line per row, in the grid's ground positions or the options' ranges; the grid's
 // memory goes once the lines hold the values.
 void AddLines(TGraph3D& Graph, const TRenderOptions& Options, TGrid&& Grid);
-// The pan and the lines drawn; the control draws once first to build its mesh when either
-// is given.
+// The fit, the pan and the lines drawn; the control draws once first to build its mesh when
+// the pan or the lines are given.
 void ApplyMeshSettings(TGraph3D& Graph, const TRenderOptions& Options);
+
+// The export's settings for a picture of the options in the format.
+TPictureOptions PictureOptions(const TRenderOptions& Options, TPictureFormat Format);
 
 // Draws the grid with the options given and returns the picture's pixels, as a PNG of
 // these options holds them. The grid's values are handed to the control as data lines and

@@ -3,6 +3,8 @@
 #include "render/Grid.h"
 #include "render/RenderGraph.h"
 
+#include <graph3d/Graph3D.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -224,6 +226,41 @@ struct TParseState {
     bool Xyz = false, Matrix = false;
 };
 
+TStyleOption Style(std::string_view Option, std::string_view Text)
+{
+    if (Text == "outline")
+        return TStyleOption::Outline;
+    if (Text == "filled")
+        return TStyleOption::Filled;
+    if (Text == "filled-outline")
+        return TStyleOption::FilledOutline;
+    Bad(Option, Text, "is not a style (outline, filled or filled-outline)");
+}
+
+std::pair<float, float> Light(std::string_view Option, std::string_view Text)
+{
+    const auto Light = NumberPair(Option, Text, ',', "AZIMUTH,ELEVATION");
+    if (Light.first < 0 || Light.first > 360 || Light.second < -90 || Light.second > 90)
+        Bad(Option, Text, "is out of range (azimuth 0 to 360, elevation -90 to 90)");
+    return Light;
+}
+
+std::string KnownColorMaps()
+{
+    std::string Names;
+    for (const std::string& Name : TGraph3D::ColorMapNames())
+        Names += (Names.empty() ? "" : ", ") + Name;
+    return Names;
+}
+
+std::string ColorMap(std::string_view Option, std::string_view Text)
+{
+    for (const std::string& Name : TGraph3D::ColorMapNames())
+        if (Name == Text)
+            return Name;
+    Bad(Option, Text, "is not a colour map (" + KnownColorMaps() + ")");
+}
+
 struct TOption {
     std::string_view Name;
     std::string_view Short;  // "" when there is none
@@ -301,6 +338,14 @@ const std::vector<TOption>& Table()
         {"--labels", "", "X,Y,Z", [](O o, P, S n, S v) { o.Labels = Labels(n, v); }},
         {"--view-percent", "", "N",
          [](O o, P, S n, S v) { o.ViewPercent = static_cast<int8_t>(Saturated(n, v, -128, 127)); }},
+        {"--style", "", "STYLE", [](O o, P, S n, S v) { o.Style = Style(n, v); }},
+        {"--shade", "", "", [](O o, P, S, S) { o.Shade = true; }},
+        {"--light", "", "AZ,EL", [](O o, P, S n, S v) { o.Light = Light(n, v); }},
+        {"--colormap", "", "NAME", [](O o, P, S n, S v) { o.ColorMap = ColorMap(n, v); }},
+        {"--bands-from", "", "NAME", [](O o, P, S n, S v) { o.BandsFrom = ColorMap(n, v); }},
+        {"--ticks", "", "", [](O o, P, S, S) { o.Ticks = true; }},
+        {"--colorbar", "", "", [](O o, P, S, S) { o.ColorBar = true; }},
+        {"--fit", "", "", [](O o, P, S, S) { o.Fit = true; }},
         {"--lines", "", "FIRST:LAST",
          [](O o, P, S n, S v) { o.Lines = IntegerPair(n, v, ':', "FIRST:LAST"); }},
     };
@@ -591,6 +636,20 @@ std::string RenderHelp(TCommandLine Program)
             std::to_string(D.ViewPercent) + ")\n";
     Help += "  --lines FIRST:LAST        draw only the cells of data lines FIRST to LAST,\n"
             "                            counted from 0 (default all)\n";
+    Help += "  --style STYLE             cells outline (default), filled, or filled-outline\n"
+            "                            (filled, outlined in the data colour)\n";
+    Help += "  --shade                   shade the cells by a light beside the viewer\n";
+    Help += "  --light AZ,EL             the light's azimuth clockwise from up and elevation\n"
+            "                            towards the viewer, in degrees (default 315,45)\n";
+    Help += "  --colormap NAME           colour the cells by height from a map, one of\n" +
+            Wrapped(TGraph3D::ColorMapNames(), 28) +
+            "\n"
+            "                            (bands: the ten bands; turns --colors on)\n";
+    Help += "  --bands-from NAME         the ten bands evenly from a map (turns --colors on)\n";
+    Help += "  --ticks                   tick values on the axes\n";
+    Help += "  --colorbar                a colour bar of the heights at the right, while the\n"
+            "                            cells are coloured by height\n";
+    Help += "  --fit                     the largest zoom at which the plot fits the picture\n";
     Help += "\n"
             "Other:\n"
             "  -q, --quiet               no progress line or warning on standard error\n"

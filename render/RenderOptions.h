@@ -34,6 +34,9 @@ struct TWaterOption {
     float Level;
 };
 
+// The control's cell styles, in its order.
+enum class TStyleOption : uint8_t { Outline, Filled, FilledOutline };
+
 struct TRenderOptions {
     std::string Input;   // "-" is standard input
     std::string Output;  // "-" is standard output
@@ -71,6 +74,14 @@ struct TRenderOptions {
     std::optional<std::array<std::string, 3>> Labels;
     std::optional<int8_t> ViewPercent;  // numbers beyond -128..127 are kept at those ends
     std::optional<std::pair<int32_t, int32_t>> Lines;
+    // The look's additions; --colormap and --bands-from turn the colours on.
+    std::optional<TStyleOption> Style;
+    bool Shade = false;
+    std::optional<std::pair<float, float>> Light;  // azimuth, elevation
+    std::optional<std::string> ColorMap, BandsFrom;
+    bool Ticks = false;
+    bool ColorBar = false;
+    bool Fit = false;
 };
 
 // The program whose command line is read: graph3d-render needs an input and an output;

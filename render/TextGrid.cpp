@@ -493,6 +493,14 @@ class TTextReader
     // which may need more of the line first.
     bool NotANumber(const char* Start, const char* From, const char* LineEnd, bool Complete)
     {
+        // A number cut just after its exponent's letter or sign goes on in the bytes to come,
+        // however long its digits were.
+        const size_t Rest = LineEnd - From;
+        if (!Complete && (Rest == 1 || Rest == 2) && (*From == 'e' || *From == 'E') &&
+            (Rest == 1 || From[1] == '+' || From[1] == '-')) {
+            MustWait(Start, LineEnd, LineEnd, Complete);  // fails if it is too long to keep
+            return false;
+        }
         const char* TokenEnd = From;
         while (TokenEnd < LineEnd && !EndsValue(*TokenEnd) &&
                static_cast<size_t>(TokenEnd - Start) < QuotedBytes)

@@ -1,7 +1,7 @@
 // Height colouring: the band a centroid height falls in, the water clamp, the band setter's
 // checks, and the plain colours.
 
-#include "support/Inspector.h"
+#include "Inspector.h"
 #include "support/Properties.h"
 #include "support/RecordingCanvas.h"
 
@@ -135,13 +135,20 @@ TEST_F(Colouring, SetIsodoseRefusesBadArgumentsAndChangesNothing)
     const char* IndexMessage = "Isodose-index must be between 0 and 9";
     const char* PercentMessage = "Isodose-percentage must be betwenn 0 and 100";
     const struct {
-        uint8_t Index;
+        int Index;
         float Percentage;
         const char* Message;
     } cases[] = {
         {10, 50, IndexMessage},
         {255, 50, IndexMessage},
         {10, 200, IndexMessage},  // the index is checked first
+        // The whole index is checked, not its low byte, which would name band 0 or 9.
+        {256, 50, IndexMessage},
+        {265, 50, IndexMessage},
+        {-1, 50, IndexMessage},
+        {-256, 50, IndexMessage},
+        {std::numeric_limits<int>::min(), 50, IndexMessage},
+        {std::numeric_limits<int>::max(), 50, IndexMessage},
         {3, 100.5f, PercentMessage},
         {3, -0.01f, PercentMessage},
         {0, std::numeric_limits<float>::quiet_NaN(), PercentMessage},
@@ -153,9 +160,9 @@ TEST_F(Colouring, SetIsodoseRefusesBadArgumentsAndChangesNothing)
         Inspect.ColorsChanged() = false;
         try {
             Graph.SetIsodose(c.Index, clGreen, c.Percentage);
-            ADD_FAILURE() << static_cast<int>(c.Index) << " " << c.Percentage;
+            ADD_FAILURE() << c.Index << " " << c.Percentage;
         } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), c.Message) << static_cast<int>(c.Index) << " " << c.Percentage;
+            EXPECT_EQ(e.Message(), c.Message) << c.Index << " " << c.Percentage;
         }
         EXPECT_FALSE(Inspect.ColorsChanged());
         for (int32_t k = 0; k < 10; ++k) {

@@ -1,7 +1,7 @@
 // The control core: every default of a new control, the line-length rule of AddLine and
 // the ownership of the lines.
 
-#include "support/Inspector.h"
+#include "Inspector.h"
 
 #include <graph3d/Graph3D.h>
 

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 
 using namespace graph3d;
+using namespace graph3d::platform;
 
 namespace
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace graph3d;
+using namespace graph3d::platform;
 
 namespace
 {

@@ -1,7 +1,7 @@
 // The full drawing, checked from a recorded log: what is drawn, in which order and state.
 
+#include "Inspector.h"
 #include "support/DemoGraph.h"
-#include "support/Inspector.h"
 #include "support/RecordingCanvas.h"
 
 #include <graph3d/Graph3D.h>

@@ -390,6 +390,11 @@ TEST_F(ExportTest, TransparencyClearsTheBackgroundAndNothingDrawnOnIt)
     EXPECT_GT(transparent, 320 * 240 / 4);
     EXPECT_GT(cellInsides, 500);
 
+#if defined(__SANITIZE_THREAD__)
+    // Qt reads the vector pictures back in threads of its own pool, which ThreadSanitizer
+    // cannot see into.
+    return;
+#endif
     // The SVG and PDF leave the background unpainted: the vector picture over magenta is the
     // transparent PNG over magenta.
     QImage behind(320, 240, QImage::Format_RGB32);

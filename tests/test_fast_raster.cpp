@@ -2,7 +2,8 @@
 // random shapes, and, through the raster canvas, against the QPainter path it stands in for.
 
 #include "FastRaster.h"
-#include "support/Inspector.h"
+#include "Inspector.h"
+#include "RasterAccess.h"
 
 #include "support/DemoGraph.h"
 #include "support/RecordingCanvas.h"
@@ -407,7 +408,7 @@ TEST(FastCanvasPath, TakesSolidOnePixelPensOnly)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TFramedBuffer buffer(12, 12);
-        TFastCanvasPath path;
+        TFastCanvasPath path(ColorToRGB);
         path.SetEnabled(c.Enabled);
         EXPECT_EQ(path.Polygon(buffer.View(), c.Pen, TBrush{}, square), c.Taken);
         EXPECT_EQ(path.Line(buffer.View(), c.Pen, {1, 1}, {9, 5}), c.Taken);

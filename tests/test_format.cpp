@@ -9,6 +9,7 @@
 #include <limits>
 
 using namespace graph3d;
+using namespace graph3d::platform;
 
 namespace
 {

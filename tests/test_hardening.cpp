@@ -1,7 +1,7 @@
 // Faults the fuzz target found, each reduced to the few calls that show it.
 
+#include "Inspector.h"
 #include "support/DemoGraph.h"
-#include "support/Inspector.h"
 #include "support/RecordingCanvas.h"
 
 #include <graph3d/Graph3D.h>
@@ -31,7 +31,7 @@ TEST(Hardening, ZLabelOfAnAxisPannedToTheIntegerLimitStaysBeyondIt)
     ASSERT_EQ(graph.GetOrigin().x, MaxInt);
 
     TRecordingCanvas canvas;
-    TGraph3DInspector(graph).DrawAxisZ(true, psSolid, canvas);
+    TGraph3DInspector(graph).DrawAxis(2, true, psSolid, canvas);  // the z axis
 
     const auto lines = canvas.Lines();
     const auto texts = canvas.Texts();

@@ -3,15 +3,22 @@
 // back; a rebuild holds no old mesh while it allocates the new one; indexed accessors check
 // their index.
 
+#include "Inspector.h"
 #include "support/AllocationFailure.h"
-#include "support/Inspector.h"
 
 #include <graph3d/Graph3D.h>
 
+#include "Workers.h"
+
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -51,6 +58,7 @@ class TCountingCanvas : public TCanvas
     }
     void Polygon(std::span<const TPoint>) override { ++Polygons; }
     void TextOut(int32_t, int32_t, const std::string&) override { ++Texts; }
+    TPoint TextExtent(const std::string&) override { return TPoint{10, 13}; }
     TRect ClipRect() const override { return TRect{0, 0, 100, 100}; }
     void BrushCopy(const TRect&, const TBitmap&, const TRect&, TColor) override {}
 
@@ -328,6 +336,108 @@ TEST(Memory, FreeingGivesTheMemoryBack)
     EXPECT_EQ(Inspect.MeshStorageBytes(), 0u);
     EXPECT_EQ(Graph.LineCount(), 0);
     EXPECT_EQ(Inspect.LineStoreCapacity(), 0u);
+}
+
+// Resident memory now, in bytes.
+size_t ResidentBytes()
+{
+    std::ifstream Statm("/proc/self/statm");
+    size_t Pages = 0, Resident = 0;
+    Statm >> Pages >> Resident;
+    return Resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The peak resident memory since the last ResetPeak, in bytes; 0 where the system does not
+// tell.
+size_t PeakResidentBytes()
+{
+    std::ifstream Status("/proc/self/status");
+    std::string Key;
+    size_t Kilobytes = 0;
+    while (Status >> Key)
+        if (Key == "VmHWM:" && Status >> Kilobytes)
+            return Kilobytes * 1024;
+    return 0;
+}
+
+// Whether the peak could be set back to the resident memory of now.
+bool ResetPeak()
+{
+    std::ofstream ClearRefs("/proc/self/clear_refs");
+    ClearRefs << "5";
+    ClearRefs.close();
+    return ClearRefs.good();
+}
+
+// A dome with ripples of Size lines of Size samples.
+void AddGrid(TGraph3D& Graph, int32_t Size)
+{
+    for (int32_t k = 0; k < Size; ++k) {
+        auto Line = std::make_unique<TGraphLine>(Size);
+        Line->StartPoint = Point3D(0, static_cast<float>(k), 0);
+        Line->EndPoint = Point3D(static_cast<float>(Size - 1), static_cast<float>(k), 0);
+        for (int32_t i = 0; i < Size; ++i) {
+            const double u = (i - Size / 2.0) / Size, v = (k - Size / 2.0) / Size;
+            Line->SetValue(i, static_cast<float>(1 - u * u - v * v +
+                                                 0.05 * std::sin(40 * u) * std::cos(40 * v)));
+        }
+        Graph.AddLine(std::move(Line));
+    }
+}
+
+// The memory of a mesh and its drawing goes back to the system when the mesh or everything
+// is freed, on one thread as on many, whichever threads filled it: nothing stays with the C
+// library's arenas, the worker threads' included, nor behind the threshold for mapping
+// blocks that the library raises once a large block was freed (as the first, smaller grid's
+// were). Drawn at a pixel ratio of 2, so that the drawing scales the points too.
+TEST(Memory, FreeingGivesTheMeshAndTheDrawingsMemoryBackToTheSystem)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers' allocators hold freed blocks back (quarantine, per-thread caches), so
+    // the resident size says nothing there about what the C library gives back.
+    GTEST_SKIP() << "resident sizes are the sanitizer allocator's";
+#endif
+    const int32_t Many = std::max(4, platform::DefaultThreadCount());
+    size_t OneThreadPeak = 0;
+    for (const int32_t Threads : {1, Many}) {
+        SCOPED_TRACE(Threads);
+        TBitmap Target;
+        Target.SetSize(400, 300);
+        Target.SetPixelRatio(2);
+        TGraph3D Graph(nullptr);
+        Graph.SetSize(400, 300);
+        Graph.SetUseColors(true);
+        Graph.SetThreadCount(Threads);
+        TGraph3DInspector Inspect(Graph);
+        // A first drawing of a smaller grid loads what stays loaded (fonts, the threads).
+        AddGrid(Graph, 200);
+        Inspect.DrawGraph(Target.Canvas(), false);
+        Graph.ClearAll();
+        AddGrid(Graph, 500);
+
+        const size_t Before = ResidentBytes();
+        const bool Peaks = ResetPeak();
+        Inspect.DrawGraph(Target.Canvas(), false);
+        const size_t Drawn = ResidentBytes();
+        ASSERT_GT(Drawn, Before + (size_t{30} << 20)) << "the mesh of 249001 cells is resident";
+        // The threads' scratch space adds little to what one thread needs.
+        if (Peaks && Threads == 1) {
+            OneThreadPeak = PeakResidentBytes() - Before;
+        } else if (Peaks) {
+            EXPECT_LE(PeakResidentBytes() - Before, OneThreadPeak + OneThreadPeak / 10)
+                << "one thread's peak " << OneThreadPeak / 1024 << " KiB";
+        }
+        // A few pages of the C library's and the task library's own are allowed for.
+        const size_t Margin = size_t{4} << 20;
+        Inspect.FreeTrapezes();
+        EXPECT_LE(ResidentBytes(), Before + Margin)
+            << "after FreeTrapezes, of " << (Drawn - Before) / 1024 << " KiB drawn";
+
+        Inspect.DrawGraph(Target.Canvas(), false);
+        Graph.ClearAll();
+        EXPECT_LE(ResidentBytes(), Before + Margin)
+            << "after ClearAll, of " << (Drawn - Before) / 1024 << " KiB drawn";
+    }
 }
 
 // The stale mesh is let go before the new one is allocated, so a rebuild needs no more

@@ -1,8 +1,8 @@
 // The trapeze mesh: normalisation, cell order and corners, the centre, the z label with
 // the height range, fixed ranges, and builds that fail without leaving anything half-built.
 
+#include "Inspector.h"
 #include "support/DemoGraph.h"
-#include "support/Inspector.h"
 
 #include <graph3d/Graph3D.h>
 

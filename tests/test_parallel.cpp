@@ -1,8 +1,8 @@
 // The work shared between threads gives exactly what one thread gives: the same cells in the
 // same depth order with the same screen points, distances and colours, and the same pixels.
 
+#include "Inspector.h"
 #include "support/DemoGraph.h"
-#include "support/Inspector.h"
 
 #include <graph3d/Graph3D.h>
 #include <graph3d/qt/QtBridge.h>

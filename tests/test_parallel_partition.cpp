@@ -6,6 +6,7 @@
 #include "ListSort.h"
 #include "ParallelPartition.h"
 #include "Workers.h"
+#include "support/AllocationFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -136,10 +137,12 @@ TEST(ParallelPartition, MakesTheScansSwapsAndStopsWhereTheyStop)
                 for (ptrdiff_t tasks : {1, 2, 7, 64}) {
                     std::vector<TTagged> parted = items;
                     ptrdiff_t I = 0, J = static_cast<ptrdiff_t>(length) - 1;
-                    workers.Run([&] {
-                        PartitionInBlocks(std::span<TTagged>(parted), I, J, P, block, tasks,
-                                          runner.Both);
+                    bool done = false;
+                    workers.Run([&](bool) {
+                        done = PartitionInBlocks(std::span<TTagged>(parted), I, J, P, block, tasks,
+                                                 runner.Both);
                     });
+                    ASSERT_TRUE(done);
                     ASSERT_EQ(parted, expected)
                         << runner.Name << ", length " << length << ", blocks of " << block << ", "
                         << tasks << " pieces";
@@ -162,7 +165,7 @@ TEST(ParallelPartition, WorksOnAPartOfTheItems)
     ptrdiff_t I0 = L, J0 = R;
     PlainPartition(expected, I0, J0, P);
     ptrdiff_t I = L, J = R;
-    PartitionInBlocks(std::span<TTagged>(items), I, J, P, 64, 5, Runners[1].Both);
+    ASSERT_TRUE(PartitionInBlocks(std::span<TTagged>(items), I, J, P, 64, 5, Runners[1].Both));
     EXPECT_EQ(items, expected);
     EXPECT_EQ(I, I0);
     EXPECT_EQ(J, J0);
@@ -213,5 +216,47 @@ TEST(ParallelPartition, DepthSortGivesOneOrderOnEveryThreadCount)
                                    }))
                 << "input " << n << ", " << threads << " threads";
         }
+    }
+}
+
+TEST(ParallelPartition, WithoutRoomForItsCountsTheScansPartitionAlone)
+{
+    // The counts' room cannot be had: nothing is changed, and the scans of one thread
+    // partition the range, in the same order.
+    std::mt19937 random(8);
+    const std::vector<TTagged> items = Keys(5000, random);
+    const TWithin P{items[2499].Key, 1};
+    std::vector<TTagged> parted = items;
+    ptrdiff_t I = 0, J = 4999;
+    {
+        TAllocationFailure failure(1, 0);
+        EXPECT_FALSE(
+            PartitionInBlocks(std::span<TTagged>(parted), I, J, P, 64, 4, Runners[0].Both));
+        EXPECT_TRUE(failure.Failed());
+    }
+    EXPECT_EQ(parted, items);
+    EXPECT_EQ(I, 0);
+    EXPECT_EQ(J, 4999);
+
+    std::vector<float> distances(300000);
+    for (float& d : distances)
+        d = static_cast<float>(random() % 50);
+    std::vector<TDepthKey> keys(distances.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        keys[i] = {OrderedBits(distances[i]), static_cast<uint32_t>(i)};
+    std::vector<TDepthKey> one = keys;
+    SortByDistance(one, platform::TWorkers(1));
+    for (size_t skip = 0; skip < 4; ++skip) {
+        std::vector<TDepthKey> many = keys;
+        {
+            TAllocationFailure failure(256, skip);
+            SortByDistance(many, platform::TWorkers(16));
+            EXPECT_TRUE(skip > 0 || failure.Failed());
+        }
+        EXPECT_TRUE(std::equal(one.begin(), one.end(), many.begin(), many.end(),
+                               [](const TDepthKey& a, const TDepthKey& b) {
+                                   return a.Distance == b.Distance && a.Cell == b.Cell;
+                               }))
+            << "failing allocation " << skip;
     }
 }

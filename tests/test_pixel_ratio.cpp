@@ -4,6 +4,7 @@
 
 #include "FastRaster.h"
 #include "PainterCanvas.h"
+#include "RasterAccess.h"
 #include "support/DemoGraph.h"
 
 #include <graph3d/Graph3D.h>
@@ -342,32 +343,36 @@ TEST_F(PixelRatioGraph, TheVerticalAxisIsOneDevicePixelWide)
 }
 
 // A grid large enough for the banded drawing shared between threads: at ratio 2 it gives
-// the device pixels that drawing the cells one by one gives. (In the Threads suite, which
-// the thread sanitizer's pass runs.)
+// the device pixels that drawing the cells one by one gives, in every cell style (the filled
+// ones fill each cell in its own colour). (In the Threads suite, which the thread
+// sanitizer's pass runs.)
 TEST(Threads, TheBandedDrawingAtPixelRatio2GivesTheDevicePixelsOfOneByOne)
 {
-    const auto draw = [](int32_t threads) {
-        TGraph3D graph(nullptr);
-        graph.SetBounds(0, 0, 320, 240);
-        graph.SetThreadCount(threads);
-        graph.SetUseColors(true);
-        for (int32_t k = 0; k < 200; ++k) {
-            auto line = std::make_unique<TGraphLine>(200);
-            line->StartPoint = Point3D(0, static_cast<float>(k), 0);
-            line->EndPoint = Point3D(199, static_cast<float>(k), 0);
-            for (int32_t i = 0; i < 200; ++i) {
-                const float u = (i - 100) / 100.0f, v = (k - 100) / 100.0f;
-                line->SetValue(i, 1 - u * u - v * v);
+    for (const TCellStyle style : {csOutline, csFilled, csFilledOutlined}) {
+        const auto draw = [style](int32_t threads) {
+            TGraph3D graph(nullptr);
+            graph.SetBounds(0, 0, 320, 240);
+            graph.SetThreadCount(threads);
+            graph.SetUseColors(true);
+            graph.SetCellStyle(style);
+            for (int32_t k = 0; k < 200; ++k) {
+                auto line = std::make_unique<TGraphLine>(200);
+                line->StartPoint = Point3D(0, static_cast<float>(k), 0);
+                line->EndPoint = Point3D(199, static_cast<float>(k), 0);
+                for (int32_t i = 0; i < 200; ++i) {
+                    const float u = (i - 100) / 100.0f, v = (k - 100) / 100.0f;
+                    line->SetValue(i, 1 - u * u - v * v);
+                }
+                graph.AddLine(std::move(line));
             }
-            graph.AddLine(std::move(line));
-        }
-        graph.SetPixelRatio(2);
-        graph.Paint();
-        return BitmapImage(graph.Surface()).copy();
-    };
-    const QImage one = draw(1);
-    ASSERT_EQ(one.size(), QSize(640, 480));
-    EXPECT_EQ(draw(4), one);
+            graph.SetPixelRatio(2);
+            graph.Paint();
+            return BitmapImage(graph.Surface()).copy();
+        };
+        const QImage one = draw(1);
+        ASSERT_EQ(one.size(), QSize(640, 480));
+        EXPECT_EQ(draw(4), one) << "style " << int{style};
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The raster canvas and the bitmap: pixels of every primitive, state handling, and the
 // colour-replacing copy.
 
+#include "Workers.h"
+#include "support/RecordingCanvas.h"
 #include <graph3d/platform/Graphics.h>
 #include <graph3d/platform/SysUtils.h>
 
@@ -381,3 +383,63 @@ TEST(SystemColours, PlainColoursPassAndUnknownSystemColoursAreBlack)
 }
 
 }  // namespace
+
+namespace
+{
+// Triangles I, each drawn unless I % 7 == 3, outlined in a colour of the five its number picks;
+// every Prefetch hint is kept.
+class TTriangles final : public TPolygonList
+{
+  public:
+    explicit TTriangles(size_t Count) : FCount(Count), FPoints(3 * Count)
+    {
+        for (size_t i = 0; i < Count; ++i) {
+            const auto x = static_cast<int32_t>(i);
+            FPoints[3 * i] = Point(x, 0);
+            FPoints[3 * i + 1] = Point(x, 1);
+            FPoints[3 * i + 2] = Point(x + 1, 1);
+        }
+    }
+    size_t Count() const override { return FCount; }
+    bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors) const override
+    {
+        Points = std::span<const TPoint>(FPoints).subspan(3 * I, 3);
+        Colors.Pen = ColourOf(I);
+        return Drawn(I);
+    }
+    void Prefetch(size_t I) const override { Hints.insert(I); }
+
+    static bool Drawn(size_t I) { return I % 7 != 3; }
+    static TColor ColourOf(size_t I) { return RGB(static_cast<uint32_t>(I % 5), 0, 0); }
+
+    mutable std::set<size_t> Hints;
+
+  private:
+    size_t FCount;
+    std::vector<TPoint> FPoints;
+};
+}  // namespace
+
+// A list of more polygons than the canvas takes at a time, through the list's own Item.
+TEST(PolygonList, EveryPolygonDrawnIsDrawnInOrderWithItsPenAndTheRestAreLeftOut)
+{
+    const TTriangles List(150);
+    TRecordingCanvas Canvas;
+    Canvas.Pen.Color = clBlue;
+    Canvas.Polygons(List, platform::TWorkers(1));
+
+    const std::vector<TDrawRecord> Drawn = Canvas.Polygons();
+    size_t n = 0;
+    for (size_t i = 0; i < List.Count(); ++i) {
+        if (!TTriangles::Drawn(i))
+            continue;
+        ASSERT_LT(n, Drawn.size());
+        EXPECT_EQ(Drawn[n].Points.front(), Point(static_cast<int32_t>(i), 0)) << i;
+        EXPECT_EQ(Drawn[n].Pen.Color, TTriangles::ColourOf(i)) << i;
+        ++n;
+    }
+    EXPECT_EQ(n, Drawn.size());
+    EXPECT_EQ(Canvas.Pen.Color, TTriangles::ColourOf(149));  // the last polygon drawn
+    for (size_t i = 0; i < List.Count(); ++i)
+        EXPECT_EQ(List.Hints.count(i + 64), 1u) << i;  // each asked for a batch ahead of its turn
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 using namespace graph3d;
+using namespace graph3d::platform;
 
 namespace
 {

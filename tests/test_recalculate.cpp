@@ -1,8 +1,8 @@
 // Recalculation runs exactly the steps the change flags call for; a size change re-centres
 // at once. Observed through the results: colours, screen points, depth order, scale, pan.
 
+#include "Inspector.h"
 #include "support/DemoGraph.h"
-#include "support/Inspector.h"
 
 #include <graph3d/Graph3D.h>
 

@@ -715,3 +715,76 @@ TEST(RenderGraph, AddLinesGivesTheGridsMemoryBack)
         EXPECT_EQ(Graph.GetLine(1).GetValue(2), 6.0f) << Name;
     }
 }
+
+// The look's options: the style by name, the light as two numbers in their ranges, colour
+// maps by the control's names.
+TEST(RenderOptions, TakesTheLooksOptions)
+{
+    const TRenderOptions None = Parse({"in.csv", "-o", "out.png"});
+    EXPECT_FALSE(None.Style || None.Shade || None.Light || None.ColorMap || None.BandsFrom ||
+                 None.Ticks || None.ColorBar || None.Fit || None.Reading.Holes);
+    const TRenderOptions O = Parse(
+        {"in.csv", "-o", "out.png", "--style", "filled-outline", "--shade", "--light=90,-15.5",
+         "--colormap", "turbo", "--bands-from=gray", "--ticks", "--colorbar", "--fit", "--holes"});
+    EXPECT_EQ(O.Style, TStyleOption::FilledOutline);
+    EXPECT_TRUE(O.Shade);
+    EXPECT_EQ(O.Light, std::pair(90.0f, -15.5f));
+    EXPECT_EQ(O.ColorMap, "turbo");
+    EXPECT_EQ(O.BandsFrom, "gray");
+    EXPECT_TRUE(O.Ticks && O.ColorBar && O.Fit && O.Reading.Holes);
+    EXPECT_EQ(Parse({"in.csv", "-o", "x.png", "--style=filled"}).Style, TStyleOption::Filled);
+    EXPECT_EQ(Parse({"in.csv", "-o", "x.png", "--style", "outline"}).Style, TStyleOption::Outline);
+
+    const struct {
+        std::vector<const char*> Args;
+        std::string Message;
+    } Cases[] = {
+        {{"in.csv", "-o", "x.png", "--style", "solid"},
+         "--style: 'solid' is not a style (outline, filled or filled-outline)"},
+        {{"in.csv", "-o", "x.png", "--light", "90"},
+         "--light: '90' is not of the form AZIMUTH,ELEVATION"},
+        {{"in.csv", "-o", "x.png", "--light", "400,10"},
+         "--light: '400,10' is out of range (azimuth 0 to 360, elevation -90 to 90)"},
+        {{"in.csv", "-o", "x.png", "--light", "10,-91"},
+         "--light: '10,-91' is out of range (azimuth 0 to 360, elevation -90 to 90)"},
+        {{"in.csv", "-o", "x.png", "--colormap", "jet"},
+         "--colormap: 'jet' is not a colour map (bands, viridis, cividis, magma, inferno, "
+         "plasma, turbo, gray)"},
+        {{"in.csv", "-o", "x.png", "--bands-from", "Viridis"},
+         "--bands-from: 'Viridis' is not a colour map (bands, viridis, cividis, magma, inferno, "
+         "plasma, turbo, gray)"},
+        {{"in.csv", "-o", "x.png", "--holes=yes"}, "--holes takes no value"},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(UsageError(Case.Args), Case.Message) << Case.Message;
+}
+
+// With missing samples allowed, both readers keep NaN (in any spelling the number parser
+// takes) and still refuse the infinities; without, NaN is refused as before.
+TEST(GridReader, HolesLetNaNThroughAndStillRefuseInfinities)
+{
+    TReadOptions Holes;
+    Holes.Holes = true;
+    const TGrid Text = ReadTextGrid("1 nan 3\nNaN 5 -nan\n", "grid.txt", Holes);
+    ASSERT_EQ(Text.Values.size(), 6u);
+    EXPECT_EQ(Text.Values[0], 1);
+    EXPECT_TRUE(std::isnan(Text.Values[1]));
+    EXPECT_TRUE(std::isnan(Text.Values[3]));
+    EXPECT_TRUE(std::isnan(Text.Values[5]));
+    EXPECT_EQ(ReadError([&] { ReadTextGrid("1 inf 3\n4 5 6\n", "grid.txt", Holes); }),
+              "grid.txt:1:2: 'inf' is not a finite number");
+    EXPECT_EQ(ReadError([] { ReadTextGrid("1 nan 3\n4 5 6\n", "grid.txt", {}); }),
+              "grid.txt:1:2: 'nan' is not a finite number");
+
+    const std::string WithNaN =
+        NpyFile(NpyHeader("<f8", false, C23), NpyData<double>({1, NAN, 3, 4, 5, 6}, false));
+    const TGrid Npy = ReadGrid(WithNaN, "grid.npy", Holes);
+    EXPECT_TRUE(std::isnan(Npy.Values[1]));
+    EXPECT_EQ(Npy.Values[5], 6);
+    EXPECT_EQ(ReadError([&] { ReadGrid(WithNaN, "grid.npy", {}); }),
+              "grid.npy: row 1, column 2: nan is not a finite number");
+    const std::string WithInf =
+        NpyFile(NpyHeader("<f4", false, C23), NpyData<float>({1, 2, 3, 4, -INFINITY, 6}, false));
+    EXPECT_EQ(ReadError([&] { ReadGrid(WithInf, "grid.npy", Holes); }),
+              "grid.npy: row 2, column 2: -inf is not a finite number");
+}

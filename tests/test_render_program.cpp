@@ -325,6 +325,28 @@ TEST_F(RenderProgram, DrawsWhatTheControlDrawsWithTheSameSettings)
              G.SetFirstLine(2);
              G.SetLastLine(5);
          }},
+        {"the look: filled and shaded, a colour map, ticks, the colour bar and the fit",
+         {"--style", "filled", "--shade", "--light", "90,20", "--colormap", "magma", "--ticks",
+          "--colorbar", "--fit"},
+         [](TGraph3D& G) {
+             G.SetCellStyle(csFilled);
+             G.SetShading(true);
+             G.SetLight(90, 20);
+             G.SetColorMap("magma");
+             G.SetUseColors(true);
+             G.SetShowTicks(true);
+             G.SetShowColorBar(true);
+         },
+         [](TGraph3D& G) { G.Fit(); }},
+        {"filled and outlined, ten bands from a map",
+         {"--style", "filled-outline", "--bands-from", "cividis", "--data-color", "#204060"},
+         [](TGraph3D& G) {
+             G.SetCellStyle(csFilledOutlined);
+             G.SetIsodosesFromColorMap("cividis");
+             G.SetUseColors(true);
+             G.SetDataColor(RGB(0x20, 0x40, 0x60));
+         },
+         nullptr},
         {"ground ranges, one reversed",
          {"--x-range", "10:0", "--y-range", "-3:3", "--phi", "320"},
          [](TGraph3D& G) { G.SetPhi(320); },
@@ -341,6 +363,41 @@ TEST_F(RenderProgram, DrawsWhatTheControlDrawsWithTheSameSettings)
                                                    Case.Ground)),
                   "");
     }
+}
+
+// With --holes, NaN in a text or .npy grid is a missing sample: the picture is the control's
+// with missing values on, and the cells around the hole are not drawn.
+TEST_F(RenderProgram, HolesDrawNaNAsMissingSamples)
+{
+    std::vector<double> Values = RowMajor();
+    Values[4 * Columns + 5] = NAN;
+    std::string Text;
+    for (int r = 0; r < Rows; ++r) {
+        for (int c = 0; c < Columns; ++c)
+            Text += (c ? " " : "") + (r == 4 && c == 5
+                                          ? std::string("nan")
+                                          : std::to_string(static_cast<int>(Height(r, c))));
+        Text += "\n";
+    }
+    Write("holes.txt", Text);
+    Write("holes.npy", NpyFile(NpyHeader("<f8", false, Shape), NpyData<double>(Values, false)));
+    const auto Settings = [](TGraph3D& G) {
+        G.SetMissingValues(true);
+        G.SetCellStyle(csFilled);
+    };
+    TGraph3D Graph(nullptr);
+    Graph.SetSize(500, 480);
+    Settings(Graph);
+    std::vector<float> Samples(Values.begin(), Values.end());
+    Graph.SetData(Rows, Columns, Samples);
+    const QImage Expected =
+        BitmapImage(*Graph.CopyToBitmap(false)).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(Graph.GetTrapezes().size(), static_cast<size_t>((Rows - 1) * (Columns - 1) - 4));
+    for (const char* Input : {"holes.txt", "holes.npy"})
+        EXPECT_EQ(
+            Difference(Picture({Input, "-o", "out.png", "--holes", "--style", "filled"}), Expected),
+            "")
+            << Input;
 }
 
 TEST_F(RenderProgram, ReadsEveryInputFormatAndStandardInputAlike)
@@ -672,6 +729,7 @@ TEST_F(RenderProgram, ReportsEveryErrorAndWritesNothing)
     Write("nan.csv", "1 2 3\n4 NaN 6\n");
     Write("inf.csv", "1 2 3\n4 5 -inf\n");
     Write("flat.csv", "7 7\n7 7\n");
+    Write("allnan.csv", "nan nan\nnan nan\n");
     Write("complex.npy", NpyFile(NpyHeader("<c8", false, "(2, 2)"), std::string(32, '\0')));
     Write("cube.npy", NpyFile(NpyHeader("<f8", false, "(2, 2, 2)"), std::string(64, '\0')));
     Write("huge.npy",
@@ -735,6 +793,10 @@ TEST_F(RenderProgram, ReportsEveryErrorAndWritesNothing)
         {{"grid.txt", "--x-range", "5:5"},
          1,
          "graph3d-render: Graph3D.BuildTrapezes: Bad values: no range"},
+        {{"allnan.csv", "--holes"},
+         1,
+         "graph3d-render: Graph3D.BuildTrapezes: Bad values: no range"},
+        {{"inf.csv", "--holes"}, 1, "inf.csv:2:3: '-inf' is not a finite number"},
     };
     for (const TCase& Case : Cases) {
         std::vector<std::string> Args = Case.Args;
@@ -860,6 +922,9 @@ TEST_F(RenderProgram, HelpListsEveryOptionWithTheControlsDefaults)
           "--skip-columns", "--xyz",          "--matrix",    "--array",
           "--holes",        "--nodata",       "--transpose", "--flip-rows",
           "--flip-columns", "--max-input"})
+        EXPECT_NE(Result.Out.find(std::string(" ") + Option + " "), std::string::npos) << Option;
+    for (const char* Option : {"--style", "--shade", "--light", "--colormap", "--bands-from",
+                               "--ticks", "--colorbar", "--fit", "--holes"})
         EXPECT_NE(Result.Out.find(std::string(" ") + Option + " "), std::string::npos) << Option;
 }
 

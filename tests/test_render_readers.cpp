@@ -129,6 +129,8 @@ TEST(StreamedText, ReadsTheSameWhateverPiecesTheBytesArriveIn)
 {
     const std::string Long(200000, '7');  // a comment longer than the smallest buffer
     const std::string Wide = Repeat("1.25,-3e2 ", 150000) + "\n";
+    // Numbers longer than a quoted value, cut where their exponent has only begun.
+    const std::string Zeros(60, '0');
     const std::string Texts[] = {
         "1 2 3\n4 5 6\n",
         "\xEF\xBB\xBF# c\r\n1,2,3,\r\n\r\n4 , 5 ,6\r\n",
@@ -136,6 +138,7 @@ TEST(StreamedText, ReadsTheSameWhateverPiecesTheBytesArriveIn)
         "x y z\n# " + Long + "\n10 20 30\n40 50 60\n",
         Wide + Wide,
         "1e-5000 1e-40 16777217\n0.1 +.5e1 -0\n",
+        "0." + Zeros + "1e-5000 2\n3 1." + Zeros + "E+2\n",
     };
     for (const std::string& Text : Texts) {
         SCOPED_TRACE(Text.substr(0, 40));

@@ -1,8 +1,8 @@
 // Line scrolling: the loop's steps, its line range, what each step draws, how it stops,
 // and the state it leaves behind. The loop is driven by scripted application services.
 
+#include "Inspector.h"
 #include "support/DemoControl.h"
-#include "support/Inspector.h"
 #include "support/MessageOf.h"
 #include <graph3d/Graph3D.h>
 

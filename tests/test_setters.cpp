@@ -1,7 +1,7 @@
 // The display setters: what each stores, and exactly what it draws on the control's canvas.
 
+#include "Inspector.h"
 #include "support/DemoGraph.h"
-#include "support/Inspector.h"
 #include "support/RecordingCanvas.h"
 
 #include <graph3d/Graph3D.h>
@@ -318,14 +318,34 @@ TEST_F(SettersTest, LabelZReplacesTheBaseThatTheNextBuildExtends)
     EXPECT_EQ(Graph.GetLabelZ().rfind("Height (", 0), 0u) << Graph.GetLabelZ();
 }
 
+// The whole value is held, not its low byte: 200 is not -56, 356 not 100.
 TEST_F(SettersTest, ViewPercentageIsHeldWithinOneToHundred)
 {
     DrawDemoThenRecord();
-    const std::pair<int8_t, int8_t> cases[] = {{-128, 1},  {0, 1},     {1, 1},    {50, 50},
-                                               {100, 100}, {101, 100}, {127, 100}};
+    constexpr int Lowest = std::numeric_limits<int>::min(),
+                  Highest = std::numeric_limits<int>::max();
+    const std::pair<int, int8_t> cases[] = {{-128, 1},  {0, 1},         {1, 1},     {50, 50},
+                                            {100, 100}, {101, 100},     {127, 100}, {200, 100},
+                                            {256, 100}, {257, 100},     {356, 100}, {-56, 1},
+                                            {-255, 1},  {Highest, 100}, {Lowest, 1}};
     for (const auto& [given, stored] : cases) {
         Graph.SetViewPercentage(given);
-        EXPECT_EQ(Graph.GetViewPercentage(), stored) << int(given);
+        EXPECT_EQ(Graph.GetViewPercentage(), stored) << given;
+    }
+    EXPECT_TRUE(Recorder.Empty());
+}
+
+TEST_F(SettersTest, ScrollSpeedIsHeldWithinNoneToTwoHundredFiftyFive)
+{
+    DrawDemoThenRecord();
+    constexpr int Lowest = std::numeric_limits<int>::min(),
+                  Highest = std::numeric_limits<int>::max();
+    const std::pair<int, uint8_t> cases[] = {{0, 0},     {7, 7},         {255, 255},
+                                             {256, 255}, {300, 255},     {-1, 0},
+                                             {-200, 0},  {Highest, 255}, {Lowest, 0}};
+    for (const auto& [given, stored] : cases) {
+        Graph.SetScrollSpeed(given);
+        EXPECT_EQ(Graph.GetScrollSpeed(), stored) << given;
     }
     EXPECT_TRUE(Recorder.Empty());
 }

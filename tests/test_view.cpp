@@ -1,8 +1,8 @@
 // The view: angle normalisation and the unchanged-value rule, zoom limits, pan and centre,
 // the projection's rounding, the eye point, the depth order and the water-clamped outlines.
 
+#include "Inspector.h"
 #include "support/DemoGraph.h"
-#include "support/Inspector.h"
 #include "support/Properties.h"
 
 #include "ListSort.h"

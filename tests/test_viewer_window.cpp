@@ -537,7 +537,7 @@ TEST_F(ViewerWindowTest, DroppedAndChosenFilesOpenAndErrorsGoToADialog)
     ASSERT_NE(Dialog, nullptr);
     Dialog->selectFile(QString::fromStdString(Path("missing.txt")));
     // The dialog only lets an existing file be chosen; what it reports is opened as it is.
-    emit Dialog->fileSelected(QString::fromStdString(Path("missing.txt")));
+    Q_EMIT Dialog->fileSelected(QString::fromStdString(Path("missing.txt")));
     Dialog->reject();
     ExpectRefused("cannot read " + Path("missing.txt") + ": No such file or directory");
 }

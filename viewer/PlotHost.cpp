@@ -79,7 +79,7 @@ void TPlotHost::mouseMoveEvent(QMouseEvent* Event)
     // Outside the widget the control has ended the drag with its full drawing.
     if (FLive && rect().contains(Event->position().toPoint()))
         Graph().Paint();
-    emit viewChanged();
+    Q_EMIT viewChanged();
 }
 
 void TPlotHost::mouseReleaseEvent(QMouseEvent* Event)
@@ -93,7 +93,7 @@ void TPlotHost::mouseReleaseEvent(QMouseEvent* Event)
     QMouseEvent Left = AsLeftButton(*Event);
     TControlHost::mouseReleaseEvent(&Left);
     Graph().SetMouseControl(RestMode);
-    emit dragFinished();
+    Q_EMIT dragFinished();
 }
 
 void TPlotHost::mouseDoubleClickEvent(QMouseEvent* Event)
@@ -101,7 +101,7 @@ void TPlotHost::mouseDoubleClickEvent(QMouseEvent* Event)
     if (Event->button() == Qt::LeftButton && FButton == Qt::NoButton &&
         !Event->modifiers().testFlag(Qt::ShiftModifier)) {
         Event->accept();
-        emit fitRequested();
+        Q_EMIT fitRequested();
         return;
     }
     mousePressEvent(Event);
@@ -147,10 +147,10 @@ void TPlotHost::ZoomBy(double Factor)
             G.Paint();
     } catch (...) {
         G.SetMouseControl(RestMode);
-        ShowCurrentException();
+        platform::ShowCurrentException();
     }
     FWheelEnd.start();
-    emit viewChanged();
+    Q_EMIT viewChanged();
 }
 
 void TPlotHost::FinishWheel()
@@ -167,9 +167,9 @@ void TPlotHost::EndWheel()
         TDrawClock::TScope Timing(FClock);
         Send(WM_LBUTTONUP, FWheelAt);
     } catch (...) {
-        ShowCurrentException();
+        platform::ShowCurrentException();
     }
-    emit dragFinished();
+    Q_EMIT dragFinished();
 }
 
 }  // namespace graph3d::viewer

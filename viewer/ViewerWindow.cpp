@@ -232,7 +232,7 @@ void TViewerWindow::OpenFile(const QString& Path, render::TGrid Grid)
     RememberFolder(Path);
     setWindowTitle(FName + " - graph3d-view");
     UpdateStatus();
-    emit gridShown();
+    Q_EMIT gridShown();
 }
 
 void TViewerWindow::ShowGrid(render::TGrid Grid, const QString& Name)
@@ -244,7 +244,7 @@ void TViewerWindow::ShowGrid(render::TGrid Grid, const QString& Name)
     SetReadError(QString());
     setWindowTitle(FName + " - graph3d-view");
     UpdateStatus();
-    emit gridShown();
+    Q_EMIT gridShown();
 }
 
 void TViewerWindow::Reload()
@@ -260,12 +260,12 @@ void TViewerWindow::Reload()
         Present(render::ReadGridFile(FPath.toStdString(), FOptions), true);
     } catch (...) {
         SetReadError(Message(std::current_exception()));
-        emit readFailed();
+        Q_EMIT readFailed();
         return;
     }
     SetReadError(QString());
     UpdateStatus();
-    emit gridShown();
+    Q_EMIT gridShown();
 }
 
 void TViewerWindow::ReloadWhenIdle()
@@ -512,7 +512,7 @@ void TViewerWindow::closeEvent(QCloseEvent* Event)
     if (FSettings)
         FSettings->setValue("window/geometry", saveGeometry());
     QMainWindow::closeEvent(Event);
-    emit closed();
+    Q_EMIT closed();
 }
 
 void TViewerWindow::dragEnterEvent(QDragEnterEvent* Event)

@@ -47,16 +47,19 @@ class TBackgroundCanvas final : public TCanvas
         FPenPos = FInner.PenPos();
     }
     void Polygon(std::span<const TPoint> points) override { Pass().Polygon(points); }
-    void Polygons(const TPolygonList& list, int32_t threads) override
+    void Polygons(const TPolygonList& list, const TWorkers& workers) override
     {
-        Pass().Polygons(list, threads);
-        Pen = FInner.Pen;  // the colour of the last polygon drawn
+        Pass().Polygons(list, workers);
+        // The colours of the last polygon drawn.
+        Pen = FInner.Pen;
+        Brush = FInner.Brush;
     }
     void TextOut(int32_t x, int32_t y, const std::string& text) override
     {
         Pass().TextOut(x, y, text);
         FPenPos = FInner.PenPos();
     }
+    TPoint TextExtent(const std::string& text) override { return Pass().TextExtent(text); }
     TRect ClipRect() const override { return FInner.ClipRect(); }
     void BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
                    TColor color) override

@@ -22,6 +22,7 @@
 
 namespace graph3d
 {
+using namespace platform;
 
 namespace
 {

@@ -94,6 +94,13 @@ void TPainterCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
         static_cast<int32_t>(std::min<int64_t>(right, std::numeric_limits<int32_t>::max())), y};
 }
 
+TPoint TPainterCanvas::TextExtent(const std::string& text)
+{
+    FPainter.setFont(ToQFont(Font));
+    const QFontMetrics metrics = FPainter.fontMetrics();
+    return TPoint{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+}
+
 TRect TPainterCanvas::ClipRect() const
 {
     return TRect{0, 0, FWidth, FHeight};

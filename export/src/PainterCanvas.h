@@ -23,6 +23,7 @@ class TPainterCanvas final : public TCanvas
     void LineTo(int32_t x, int32_t y) override;
     void Polygon(std::span<const TPoint> points) override;
     void TextOut(int32_t x, int32_t y, const std::string& text) override;
+    TPoint TextExtent(const std::string& text) override;
     TRect ClipRect() const override;
     void BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
                    TColor color) override;

@@ -324,13 +324,8 @@ void TSvgCanvas::Polygon(std::span<const TPoint> points)
 void TSvgCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
 {
     EndLine();
-    if (!FMeasured || *FMeasured != Font) {
-        FQFont = ToQFont(Font);
-        FFamily = Escaped(QFontInfo(FQFont).family());
-        FMeasured = Font;
-    }
     const QString s = QString::fromStdString(text);
-    const QFontMetrics metrics(FQFont, &MetricsDevice());
+    const QFontMetrics metrics(MeasuredFont(), &MetricsDevice());
     const int width = metrics.horizontalAdvance(s);
     const int64_t right = int64_t{x} + width;
     // Text wholly outside the picture is left out, as on the raster canvas.
@@ -359,6 +354,22 @@ void TSvgCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
     }
     FPenPos = TPoint{
         static_cast<int32_t>(std::min<int64_t>(right, std::numeric_limits<int32_t>::max())), y};
+}
+
+const QFont& TSvgCanvas::MeasuredFont()
+{
+    if (!FMeasured || *FMeasured != Font) {
+        FQFont = ToQFont(Font);
+        FFamily = Escaped(QFontInfo(FQFont).family());
+        FMeasured = Font;
+    }
+    return FQFont;
+}
+
+TPoint TSvgCanvas::TextExtent(const std::string& text)
+{
+    const QFontMetrics metrics(MeasuredFont(), &MetricsDevice());
+    return TPoint{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
 }
 
 TRect TSvgCanvas::ClipRect() const

@@ -43,6 +43,7 @@ class TSvgCanvas final : public TCanvas
     void LineTo(int32_t x, int32_t y) override;
     void Polygon(std::span<const TPoint> points) override;
     void TextOut(int32_t x, int32_t y, const std::string& text) override;
+    TPoint TextExtent(const std::string& text) override;
     TRect ClipRect() const override;
     void BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
                    TColor color) override;
@@ -68,6 +69,8 @@ class TSvgCanvas final : public TCanvas
 
     uint32_t Rgb(TColor color) const;
     TStyle PenStyle(uint32_t fill) const;
+    // The font as the document's text is measured in.
+    const QFont& MeasuredFont();
     // Writes the shape whose element name is `element` and whose attributes (and end) are
     // in FShape.
     void Emit(const TStyle& style, const char* element);

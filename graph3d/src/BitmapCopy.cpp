@@ -3,6 +3,7 @@
 #include <graph3d/Graph3D.h>
 
 #include "Memory.h"
+#include "State.h"
 
 namespace graph3d
 {
@@ -18,7 +19,7 @@ std::unique_ptr<TBitmap> TGraph3D::CopyToBitmap(bool InWhite)
             Bitmap->SetSize(R.Width(), R.Height());
 
             // The copy's text uses the bitmap canvas's own default font, not the control's.
-            DrawGraph(Bitmap->Canvas(), false);
+            d->DrawGraph(Bitmap->Canvas(), false);
 
             if (InWhite && Color() != clWhite) {
                 Bitmap->Canvas().Brush.Color = clWhite;
@@ -34,7 +35,7 @@ std::unique_ptr<TBitmap> TGraph3D::CopyToBitmap(bool InWhite)
 
 void TGraph3D::DrawPicture(TCanvas& ACanvas)
 {
-    DrawGraph(ACanvas, false);
+    d->DrawGraph(ACanvas, false);
 }
 
 }  // namespace graph3d

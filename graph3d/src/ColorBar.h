@@ -5,6 +5,8 @@
 
 #include <graph3d/Graph3D.h>
 
+#include "PlatformNames.h"
+
 #include "ColorMaps.h"
 #include "Ticks.h"
 
@@ -24,7 +26,7 @@ struct TColorBarTick {
     TRect Mark;  // a short line right of the bar, one pixel high
     TRect Label;
     std::string Text;
-    bool Labelled;  // false where the label is left out so that labels do not touch
+    bool Labelled = false;  // false where the label is left out so that labels do not touch
 };
 
 struct TColorBarLayout {

@@ -1,77 +1,99 @@
-// Height colouring: the data and axes colours, the ten colour bands, and each cell's colour
-// from the band its (water-clamped) centroid height falls in.
+// The control's colouring: the data and axes colours and the ten colour bands, the water
+// level's mode and height, and the step that colours the cells.
 
-#include <graph3d/Graph3D.h>
-
-#include "CellStore.h"
-#include "Workers.h"
+#include "Colouring.h"
+#include "State.h"
 
 namespace graph3d
 {
 
 namespace
 {
-constexpr uint8_t LastIsodose = 9;
+constexpr int LastIsodose = 9;
 }  // namespace
 
-void TGraph3D::SetIsodose(uint8_t Index, TColor Color, float Percentage)
+void TGraph3D::SetIsodose(int Index, TColor Color, float Percentage)
 {
-    static_assert(LastIsodose + 1 == std::tuple_size_v<decltype(FIsodoses)>);
-    if (Index > LastIsodose)
+    static_assert(LastIsodose + 1 == std::tuple_size_v<decltype(TState::FIsodoses)>);
+    if (Index < 0 || Index > LastIsodose)
         throw Exception("Isodose-index must be between 0 and " + IntToStr(LastIsodose));
     // Written so that NaN fails the test too.
     if (!(Percentage >= 0 && Percentage <= 100))
         throw Exception("Isodose-percentage must be betwenn 0 and 100");
-    FIsodoses[Index].Percentage = Percentage;
+    TIsodose& Band = d->FIsodoses[static_cast<size_t>(Index)];
+    Band.Percentage = Percentage;
     if (Color != clNone)
-        FIsodoses[Index].Color = Color;
-    FColorsChanged = true;
+        Band.Color = Color;
+    d->FColorsChanged = true;
 }
 
 const TIsodose& TGraph3D::GetIsodose(int32_t Index) const
 {
     if (Index < 0 || Index > LastIsodose)
         throw Exception("Index out of bounds: " + IntToStr(Index));
-    return FIsodoses[static_cast<size_t>(Index)];
+    return d->FIsodoses[static_cast<size_t>(Index)];
+}
+
+TColor TGraph3D::GetDataColor() const
+{
+    return d->FDataColor;
 }
 
 void TGraph3D::SetDataColor(TColor Value)
 {
-    if (Value == FDataColor)
+    if (Value == d->FDataColor)
         return;
-    FDataColor = Value;
-    FColorsChanged = true;
+    d->FDataColor = Value;
+    d->FColorsChanged = true;
+}
+
+TColor TGraph3D::GetAxesColor() const
+{
+    return d->FAxesColor;
 }
 
 void TGraph3D::SetAxesColor(TColor Value)
 {
-    if (Value == FAxesColor)
+    if (Value == d->FAxesColor)
         return;
-    FAxesColor = Value;
-    FColorsChanged = true;
+    d->FAxesColor = Value;
+    d->FColorsChanged = true;
 }
 
-TColor TGraph3D::CellColor(const TTrapeze& Cell) const
+bool TGraph3D::GetUseColors() const
 {
-    if (!FUseColors)
-        return FDataColor;
-    const float z = ClampToWater(Cell.Centroid.z);
-    // The first band whose percentage is not exceeded; above every band, the last one.
-    size_t k = 0;
-    while (k < FIsodoses.size() && z > FIsodoses[k].Percentage)
-        ++k;
-    if (k == FIsodoses.size())
-        k = LastIsodose;
-    return FIsodoses[k].Color;
+    return d->FUseColors;
 }
 
-void TGraph3D::AssignColors()
+TWaterMode TGraph3D::GetWaterMode() const
 {
-    auto& Cells = FTrapezes->FCells;
-    FWorkers->For(Cells.size(), PassGrain, [this, &Cells](size_t Begin, size_t End) {
-        for (size_t c = Begin; c < End; ++c)
-            Cells[c].Color = CellColor(Cells[c]);
-    });
+    return d->FWaterMode;
+}
+
+float TGraph3D::GetWaterLevel() const
+{
+    return d->FWaterLevel;
+}
+
+TColouring TGraph3D::TState::Colouring() const
+{
+    TColouring Colours{FUseColors, FDataColor, FIsodoses, Water()};
+    Colours.Map = FColorMap.Table;
+    if (FShading) {
+        // Resolved here, on the caller's thread: the pass that shades them runs on workers.
+        Colours.DataColor = ColorToRGB(Colours.DataColor);
+        for (TIsodose& Band : Colours.Isodoses)
+            Band.Color = ColorToRGB(Band.Color);
+        Colours.Shaded = true;
+        Colours.Light =
+            LightFor(FCosTheta, FSinTheta, FCosPhi, FSinPhi, FLightAzimuth, FLightElevation);
+    }
+    return Colours;
+}
+
+void TGraph3D::TState::AssignColors()
+{
+    FTrapezes.Colour(Colouring(), *FWorkers);
 }
 
 }  // namespace graph3d

@@ -108,13 +108,15 @@ struct TParallelHalves {
             return false;
         // Isolated: while it waits for its pieces, this thread runs none of the other
         // ranges' sorts, which would hold up the partition all the rest waits for.
+        // Without room for its counts, the range is left to the scans of this thread.
+        bool Done = false;
         oneapi::tbb::this_task_arena::isolate([&] {
-            PartitionInBlocks(Keys, I, J, P, CountBlock, Size / PieceGrain,
-                              [](const auto& First, const auto& Second) {
-                                  platform::TWorkers::Both(First, Second);
-                              });
+            Done = PartitionInBlocks(Keys, I, J, P, CountBlock, Size / PieceGrain,
+                                     [](const auto& First, const auto& Second) {
+                                         platform::TWorkers::Both(First, Second);
+                                     });
         });
-        return true;
+        return Done;
     }
 
     bool Both(ptrdiff_t Smaller, const auto& First, const auto& Second) const
@@ -137,7 +139,12 @@ void SortByDistance(std::span<TDepthKey> Keys, const platform::TWorkers& Workers
     const auto Threads = static_cast<ptrdiff_t>(Workers.Count());
     const TParallelHalves Split{
         std::max(4 * PieceGrain, 4 * static_cast<ptrdiff_t>(Keys.size()) / Threads)};
-    Workers.Run([&Keys, &Split] { ListSortBy(Keys, TDistanceOrdering{}, Split); });
+    Workers.Run([&Keys, &Split](bool Parallel) {
+        if (Parallel)
+            ListSortBy(Keys, TDistanceOrdering{}, Split);
+        else
+            ListSortBy(Keys, TDistanceOrdering{});
+    });
 }
 
 }  // namespace graph3d

@@ -1,152 +1,96 @@
 // The full drawing and its primitives. Everything draws on the canvas passed in, so the
 // screen and a bitmap copy share one path; sizes always come from the control.
 
-#include <graph3d/Graph3D.h>
-
-#include "CellStore.h"
-#include "Workers.h"
+#include "Axes.h"
+#include "State.h"
+#include "View.h"
 
 #include <array>
 
 namespace graph3d
 {
 
-namespace
-{
-using TAxisOperation = void (TGraph3D::*)(bool, TPenStyle, TCanvas&);
-
-// The cells still to draw, farthest first (from the list's end down to Skip), with those
-// outside FirstLine..LastLine left out.
-class TCellsToDraw final : public TPolygonList
-{
-  public:
-    TCellsToDraw(const TCellStore& Store, int64_t Skip, int32_t FirstLine, int32_t LastLine)
-        : FStore(Store), FCount(static_cast<size_t>(static_cast<int64_t>(Store.size()) - Skip)),
-          FFirstLine(FirstLine), FLastLine(LastLine)
-    {
-    }
-
-    size_t Count() const override { return FCount; }
-
-    bool Item(size_t I, std::span<const TPoint>& Points, TColor& PenColor) const override
-    {
-        const TTrapeze& Cell = FStore[FStore.size() - 1 - I];
-        if (Cell.Line < FFirstLine || Cell.Line > FLastLine)
-            return false;
-        Points = Cell.Screen;
-        PenColor = Cell.Color;
-        return true;
-    }
-
-    void Prefetch(size_t I) const override
-    {
-        if (I < FCount) {
-            const TTrapeze& Cell = FStore[FStore.size() - 1 - I];
-            __builtin_prefetch(&Cell.Screen);
-            __builtin_prefetch(&Cell.Color);
-        }
-    }
-
-  private:
-    const TCellStore& FStore;
-    size_t FCount;
-    int32_t FFirstLine, FLastLine;
-};
-
-struct TAxisProbe {
-    TAxisOperation Draw;
-    // A point on the line; the line lies behind the surface when the data centre is
-    // nearer the eye than this point.
-    TPoint3D Probe;
-};
-
-}  // namespace
-
 void TGraph3D::Paint()
 {
-    DrawGraph(Canvas(), true);
+    d->DrawGraph(Canvas(), true);
 }
 
-void TGraph3D::DrawGraph(TCanvas& ACanvas, bool FireAfterDraw)
+void TGraph3D::TState::DrawGraph(TCanvas& ACanvas, bool FireAfterDraw)
 {
     ClearCanvas(ACanvas);
     if (FShowFrame)
         DrawFrame(ACanvas);
     DrawCaption(ACanvas);
-    if (Designing())
+    if (Control.Designing())
         return;
 
     Recalculate();
 
-    // The five axis lines in the order they are always processed.
-    const TPoint3D& c = FCentre;
-    const std::array<TAxisProbe, 5> Axes{{
-        {&TGraph3D::DrawAxisX, Point3D(c.x, 0, 0)},
-        {&TGraph3D::DrawAxisY, Point3D(0, c.y, 0)},
-        {&TGraph3D::DrawAxisZ, Point3D(0, 0, c.z)},
-        {&TGraph3D::DrawEdgeX, Point3D(c.x, 100, 0)},
-        {&TGraph3D::DrawEdgeY, Point3D(100, c.y, 0)},
-    }};
+    // Which axis lines lie behind the surface, all found before any is drawn.
     const float CentreDistance = Distance2D(FCentre, FEye);
-    std::array<bool, 5> Behind{};
-    for (size_t i = 0; i < Axes.size(); ++i)
-        Behind[i] = CentreDistance < Distance2D(Axes[i].Probe, FEye);
+    std::array<bool, AxisLines.size()> Behind{};
+    for (size_t i = 0; i < AxisLines.size(); ++i)
+        Behind[i] = CentreDistance < Distance2D(ProbeOf(AxisLines[i], FCentre), FEye);
 
     if (FDrawAxes)
-        for (size_t i = 0; i < Axes.size(); ++i)
+        for (size_t i = 0; i < AxisLines.size(); ++i)
             if (Behind[i])
-                (this->*Axes[i].Draw)(true, psDash, ACanvas);
+                DrawAxisLine(AxisLines[i], true, psDash, ACanvas);
     DrawTrapezes(ACanvas);
     if (FDrawAxes)
-        for (size_t i = 0; i < Axes.size(); ++i)
+        for (size_t i = 0; i < AxisLines.size(); ++i)
             if (!Behind[i])
-                (this->*Axes[i].Draw)(true, psSolid, ACanvas);
+                DrawAxisLine(AxisLines[i], true, psSolid, ACanvas);
+    if (FShowTicks)
+        DrawTicks(ACanvas);
+    if (FShowColorBar)
+        DrawColorBar(ACanvas);
 
     if (FShowFrame)
         DrawFrame(ACanvas);
     if (FireAfterDraw)
-        Fire(AfterDraw, cnAfterDraw);
+        Fire(Control.AfterDraw, cnAfterDraw);
 }
 
-void TGraph3D::ClearCanvas(TCanvas& ACanvas)
+void TGraph3D::TState::ClearCanvas(TCanvas& ACanvas)
 {
-    ACanvas.Pen.Color = Color();
+    ACanvas.Pen.Color = Control.Color();
     ACanvas.Pen.Style = psSolid;
     ACanvas.Brush.Style = bsSolid;
-    ACanvas.Brush.Color = Color();
-    ACanvas.FillRect(ClientRect());
+    ACanvas.Brush.Color = Control.Color();
+    ACanvas.FillRect(Control.ClientRect());
 }
 
 void TGraph3D::ClearPlot()
 {
-    ClearCanvas(Canvas());
+    d->ClearCanvas(Canvas());
 }
 
-void TGraph3D::DrawFrame(TCanvas& ACanvas)
+void TGraph3D::TState::DrawFrame(TCanvas& ACanvas)
 {
     ACanvas.Pen.Color = clBtnShadow;
     ACanvas.Pen.Style = psSolid;
     ACanvas.Pen.Width = 1;
-    ACanvas.MoveTo(0, Height());
+    ACanvas.MoveTo(0, Control.Height());
     ACanvas.LineTo(0, 0);
-    ACanvas.LineTo(Width() - 1, 0);
+    ACanvas.LineTo(Control.Width() - 1, 0);
     ACanvas.Pen.Color = clBtnHighlight;
-    ACanvas.LineTo(Width() - 1, Height() - 1);
-    ACanvas.LineTo(0, Height() - 1);
+    ACanvas.LineTo(Control.Width() - 1, Control.Height() - 1);
+    ACanvas.LineTo(0, Control.Height() - 1);
 }
 
-void TGraph3D::EraseFrame(TCanvas& ACanvas)
+void TGraph3D::TState::EraseFrame(TCanvas& ACanvas)
 {
-    ACanvas.Pen.Color = Color();
+    ACanvas.Pen.Color = Control.Color();
     ACanvas.Pen.Width = 1;
-    ACanvas.MoveTo(0, Height());
+    ACanvas.MoveTo(0, Control.Height());
     ACanvas.LineTo(0, 0);
-    ACanvas.LineTo(Width() - 1, 0);
-    ACanvas.LineTo(Width() - 1, Height() - 1);
-    ACanvas.LineTo(0, Height() - 1);
+    ACanvas.LineTo(Control.Width() - 1, 0);
+    ACanvas.LineTo(Control.Width() - 1, Control.Height() - 1);
+    ACanvas.LineTo(0, Control.Height() - 1);
 }
 
-void TGraph3D::DrawCaption(TCanvas& ACanvas)
+void TGraph3D::TState::DrawCaption(TCanvas& ACanvas)
 {
     if (FCaption.empty())
         return;
@@ -154,39 +98,20 @@ void TGraph3D::DrawCaption(TCanvas& ACanvas)
     ACanvas.TextOut(15, 15, FCaption);
 }
 
-void TGraph3D::DrawTrapezes(TCanvas& ACanvas)
+void TGraph3D::TState::DrawTrapezes(TCanvas& ACanvas)
 {
-    ACanvas.Brush.Color = Color();
+    ACanvas.Brush.Color = Control.Color();
     ACanvas.Brush.Style = FDrawHiddenLines ? bsSolid : bsClear;
 
     // The list is sorted nearest first: the nearest Skip cells are cut away and the
     // rest is drawn farthest first, so that near cells cover far ones.
-    const auto N = static_cast<int64_t>(FTrapezes->size());
+    const auto N = static_cast<int64_t>(FTrapezes.size());
     const int64_t Skip = Round((100 - static_cast<Extended>(FViewPercentage)) * N / 100);
     if (Skip > N - 1)
         return;
-    if (FWorkers->Parallel() && static_cast<size_t>(N - Skip) >= 2 * PassGrain) {
-        ACanvas.Polygons(TCellsToDraw(*FTrapezes, Skip, FFirstLine, FLastLine), FWorkers->Count());
-        return;
-    }
-    const auto& Cells = FTrapezes->FCells;
-    const auto& Order = FTrapezes->FOrder;
-    // Depth order jumps across the cell store: a cell a few steps ahead is fetched early so
-    // that its memory has arrived when it is drawn.
-    constexpr int64_t Ahead = 16;
-    for (int64_t i = N - 1; i >= Skip; --i) {
-        if (i - Ahead >= Skip) {
-            const TTrapeze& Next = Cells[Order[static_cast<size_t>(i - Ahead)].Cell];
-            __builtin_prefetch(&Next.Screen);
-            __builtin_prefetch(&Next.Color);
-        }
-        const TTrapeze& Cell = Cells[Order[static_cast<size_t>(i)].Cell];
-        if (Cell.Line < FFirstLine || Cell.Line > FLastLine)
-            continue;
-        if (ACanvas.Pen.Color != Cell.Color)
-            ACanvas.Pen.Color = Cell.Color;
-        ACanvas.Polygon(Cell.Screen);
-    }
+    ACanvas.Polygons(FTrapezes.FarthestFirst(static_cast<size_t>(Skip), FFirstLine, FLastLine,
+                                             FCellStyle, FDataColor),
+                     *FWorkers);
 }
 
 }  // namespace graph3d

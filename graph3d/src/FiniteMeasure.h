@@ -5,6 +5,8 @@
 
 #include <graph3d/Graph3D.h>
 
+#include "PlatformNames.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

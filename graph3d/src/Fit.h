@@ -4,6 +4,8 @@
 
 #include <graph3d/Graph3D.h>
 
+#include "PlatformNames.h"
+
 #include <optional>
 #include <span>
 

@@ -4,8 +4,8 @@
 #include <graph3d/Graph3D.h>
 #include <graph3d/platform/Application.h>
 
-#include "CellStore.h"
 #include "Memory.h"
+#include "State.h"
 #include "Workers.h"
 
 #include <algorithm>
@@ -13,65 +13,32 @@
 namespace graph3d
 {
 
-TGraph3D::TGraph3D(TComponent* AOwner)
-    : TCustomControl(AOwner, 100, 100), FTrapezes(std::make_unique<TCellStore>()),
-      FWorkers(std::make_unique<TWorkers>(DefaultThreadCount())),
-      // The labels are constructed here rather than assigned in the body: g++ 12 reports a
-      // false -Wrestrict for assigning short literals to strings in optimised builds.
-      FLabelX("X"), FLabelY("Y"), FLabelZ("Val"), FLabelZBase("Val")
+TGraph3D::TState::TState(TGraph3D& AControl)
+    : Control(AControl), FWorkers(std::make_unique<TWorkers>(DefaultThreadCount()))
 {
-    FMeshBuilt = false;
-    FShowFrame = true;
-
-    FOrigin = Point(Width() / 2, Height() / 2);
-    FCentre = Point3D(0, 0, 0);
-    FLineLength = 50;
-    FScaleX = 0.5f;
-    FScaleY = 0.5f;
-    FUseColors = false;
-    FDrawHiddenLines = true;
-    FDrawAxes = true;
-    FDataColor = clBlack;
-    FAxesColor = clBlue;
-
-    SetTheta(60);
-    SetPhi(330);
-    SetPan(Point(0, -Height() / 10));
-    FEye = Point3D(1, 1, 1);
-
-    FCaption.clear();
-
-    FZoomX = 0.55f;
-    FZoomY = 0.55f;
-    FViewPercentage = 100;
-    FFirstLine = -10;
-    FLastLine = -9;
-
-    FScrolling = false;
-    FScrollInterrupted = false;
-    FScrollIndex = 0;
-    FScrollSpeed = 0;
-    FIncrementalScroll = true;
-
-    SetMouseControl(mcNone);
-    FLastMouse = Point(0, 0);
-    FMouseDown = false;
-
+    FOrigin = Point(Control.Width() / 2, Control.Height() / 2);
     for (size_t k = 0; k < FIsodoses.size(); ++k) {
         const auto band = static_cast<uint32_t>(k);
         FIsodoses[k].Percentage = ToSingle(static_cast<Extended>(band) * 30 / 10 + 70);
         FIsodoses[k].Color = RGB(25 * (band + 1), 0, 0);
     }
     FIsodoses[9].Color = clYellow;
+}
 
-    FWaterLevel = 95.0f;
-    FWaterMode = wmNone;
+TGraph3D::TGraph3D(TComponent* AOwner)
+    : TCustomControl(AOwner, 100, 100), d(std::make_unique<TState>(*this))
+{
+    SetTheta(60);
+    SetPhi(330);
+    SetPan(Point(0, -Height() / 10));
+    d->FEye = Point3D(1, 1, 1);
+    SetMouseControl(mcNone);
 }
 
 TGraph3D::~TGraph3D()
 {
-    *FAlive = false;
-    if (FScrolling) {
+    *d->FAlive = false;
+    if (d->FScrolling) {
         try {
             StopScrolling();
         } catch (...) {
@@ -87,95 +54,95 @@ TGraph3D::~TGraph3D()
 
 void TGraph3D::AddLine(std::unique_ptr<TGraphLine>&& Line)
 {
+    auto& Lines = d->FLines;
     if (!Line)
         throw Exception("Given line does not exist");
-    if (Line->GetCount() != FLineLength && !FLines.empty())
+    if (Line->GetCount() != d->FLineLength && !Lines.empty())
         throw Exception("Given line does not match: wrong length");
     const int32_t length = Line->GetCount();
     // The room is made first, so that the line stays with the caller when there is none.
-    if (FLines.size() == FLines.capacity())
+    if (Lines.size() == Lines.capacity())
         graph3d::OrNotEnoughMemory(
-            [this] { FLines.reserve(std::max<size_t>(2 * FLines.size(), 4)); },
-            [this] {
+            [&Lines] { Lines.reserve(std::max<size_t>(2 * Lines.size(), 4)); },
+            [&Lines] {
                 return "Graph3D.AddLine: Not enough memory for " +
-                       IntToStr(static_cast<int64_t>(FLines.size()) + 1) + " lines";
+                       IntToStr(static_cast<int64_t>(Lines.size()) + 1) + " lines";
             });
-    FLines.push_back(std::move(Line));
-    FLineLength = length;
-    FMeshBuilt = false;
+    Lines.push_back(std::move(Line));
+    d->FLineLength = length;
+    d->FMeshBuilt = false;
+}
+
+int32_t TGraph3D::LineCount() const
+{
+    return static_cast<int32_t>(d->FLines.size());
+}
+
+int32_t TGraph3D::GetLineLength() const
+{
+    return d->FLineLength;
 }
 
 int32_t TGraph3D::GetThreadCount() const
 {
-    return FWorkers->Count();
+    return d->FWorkers->Count();
 }
 
 void TGraph3D::SetThreadCount(int32_t Value)
 {
     Value = std::max(Value, 1);
-    if (Value != FWorkers->Count())
-        FWorkers = std::make_unique<TWorkers>(Value);
+    if (Value != d->FWorkers->Count())
+        d->FWorkers = std::make_unique<TWorkers>(Value);
 }
 
 const TGraphLine& TGraph3D::GetLine(int32_t Index) const
 {
     if (Index < 0 || Index >= LineCount())
         throw Exception("Index out of bounds: " + IntToStr(Index));
-    return *FLines[static_cast<size_t>(Index)];
+    return *d->FLines[static_cast<size_t>(Index)];
 }
 
 void TGraph3D::FreeLines()
 {
-    graph3d::Release(FLines);
-}
-
-void TGraph3D::FreeTrapezes()
-{
-    FTrapezes->Clear();
-}
-
-TTrapezeRange TGraph3D::GetTrapezes() const
-{
-    return FTrapezes->DepthView();
+    graph3d::Release(d->FLines);
 }
 
 void TGraph3D::ClearAll()
 {
     FreeLines();
-    FreeTrapezes();
+    d->FreeTrapezes();
 }
 
 void TGraph3D::WndProc(TMessage& Message)
 {
     switch (Message.Msg) {
     case WM_SIZE:
-        WMSize(Message);
+        d->WMSize(Message);
         break;
     case WM_LBUTTONDOWN:
-        WMLButtonDown(Message);
+        d->WMLButtonDown(Message);
         break;
     case WM_MOUSEMOVE:
-        WMMouseMove(Message);
+        d->WMMouseMove(Message);
         break;
     case WM_LBUTTONUP:
     case CM_MOUSELEAVE:
-        WMLButtonUp(Message);
+        d->WMLButtonUp(Message);
         break;
     default:
         TCustomControl::WndProc(Message);
     }
 }
 
-bool TGraph3D::Fire(const TNotifyEvent& Event, TControlNotification Notification)
+bool TGraph3D::TState::Fire(const TNotifyEvent& Event, TControlNotification Notification)
 {
     const std::shared_ptr<const bool> Alive = FAlive;
     if (Event) {
-        const TNotifyEvent Handler = Event;
-        Handler(this);
+        Event(&Control);
         if (!*Alive)
             return false;
     }
-    NotifyHost(Notification);
+    Control.NotifyHost(Notification);
     return *Alive;
 }
 

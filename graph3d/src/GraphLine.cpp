@@ -3,6 +3,7 @@
 #include <graph3d/Graph3D.h>
 
 #include "Memory.h"
+#include "PlatformNames.h"
 
 namespace graph3d
 {

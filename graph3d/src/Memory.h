@@ -4,6 +4,8 @@
 
 #include <graph3d/platform/SysUtils.h>
 
+#include "LargeBlocks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -36,33 +38,17 @@ template <class T, class A> void Release(std::vector<T, A>& Items)
 // An allocator for the mesh's large arrays, whose every element is written before it is
 // read: resize() leaves plain elements as they are instead of zeroing them, so that the
 // memory is first touched by the threads that fill it, not by one thread writing zeros.
-// The memory comes from operator new like every other allocation, with no huge-page hint:
-// where the system compacts memory for hinted blocks, their first touch now and then
-// stalls for seconds, so the first picture of a large grid would take a different time
-// on every run.
-template <class T> struct TUnfilledAllocator {
+// Large arrays come straight from the system and go back to it when freed (LargeBlocks.h),
+// with no huge-page hint: where the system compacts memory for hinted blocks, their first
+// touch now and then stalls for seconds, so the first picture of a large grid would take a
+// different time on every run.
+template <class T> struct TUnfilledAllocator : platform::TUnfilledBlockAllocator<T> {
     using value_type = T;
 
     TUnfilledAllocator() = default;
     template <class U> TUnfilledAllocator(const TUnfilledAllocator<U>&) noexcept {}
 
-    T* allocate(size_t N)
-    {
-        if (N > SIZE_MAX / sizeof(T))
-            throw std::bad_array_new_length();
-        return static_cast<T*>(::operator new(N * sizeof(T)));
-    }
-    void deallocate(T* Block, size_t) noexcept { ::operator delete(Block); }
-
-    template <class U> void construct(U* Item)
-    {
-        if constexpr (!(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>))
-            ::new (static_cast<void*>(Item)) U();
-    }
-    template <class U, class... Args> void construct(U* Item, Args&&... Values)
-    {
-        ::new (static_cast<void*>(Item)) U(std::forward<Args>(Values)...);
-    }
+    T* allocate(size_t N) { return platform::TUnfilledBlockAllocator<T>::allocate(N); }
 
     friend bool operator==(const TUnfilledAllocator&, const TUnfilledAllocator&) = default;
 };

@@ -1,10 +1,8 @@
-// The trapeze mesh: the data lines normalised into the cube 0..100, the data centre, the
-// height range in the z label, and one cell per pair of neighbouring samples and lines.
+// The mesh build; see Mesh.h.
 
-#include <graph3d/Graph3D.h>
+#include "Mesh.h"
 
-#include "CellStore.h"
-#include "Memory.h"
+#include "FiniteMeasure.h"
 #include "Workers.h"
 
 #include <algorithm>
@@ -17,6 +15,11 @@
 
 namespace graph3d
 {
+
+// The samples of a line as they are stored, without a check per sample.
+struct TLineSamples {
+    static const float* Of(const TGraphLine& Line) { return Line.FValues.get(); }
+};
 
 namespace
 {
@@ -107,6 +110,7 @@ TPoint3D CentroidOf(const TPoint3D (&c)[4], const TExactSums& Exact)
 struct TDataMeasure {
     TRange X, Y, Z;
     float SumX = 0, SumY = 0, SumZ = 0;
+    int64_t Count = 0;  // the samples summed
 };
 
 // The measure sample by sample through the lines' own accessors: its errors are the ones the
@@ -118,6 +122,7 @@ TDataMeasure MeasureDataChecked(const std::vector<std::unique_ptr<TGraphLine>>& 
     TDataMeasure m{{First.GetX(0), First.GetX(0)},
                    {First.GetY(0), First.GetY(0)},
                    {First.GetValue(0), First.GetValue(0)}};
+    m.Count = static_cast<int64_t>(Lines.size()) * Length;
     for (const std::unique_ptr<TGraphLine>& Line : Lines)
         for (int32_t i = 0; i < Length; ++i) {
             const float x = Line->GetX(i);
@@ -237,7 +242,48 @@ TDataMeasure MeasureData(const std::vector<std::unique_ptr<TGraphLine>>& Lines,
     }
     if (!std::isfinite(SumX) || !std::isfinite(SumY) || !std::isfinite(SumZ))
         return MeasureDataChecked(Lines, Length);
-    return TDataMeasure{{MinX, MaxX}, {MinY, MaxY}, {MinZ, MaxZ}, SumX, SumY, SumZ};
+    return TDataMeasure{{MinX, MaxX},
+                        {MinY, MaxY},
+                        {MinZ, MaxZ},
+                        SumX,
+                        SumY,
+                        SumZ,
+                        static_cast<int64_t>(Lines.size()) * Length};
+}
+
+// The measure of the samples present, when a NaN height is a missing sample: the same
+// ranges and sums as the measure above where none is missing.
+TDataMeasure MeasurePresent(const std::vector<std::unique_ptr<TGraphLine>>& Lines,
+                            std::span<const float* const> Samples, TPositionRows& Rows)
+{
+    const TGraphLine& First = *Lines.front();
+    const auto Length = static_cast<size_t>(First.GetCount());
+    {
+        const TAxisSpacing X(First.StartPoint.x, First.EndPoint.x, First.GetCount(), nullptr, 0, 0);
+        const TAxisSpacing Y(First.StartPoint.y, First.EndPoint.y, First.GetCount(), nullptr, 0, 0);
+        X.Row(Rows.FirstX());
+        Y.Row(Rows.FirstY());
+    }
+    TFiniteMeasure m;
+    for (size_t k = 0; k < Lines.size(); ++k) {
+        const TGraphLine& Line = *Lines[k];
+        m.TakeLine(SpacingX(Line, First, Rows.FirstX()).Row(Rows.ScratchX()),
+                   SpacingY(Line, First, Rows.FirstY()).Row(Rows.ScratchY()), Samples[k], Length);
+    }
+    m.CheckRange();
+    return TDataMeasure{{m.X.Min, m.X.Max},
+                        {m.Y.Min, m.Y.Max},
+                        {m.Z.Min, m.Z.Max},
+                        m.SumX,
+                        m.SumY,
+                        m.SumZ,
+                        m.Count};
+}
+
+std::string NoRoomFor(size_t CellCount)
+{
+    return "Graph3D.BuildTrapezes: Not enough memory for " +
+           IntToStr(static_cast<int64_t>(CellCount)) + " cells";
 }
 
 std::string ZLabel(const std::string& Base, const TRange& Z)
@@ -253,10 +299,11 @@ size_t LineGrain(size_t Length)
 }
 
 // Every sample, normalised once, line by line: the cells on both sides of a line share it.
+// With holes, a missing sample keeps its NaN height.
 void NormaliseSamples(const std::vector<std::unique_ptr<TGraphLine>>& Lines,
                       std::span<const float* const> Samples, size_t Length,
-                      const TNormalisation& Normalise, TPositionRows& Rows, const TWorkers& Workers,
-                      TUnfilledVector<TPoint3D>& Vertices)
+                      const TNormalisation& Normalise, bool Holes, TPositionRows& Rows,
+                      const TWorkers& Workers, TUnfilledVector<TPoint3D>& Vertices)
 {
     const TGraphLine& First = *Lines.front();
     const float* FirstX = Rows.FirstX();
@@ -270,17 +317,40 @@ void NormaliseSamples(const std::vector<std::unique_ptr<TGraphLine>>& Lines,
             TPoint3D* Row = &Vertices[k * Length];
             for (size_t i = 0; i < Length; ++i) {
                 const auto s = static_cast<int32_t>(i);
-                Row[i] = Normalise(X.At(s), Y.At(s), Values[i]);
+                if (Holes && Missing(Values[i])) {
+                    Row[i] = Normalise(X.At(s), Y.At(s), Normalise.Zmin);
+                    Row[i].z = Values[i];
+                } else {
+                    Row[i] = Normalise(X.At(s), Y.At(s), Values[i]);
+                }
             }
         }
     });
 }
 
+// Where the cells of each pair of lines begin when only whole cells are made (Offsets[k] for
+// lines k and k + 1, and the count of all at the end).
+std::vector<size_t> WholeCellOffsets(const TUnfilledVector<TPoint3D>& Vertices, size_t Lines,
+                                     size_t Length, const TWorkers& Workers)
+{
+    std::vector<size_t> Offsets(Lines);
+    Workers.For(Lines - 1, LineGrain(Length), [&](size_t FirstLine, size_t EndLine) {
+        for (size_t k = FirstLine; k < EndLine; ++k)
+            Offsets[k + 1] =
+                WholeCellsBetween(&Vertices[k * Length], &Vertices[(k + 1) * Length], Length);
+    });
+    for (size_t k = 1; k < Lines; ++k)
+        Offsets[k] += Offsets[k - 1];
+    return Offsets;
+}
+
 // One cell per pair of neighbouring samples on each pair of neighbouring lines, line by line
-// and sample by sample, with its depth key {0, c} and its centroid on the ground.
+// and sample by sample, with its depth key {0, c} and its centroid on the ground. Given the
+// offsets of whole cells, a cell with a missing corner is left out.
 void MakeCells(const TUnfilledVector<TPoint3D>& Vertices, size_t Lines, size_t Length,
-               const TWorkers& Workers, TUnfilledVector<TTrapeze>& Cells,
-               TUnfilledVector<TDepthKey>& Order, TUnfilledVector<float>& Ground)
+               const std::vector<size_t>* WholeOffsets, const TWorkers& Workers,
+               TUnfilledVector<TTrapeze>& Cells, TUnfilledVector<TDepthKey>& Order,
+               TUnfilledVector<float>& Ground)
 {
     Workers.For(Lines - 1, LineGrain(Length), [&](size_t FirstLine, size_t EndLine) {
         // The samples these lines' cells are made of.
@@ -289,7 +359,10 @@ void MakeCells(const TUnfilledVector<TPoint3D>& Vertices, size_t Lines, size_t L
         for (size_t k = FirstLine; k < EndLine; ++k) {
             const TPoint3D* Row = &Vertices[k * Length];
             const TPoint3D* Next = Row + Length;
+            size_t c = WholeOffsets ? (*WholeOffsets)[k] : k * (Length - 1);
             for (size_t i = 0; i + 1 < Length; ++i) {
+                if (WholeOffsets && !WholeCell(Row[i], Row[i + 1], Next[i + 1], Next[i]))
+                    continue;
                 // Screen points, distance and colour are set by the recalculation; until
                 // then they are zero, as every field of a new cell is.
                 TTrapeze Cell{};
@@ -300,11 +373,11 @@ void MakeCells(const TUnfilledVector<TPoint3D>& Vertices, size_t Lines, size_t L
                 Cell.Corners[2] = Next[i + 1];
                 Cell.Corners[3] = Next[i];
                 Cell.Centroid = CentroidOf(Cell.Corners, Exact);
-                const size_t c = k * (Length - 1) + i;
                 Cells[c] = Cell;
                 Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};  // distances come with each sort
                 Ground[2 * c] = Cell.Centroid.x;
                 Ground[2 * c + 1] = Cell.Centroid.y;
+                ++c;
             }
         }
     });
@@ -312,138 +385,99 @@ void MakeCells(const TUnfilledVector<TPoint3D>& Vertices, size_t Lines, size_t L
 
 }  // namespace
 
-void TGraph3D::BuildTrapezes()
-{
-    if (Designing())
-        return;
-    // The stale mesh is let go first, so that the new one never shares the memory with it. A
-    // build that fails therefore leaves the mesh empty and unbuilt (the next drawing builds
-    // it again), with the lines, the view and everything else as they were.
-    FreeTrapezes();
-    if (LineCount() < 2)
-        return;
+// The room, made up front, and what the measure found for the cells to be made in.
+struct TMeshBuild::TRoom {
+    TMesh Mesh;
+    std::vector<const float*> Samples;
+    std::optional<TPositionRows> Rows;
+    std::optional<TDataMeasure> Measure;
+};
 
-    const auto Lines = static_cast<size_t>(LineCount());
-    const auto Length = static_cast<size_t>(FLineLength);
-    const size_t CellCount = (Lines - 1) * (Length - 1);
-    const auto NoRoom = [CellCount] {
-        return "Graph3D.BuildTrapezes: Not enough memory for " +
-               IntToStr(static_cast<int64_t>(CellCount)) + " cells";
-    };
+TMeshBuild::TMeshBuild(const TLines& Lines, const TWorkers& Workers, bool Holes)
+    : FLines(Lines), FWorkers(Workers), FHoles(Holes)
+{
+    const size_t LineCount = Lines.size();
+    const auto Length = static_cast<size_t>(Lines.front()->GetCount());
+    const size_t CellCount = (LineCount - 1) * (Length - 1);
+    const auto NoRoom = [CellCount] { return NoRoomFor(CellCount); };
     if (CellCount > UINT32_MAX)  // the depth order numbers cells in 32 bits
         throw Exception(NoRoom());
 
-    // All the room the mesh and its drawing need is made before anything changes, so that
-    // running out of memory changes nothing; the later steps allocate nothing.
     // The large arrays are left unfilled here: the steps below write every element, each
     // piece on the thread that fills it.
-    TUnfilledVector<TTrapeze> Cells;
-    TUnfilledVector<TCellStore::TDepthKey> Order;
-    TUnfilledVector<float> Ground;
-    TUnfilledVector<TPoint3D> Vertices;
-    TUnfilledVector<TPoint> VertexScreen;
-    std::vector<const float*> Samples;
-    std::optional<TPositionRows> Rows;
     graph3d::OrNotEnoughMemory(
         [&] {
-            Cells.resize(CellCount);
-            Order.resize(CellCount);
-            Ground.resize(2 * CellCount);
-            Vertices.resize(Lines * Length);
-            VertexScreen.reserve(Lines * Length);
-            Samples.reserve(Lines);
-            Rows.emplace(Length);
+            FRoom = std::make_unique<TRoom>();
+            TMesh& Mesh = FRoom->Mesh;
+            Mesh.Cells.resize(CellCount);
+            Mesh.Order.resize(CellCount);
+            Mesh.Ground.resize(2 * CellCount);
+            Mesh.Vertices.resize(LineCount * Length);
+            Mesh.VertexScreen.reserve(LineCount * Length);
+            FRoom->Samples.reserve(LineCount);
+            FRoom->Rows.emplace(Length);
         },
         NoRoom);
-    for (const std::unique_ptr<TGraphLine>& Line : FLines)
-        Samples.push_back(Line->FValues.get());
+    FRoom->Mesh.RowLength = Length;
+    for (const std::unique_ptr<TGraphLine>& Line : Lines)
+        FRoom->Samples.push_back(TLineSamples::Of(*Line));
+}
 
-    // Everything is built in locals and committed at the end, so a failure leaves the
-    // centre, the range and the labels as they were.
-    TDataMeasure Measure = MeasureData(FLines, Samples, *Rows);
-    const TRange &X = Measure.X, &Y = Measure.Y;
-    TRange& Z = Measure.Z;
+TMeshBuild::~TMeshBuild() = default;
 
+TMeshRange TMeshBuild::Measure(const TMeshScale& Scale, const std::string& LabelZBase)
+{
+    TDataMeasure Measure = FHoles ? MeasurePresent(FLines, FRoom->Samples, *FRoom->Rows)
+                                  : MeasureData(FLines, FRoom->Samples, *FRoom->Rows);
     // Checked on the data, before a fixed range takes the place of the heights' range.
-    if (X.Empty() || Y.Empty() || Z.Empty())
+    if (Measure.X.Empty() || Measure.Y.Empty() || Measure.Z.Empty())
         throw Exception("Graph3D.BuildTrapezes: Bad values: no range");
 
-    const TRange Data = Z;
-    if (FFixedScale) {
-        Z.Min = FFixedZMin;
-        Z.Max = FFixedZMax;
+    TMeshRange Range;
+    Range.DataZMin = Measure.Z.Min;
+    Range.DataZMax = Measure.Z.Max;
+    if (Scale.Fixed) {
+        Measure.Z.Min = Scale.ZMin;
+        Measure.Z.Max = Scale.ZMax;
     }
-    std::string LabelZ =
-        graph3d::OrNotEnoughMemory([this, &Z] { return ZLabel(FLabelZBase, Z); }, NoRoom);
-    if (!FFixedScale) {
-        FFixedZMin = Data.Min;
-        FFixedZMax = Data.Max;
-    }
-    FLabelZ = std::move(LabelZ);
+    Range.LabelZ =
+        graph3d::OrNotEnoughMemory([&] { return ZLabel(LabelZBase, Measure.Z); },
+                                   [this] { return NoRoomFor(FRoom->Mesh.Cells.size()); });
+    Range.Box = TMeshBox{Measure.X.Min, Measure.X.Max, Measure.Y.Min,
+                         Measure.Y.Max, Measure.Z.Min, Measure.Z.Max};
+    FRoom->Measure = Measure;
+    return Range;
+}
 
+TMesh TMeshBuild::Make()
+{
+    const TDataMeasure& Measure = *FRoom->Measure;
+    const TRange &X = Measure.X, &Y = Measure.Y, &Z = Measure.Z;
     const TNormalisation Normalise{X.Min,          Y.Min,          Z.Min,
                                    ScaleFactor(X), ScaleFactor(Y), ScaleFactor(Z)};
 
-    const Extended N = static_cast<Extended>(LineCount()) * FLineLength;
-    const TPoint3D Centre = Normalise(ToSingle(Measure.SumX / N), ToSingle(Measure.SumY / N),
-                                      ToSingle(Measure.SumZ / N));
+    TMesh& Mesh = FRoom->Mesh;
+    const size_t Length = Mesh.RowLength;
+    const auto N = static_cast<Extended>(Measure.Count);
+    Mesh.Centre = Normalise(ToSingle(Measure.SumX / N), ToSingle(Measure.SumY / N),
+                            ToSingle(Measure.SumZ / N));
 
-    NormaliseSamples(FLines, Samples, Length, Normalise, *Rows, *FWorkers, Vertices);
-    MakeCells(Vertices, Lines, Length, *FWorkers, Cells, Order, Ground);
-
-    FTrapezes->Assign(std::move(Cells), std::move(Order), std::move(Ground));
-    FTrapezes->FVertices = std::move(Vertices);
-    FTrapezes->FVertexScreen = std::move(VertexScreen);
-    FTrapezes->FVertexRowLength = Length;
-    FCentre = Centre;
-    SetLastLine(LineCount() - 1);
-    FMeshBuilt = true;
-}
-
-void TCellStore::Assign(const std::vector<TTrapeze>& Cells)
-{
-    TUnfilledVector<TTrapeze> Store(Cells.begin(), Cells.end());
-    TUnfilledVector<TDepthKey> Order(Cells.size());
-    TUnfilledVector<float> Ground(2 * Cells.size());
-    for (size_t c = 0; c < Cells.size(); ++c) {
-        Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};
-        Ground[2 * c] = Cells[c].Centroid.x;
-        Ground[2 * c + 1] = Cells[c].Centroid.y;
+    NormaliseSamples(FLines, FRoom->Samples, Length, Normalise, FHoles, *FRoom->Rows, FWorkers,
+                     Mesh.Vertices);
+    std::vector<size_t> WholeOffsets;
+    if (FHoles) {
+        WholeOffsets = graph3d::OrNotEnoughMemory(
+            [&] { return WholeCellOffsets(Mesh.Vertices, FLines.size(), Length, FWorkers); },
+            [this] { return NoRoomFor(FRoom->Mesh.Cells.size()); });
+        // Fewer cells than room was made for: the room stays, the count shrinks.
+        const size_t Whole = WholeOffsets.back();
+        Mesh.Cells.resize(Whole);
+        Mesh.Order.resize(Whole);
+        Mesh.Ground.resize(2 * Whole);
     }
-    Assign(std::move(Store), std::move(Order), std::move(Ground));
-}
-
-void TCellStore::Assign(TUnfilledVector<TTrapeze>&& Cells, TUnfilledVector<TDepthKey>&& Order,
-                        TUnfilledVector<float>&& Ground)
-{
-    FCells = std::move(Cells);
-    FOrder = std::move(Order);
-    FGround = std::move(Ground);
-    OrderChanged();
-}
-
-void TCellStore::Clear()
-{
-    graph3d::Release(FCells);
-    graph3d::Release(FOrder);
-    graph3d::Release(FGround);
-    graph3d::Release(FVertices);
-    graph3d::Release(FVertexScreen);
-    FVertexRowLength = 0;
-    graph3d::Release(FDepthView);
-    OrderChanged();
-}
-
-TTrapezeRange TCellStore::DepthView() const
-{
-    if (FDepthViewStale) {
-        FDepthView.clear();
-        FDepthView.reserve(FOrder.size());
-        for (const TDepthKey& Key : FOrder)
-            FDepthView.emplace_back(FCells[Key.Cell]);
-        FDepthViewStale = false;
-    }
-    return FDepthView;
+    MakeCells(Mesh.Vertices, FLines.size(), Length, FHoles ? &WholeOffsets : nullptr, FWorkers,
+              Mesh.Cells, Mesh.Order, Mesh.Ground);
+    return std::move(Mesh);
 }
 
 }  // namespace graph3d

@@ -2,7 +2,7 @@
 // axes-only preview until the button is released or the mouse leaves the control. None of
 // the handlers passes its message on, so the control never captures the mouse.
 
-#include <graph3d/Graph3D.h>
+#include "State.h"
 
 namespace graph3d
 {
@@ -59,52 +59,57 @@ TDragView DragView(const TGraph3D& Graph, int32_t dx, int32_t dy)
 
 }  // namespace
 
-void TGraph3D::SetMouseControl(TMouseControl Value)
+TMouseControl TGraph3D::GetMouseControl() const
 {
-    FMouseControl = Value;
+    return d->FMouseControl;
 }
 
-void TGraph3D::WMLButtonDown(TMessage& Message)
+void TGraph3D::SetMouseControl(TMouseControl Value)
 {
-    if (Designing() || FMouseControl == mcNone)
+    d->FMouseControl = Value;
+}
+
+void TGraph3D::TState::WMLButtonDown(TMessage& Message)
+{
+    if (Control.Designing() || FMouseControl == mcNone)
         return;
     FLastMouse = MousePos(Message);
     FMouseDown = true;
     FPreviewShown = false;
 }
 
-void TGraph3D::WMMouseMove(TMessage& Message)
+void TGraph3D::TState::WMMouseMove(TMessage& Message)
 {
-    if (Designing() || FMouseControl == mcNone || !FMouseDown)
+    if (Control.Designing() || FMouseControl == mcNone || !FMouseDown)
         return;
     const TPoint At = MousePos(Message);
     const int32_t dx = At.x - FLastMouse.x;
     const int32_t dy = At.y - FLastMouse.y;
-    const TDragView View = DragView(*this, dx, dy);
+    const TDragView View = DragView(Control, dx, dy);
 
     // Ends a running scrolling loop after its current step.
     FScrollInterrupted = true;
     FLastMouse = At;
     if (!FPreviewShown) {
-        ClearCanvas(Canvas());
+        ClearCanvas(Control.Canvas());
         FPreviewShown = true;
     } else {
         DrawAllAxes(false);
     }
     switch (FMouseControl) {
     case mcMove:
-        SetPan(View.Pan);
+        Control.SetPan(View.Pan);
         break;
     case mcRotate:
-        SetTheta(View.Theta);
-        SetPhi(View.Phi);
-        Centre();
+        Control.SetTheta(View.Theta);
+        Control.SetPhi(View.Phi);
+        Control.Centre();
         break;
     case mcZoom:
-        SetZoomX(View.ZoomX);
-        SetZoomY(View.ZoomY);
+        Control.SetZoomX(View.ZoomX);
+        Control.SetZoomY(View.ZoomY);
         CalcScale();
-        Centre();
+        Control.Centre();
         break;
     default:
         break;
@@ -112,16 +117,16 @@ void TGraph3D::WMMouseMove(TMessage& Message)
     DrawAllAxes(true);
 }
 
-void TGraph3D::WMLButtonUp(TMessage&)
+void TGraph3D::TState::WMLButtonUp(TMessage&)
 {
-    if (Designing() || FMouseControl == mcNone || !FMouseDown)
+    if (Control.Designing() || FMouseControl == mcNone || !FMouseDown)
         return;
     FMouseDown = false;
     FScrollInterrupted = false;
     if (FScrolling)
-        StartScrolling();
+        Control.StartScrolling();
     else
-        DrawGraph(Canvas(), true);
+        DrawGraph(Control.Canvas(), true);
 }
 
 }  // namespace graph3d

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
 #include <span>
 #include <utility>
 #include <vector>
@@ -32,10 +33,12 @@ void EachIndex(size_t Begin, size_t End, const Halves& Both, const Body& Each)
 // its right stop: each swap leaves the elements between the two untouched and puts a stop of
 // each kind where the other scan ends, so no scan leaves the range or sees a moved element
 // before it stops. The stops are therefore counted in blocks of Block elements, the counts
-// summed, and the swaps made in up to Tasks pieces of consecutive k, through Both. On return
-// I and J are where the scans end (I > J), as after SwapBlocks and the scans that follow it.
+// summed, and the swaps made in up to Tasks pieces of consecutive k, through Both; neither
+// Both nor P's tests may raise. On return I and J are where the scans end (I > J), as after
+// SwapBlocks and the scans that follow it. Returns false, with nothing changed, when there is
+// no room for the counts.
 template <class T, class Tests, class Halves>
-void PartitionInBlocks(std::span<T> Items, ptrdiff_t& I, ptrdiff_t& J, const Tests& P,
+bool PartitionInBlocks(std::span<T> Items, ptrdiff_t& I, ptrdiff_t& J, const Tests& P,
                        ptrdiff_t Block, ptrdiff_t Tasks, const Halves& Both)
 {
     T* const Base = Items.data();
@@ -48,9 +51,19 @@ void PartitionInBlocks(std::span<T> Items, ptrdiff_t& I, ptrdiff_t& J, const Tes
     auto rightStop = [&P](const T& x) { return !P.After(x); };
 
     // Left[b]: the left stops in the blocks before block b; Right[b]: the right stops in
-    // block b and after it.
-    std::vector<ptrdiff_t> Left(static_cast<size_t>(Blocks) + 1);
-    std::vector<ptrdiff_t> Right(static_cast<size_t>(Blocks) + 1);
+    // block b and after it. Starts: where each piece's first pair is.
+    struct TStart {
+        std::pair<ptrdiff_t, ptrdiff_t> Left, Right;
+    };
+    std::vector<ptrdiff_t> Left, Right;
+    std::vector<TStart> Starts;
+    try {
+        Left.resize(static_cast<size_t>(Blocks) + 1);
+        Right.resize(static_cast<size_t>(Blocks) + 1);
+        Starts.resize(static_cast<size_t>(std::min(Tasks, R - L + 1)));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     auto left = [&Left](ptrdiff_t b) -> ptrdiff_t& { return Left[static_cast<size_t>(b)]; };
     auto right = [&Right](ptrdiff_t b) -> ptrdiff_t& { return Right[static_cast<size_t>(b)]; };
     const ptrdiff_t BlocksPerTask = (Blocks + Tasks - 1) / Tasks;
@@ -130,7 +143,7 @@ void PartitionInBlocks(std::span<T> Items, ptrdiff_t& I, ptrdiff_t& J, const Tes
         }
     }
     if (Swaps == 0)
-        return;
+        return true;
 
     // Each piece finds its first pair before any piece swaps, then gathers its next stops of
     // each kind a batch at a time, block by block, skipping blocks that hold none, without a
@@ -138,10 +151,6 @@ void PartitionInBlocks(std::span<T> Items, ptrdiff_t& I, ptrdiff_t& J, const Tes
     // own stops, which no other piece moves.
     const ptrdiff_t PerTask = (Swaps + Tasks - 1) / Tasks;
     const auto Pieces = static_cast<size_t>((Swaps + PerTask - 1) / PerTask);
-    struct TStart {
-        std::pair<ptrdiff_t, ptrdiff_t> Left, Right;
-    };
-    std::vector<TStart> Starts(Pieces);
     EachIndex(0, Pieces, Both, [&](size_t t) {
         const ptrdiff_t k = 1 + static_cast<ptrdiff_t>(t) * PerTask;
         Starts[t] = {findLeft(k), findRight(k)};
@@ -186,6 +195,7 @@ void PartitionInBlocks(std::span<T> Items, ptrdiff_t& I, ptrdiff_t& J, const Tes
             k += Count;
         }
     });
+    return true;
 }
 
 }  // namespace graph3d

@@ -1,14 +1,12 @@
 // Bringing the derived data up to date: the change flags decide which steps run, here
 // and nowhere else.
 
-#include <graph3d/Graph3D.h>
-
-#include "CellStore.h"
+#include "State.h"
 
 namespace graph3d
 {
 
-void TGraph3D::Recalculate()
+void TGraph3D::TState::Recalculate()
 {
     // Decided once, before the build: a build that leaves no mesh (fewer than two lines)
     // still takes the rebuild path below, and the next call rebuilds again.
@@ -16,38 +14,39 @@ void TGraph3D::Recalculate()
     if (Rebuild)
         BuildTrapezes();  // a failure leaves here with every flag as it was
 
-    const bool Colour = Rebuild || FColorsChanged || FWaterChanged;
+    // The light turns with the viewer, so shaded cells change colour with the angles.
+    const bool Colour = Rebuild || FColorsChanged || FWaterChanged || (FShading && FAngleChanged);
     const bool Sort = Rebuild || FAngleChanged;
     const bool Place = Rebuild || FSizeChanged || FAngleChanged || FPanChanged || FWaterChanged;
-    // When the cells are projected, the same pass over them writes their colours and their
+    // When the cells are placed, the same pass over them writes their colours and their
     // distances: each pass over a large mesh costs as much as the memory it moves. A step
     // that fails first still leaves what the steps before it wrote.
-    bool Sorted = false, Placing = false;
+    const TColouring Colours = Colouring();
+    TCellStore::TAlso Also;
+    if (Colour)
+        Also.Colours = &Colours;
+    bool Placing = false;
     try {
         if (Colour && !Place)
             AssignColors();
         if (Rebuild || FSizeChanged)
             CalcScale();
         if (Rebuild)
-            Centre();
+            Control.Centre();
         if (Sort) {
             CalcEyePoint();
-            SortKeys();
-            Sorted = true;
+            SortTrapezes();
+            Also.Eye = &FEye;
             if (!Place)
                 SetCellDistances();
         }
         if (Place) {
             Placing = true;
-            ProjectTrapezes(Colour, Sort);
+            ProjectTrapezes(Also);
         }
     } catch (...) {
-        if (Place && !Placing) {
-            if (Colour)
-                AssignColors();
-            if (Sorted)
-                SetCellDistances();
-        }
+        if (Place && !Placing)
+            FTrapezes.WriteAlone(Also, *FWorkers);
         // The new mesh was never placed: the next call must build and place it again,
         // not take it as done.
         if (Rebuild)
@@ -62,7 +61,7 @@ void TGraph3D::Recalculate()
     FColorsChanged = false;
 }
 
-void TGraph3D::WMSize(TMessage& Message)
+void TGraph3D::TState::WMSize(TMessage& Message)
 {
     // A size the surface cannot take is undone by the caller; the view is put back with it.
     const float ScaleX = FScaleX, ScaleY = FScaleY;
@@ -71,12 +70,12 @@ void TGraph3D::WMSize(TMessage& Message)
     try {
         // Re-centred at once so that a drag preview or a direct drawing before the next
         // Recalculate already sees the new size.
-        if (FTrapezes->size() > 1) {
+        if (FTrapezes.size() > 1) {
             CalcScale();
-            Centre();
+            Control.Centre();
         }
         FSizeChanged = true;
-        TCustomControl::WndProc(Message);
+        Control.TCustomControl::WndProc(Message);
     } catch (...) {
         FScaleX = ScaleX;
         FScaleY = ScaleY;

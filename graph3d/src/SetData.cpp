@@ -4,6 +4,7 @@
 #include <graph3d/Graph3D.h>
 
 #include "Memory.h"
+#include "PlatformNames.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -42,12 +42,6 @@ TVector Unit(const TVector& V)
     return TVector{V.x / Length, V.y / Length, V.z / Length};
 }
 
-uint32_t ScaledChannel(uint32_t Channel, Extended Factor)
-{
-    const int64_t v = FastRound(static_cast<Extended>(Channel) * Factor);
-    return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v);
-}
-
 }  // namespace
 
 void CheckLight(float Azimuth, float Elevation)
@@ -76,23 +70,19 @@ TLight LightFor(float CosTheta, float SinTheta, float CosPhi, float SinPhi, floa
     return TLight{L.x, L.y, L.z, Eye.x, Eye.y, Eye.z};
 }
 
-Extended ShadeFactor(const TLight& Light, const TPoint3D (&Corners)[4])
+TPoint3D UnitNormal(const TPoint3D (&Corners)[4])
 {
     const TVector n = Cross(Minus(Corners[2], Corners[0]), Minus(Corners[3], Corners[1]));
     const Extended Length = std::sqrt(Dot(n, n));
     if (Length == 0)
-        return AmbientLight;
-    Extended Lit = Dot(n, TVector{Light.Lx, Light.Ly, Light.Lz}) / Length;
-    if (Dot(n, TVector{Light.Ex, Light.Ey, Light.Ez}) < 0)
-        Lit = -Lit;
-    return AmbientLight + DiffuseLight * (Lit > 0 ? Lit : 0);
+        return Point3D(0, 0, 0);
+    return Point3D(static_cast<float>(n.x / Length), static_cast<float>(n.y / Length),
+                   static_cast<float>(n.z / Length));
 }
 
 TColor ShadeColor(TColor Color, Extended Factor)
 {
-    const TColor c = ColorToRGB(Color);
-    return RGB(ScaledChannel(c & 0xFF, Factor), ScaledChannel((c >> 8) & 0xFF, Factor),
-               ScaledChannel((c >> 16) & 0xFF, Factor));
+    return ShadePlainColor(ColorToRGB(Color), Factor);
 }
 
 }  // namespace graph3d

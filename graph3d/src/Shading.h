@@ -10,6 +10,12 @@
 
 #include <graph3d/Graph3D.h>
 
+#include "FastRound.h"
+#include "PlatformNames.h"
+
+#include <cmath>
+#include <cstdint>
+
 namespace graph3d
 {
 
@@ -36,10 +42,39 @@ struct TLight {
 TLight LightFor(float CosTheta, float SinTheta, float CosPhi, float SinPhi, float Azimuth,
                 float Elevation);
 
-// AmbientLight + DiffuseLight × max(0, n·L) for the unit normal n of the cell: the cross
-// product of its diagonals (corner 2 - corner 0) × (corner 3 - corner 1), turned towards the
-// viewer, since the side drawn is the side seen. A cell without area gets the ambient share.
-Extended ShadeFactor(const TLight& Light, const TPoint3D (&Corners)[4]);
+// The unit normal of a cell: the cross product of its diagonals (corner 2 - corner 0) ×
+// (corner 3 - corner 1), normalised and stored single; (0, 0, 0) for a cell without area.
+// It does not depend on the view, so a mesh keeps its cells' normals from turn to turn.
+TPoint3D UnitNormal(const TPoint3D (&Corners)[4]);
+
+// AmbientLight + DiffuseLight × max(0, n·L) for the unit normal n of a cell turned towards
+// the viewer, since the side drawn is the side seen. A cell without area (a zero normal) gets
+// the ambient share. Inline, with ShadePlainColor, for the pass that colours every cell.
+inline Extended ShadeFactor(const TLight& Light, const TPoint3D& Normal)
+{
+    const Extended x = Normal.x, y = Normal.y, z = Normal.z;
+    Extended Lit = x * Light.Lx + y * Light.Ly + z * Light.Lz;
+    if (x * Light.Ex + y * Light.Ey + z * Light.Ez < 0)
+        Lit = -Lit;
+    return AmbientLight + DiffuseLight * (Lit > 0 ? Lit : 0);
+}
+inline Extended ShadeFactor(const TLight& Light, const TPoint3D (&Corners)[4])
+{
+    return ShadeFactor(Light, UnitNormal(Corners));
+}
+
+// Each channel of a plain colour times Factor, kept within 0..255, Round halves to even. A
+// NaN factor raises EInvalidOp.
+inline TColor ShadePlainColor(TColor Color, Extended Factor)
+{
+    if (std::isnan(Factor)) [[unlikely]]
+        throw EInvalidOp();
+    auto Scaled = [Factor](uint32_t Channel) {
+        const Extended v = static_cast<Extended>(Channel) * Factor;
+        return static_cast<uint32_t>(RoundInRange(v < 0 ? 0 : v > 255 ? 255 : v));
+    };
+    return RGB(Scaled(Color & 0xFF), Scaled((Color >> 8) & 0xFF), Scaled((Color >> 16) & 0xFF));
+}
 
 // Each channel times Factor, Round halves to even, kept within 0..255. A system colour is
 // resolved through the platform's palette first.

@@ -1,286 +1,168 @@
-// The view: angles, zoom and pan, the parallel projection onto pixels, the eye point and
-// the depth order of the cells, and the cells' screen outlines with the water level.
+// The control's view: its angles, zoom and pan, and the steps that bring the view's derived
+// data up to date (the scale, the eye, the depth order and the cells' screen outlines).
 
-#include <graph3d/Graph3D.h>
-
-#include "CellStore.h"
-#include "DepthSort.h"
-#include "Projection.h"
-#include "Workers.h"
-
-#include <cmath>
+#include "State.h"
+#include "View.h"
 
 namespace graph3d
 {
 
 namespace
 {
-
-// Degrees to radians and back with the control's own constants, not π ÷ 180.
-constexpr Extended DegToRad = 0.017453L;
-constexpr Extended RadToDeg = 57.296L;
-
-// The result of "while above 360 subtract 360, then while below 0 add 360", in closed form:
-// 0..360 is kept, so 360 stays 360 and 720 becomes 360.
-int32_t NormaliseDegrees(int32_t Value)
+// Stores an angle given in degrees, with its sine and cosine; false, storing nothing, when the
+// angle already shows those whole degrees once normalised.
+bool StoreAngle(int32_t Value, float& Radians, float& Sin, float& Cos)
 {
-    if (Value > 360)
-        return (Value - 1) % 360 + 1;
-    if (Value < 0)
-        return (Value % 360 + 360) % 360;
-    return Value;
+    Value = NormaliseDegrees(Value);
+    if (Value == Degrees(Radians))
+        return false;
+    const TAngle Angle = AngleOf(Value);
+    Radians = Angle.Radians;
+    Sin = Angle.Sin;
+    Cos = Angle.Cos;
+    return true;
 }
-
-int32_t Degrees(float Angle)
-{
-    return static_cast<int32_t>(Round(Angle * RadToDeg));
-}
-
-// Stores an angle and its cached sine and cosine, both taken from the stored single.
-void StoreAngle(int32_t Value, float& Angle, float& Sin, float& Cos)
-{
-    Angle = ToSingle(Value * DegToRad);
-    Sin = ToSingle(std::sin(static_cast<Extended>(Angle)));
-    Cos = ToSingle(std::cos(static_cast<Extended>(Angle)));
-}
-
-float LimitZoom(float Value)
-{
-    if (std::isnan(Value))
-        throw EInvalidOp();
-    if (Value < 0.1L)
-        return ToSingle(0.1L);
-    if (Value > 3.0L)
-        return ToSingle(3.0L);
-    return Value;
-}
-
 }  // namespace
 
 int32_t TGraph3D::GetTheta() const
 {
-    return Degrees(FTheta);
+    return Degrees(d->FTheta);
 }
 
 void TGraph3D::SetTheta(int32_t Value)
 {
-    Value = NormaliseDegrees(Value);
-    if (Value == GetTheta())
-        return;
-    StoreAngle(Value, FTheta, FSinTheta, FCosTheta);
-    FAngleChanged = true;
+    if (StoreAngle(Value, d->FTheta, d->FSinTheta, d->FCosTheta))
+        d->FAngleChanged = true;
 }
 
 int32_t TGraph3D::GetPhi() const
 {
-    return Degrees(FPhi);
+    return Degrees(d->FPhi);
 }
 
 void TGraph3D::SetPhi(int32_t Value)
 {
-    Value = NormaliseDegrees(Value);
-    if (Value == GetPhi())
-        return;
-    StoreAngle(Value, FPhi, FSinPhi, FCosPhi);
-    FAngleChanged = true;
+    if (StoreAngle(Value, d->FPhi, d->FSinPhi, d->FCosPhi))
+        d->FAngleChanged = true;
+}
+
+float TGraph3D::GetZoomX() const
+{
+    return d->FZoomX;
+}
+
+float TGraph3D::GetZoomY() const
+{
+    return d->FZoomY;
 }
 
 // The comparison is made before the limit, so asking again for a value beyond a limit
 // stores the limit again and marks the size as changed.
 void TGraph3D::SetZoomX(float Value)
 {
-    if (Value == FZoomX)
+    if (Value == d->FZoomX)
         return;
-    FZoomX = LimitZoom(Value);
-    FSizeChanged = true;
+    d->FZoomX = LimitZoom(Value);
+    d->FSizeChanged = true;
 }
 
 void TGraph3D::SetZoomY(float Value)
 {
-    if (Value == FZoomY)
+    if (Value == d->FZoomY)
         return;
-    FZoomY = LimitZoom(Value);
-    FSizeChanged = true;
+    d->FZoomY = LimitZoom(Value);
+    d->FSizeChanged = true;
+}
+
+TPoint TGraph3D::GetPan() const
+{
+    return d->FPan;
 }
 
 void TGraph3D::SetPan(TPoint P)
 {
-    if (P == FPan)
+    if (P == d->FPan)
         return;
-    const TPoint Origin = Point(CheckedInt32(static_cast<int64_t>(FOrigin.x) + P.x - FPan.x),
-                                CheckedInt32(static_cast<int64_t>(FOrigin.y) + P.y - FPan.y));
-    FOrigin = Origin;
-    FPan = P;
-    FPanChanged = true;
+    d->FOrigin = PannedOrigin(d->FOrigin, d->FPan, P);
+    d->FPan = P;
+    d->FPanChanged = true;
 }
 
-void TGraph3D::CalcScale()
+TPoint TGraph3D::GetOrigin() const
 {
-    FScaleX = ToSingle(static_cast<Extended>(Width()) * FZoomX / 100);
-    FScaleY = ToSingle(static_cast<Extended>(Height()) * FZoomY / 100);
+    return d->FOrigin;
+}
+
+TPoint3D TGraph3D::GetEye() const
+{
+    return d->FEye;
+}
+
+float TGraph3D::GetScaleX() const
+{
+    return d->FScaleX;
+}
+
+float TGraph3D::GetScaleY() const
+{
+    return d->FScaleY;
+}
+
+void TGraph3D::TState::CalcScale()
+{
+    FScaleX = ScaleOf(Control.Width(), FZoomX);
+    FScaleY = ScaleOf(Control.Height(), FZoomY);
 }
 
 void TGraph3D::Centre()
 {
     if (Designing())
         return;
-    // The centre is projected against a zero origin first, so that a failure changes nothing.
-    const TPoint Origin = FOrigin;
-    FOrigin = Point(0, 0);
-    TPoint C;
-    try {
-        C = Project(FCentre);
-    } catch (...) {
-        FOrigin = Origin;
-        throw;
-    }
-    FOrigin = Origin;
-    const TPoint Middle = Point(CheckedInt32(static_cast<int64_t>(Width() / 2) - C.x),
-                                CheckedInt32(static_cast<int64_t>(Height() / 2) - C.y));
+    // Worked out before anything changes, so that a failure changes nothing.
+    // Left of the colour bar when it is shown.
+    const TPoint Middle = CentredOrigin(d->View(), d->FCentre, d->PlotWidth(), Height());
+    const TPoint Origin = d->FOrigin;
     SetPan(Point(0, 0));
-    FOrigin = Middle;
+    d->FOrigin = Middle;
     // With the pan already at zero, the origin can still move (after a zoom, for instance):
     // the cells must then be projected again, as for a pan.
-    if (FOrigin != Origin)
-        FPanChanged = true;
+    if (Middle != Origin)
+        d->FPanChanged = true;
 }
 
-TView TGraph3D::View() const
+TView TGraph3D::TState::View() const
 {
     return TView{FCosTheta, FSinTheta, FCosPhi, FSinPhi, FScaleX, FScaleY, FOrigin};
 }
 
-TPoint TGraph3D::Project(const TPoint3D& P) const
+TPoint TGraph3D::TState::Project(const TPoint3D& P) const
 {
     return ScreenPoint(View(), P);
 }
 
-void TGraph3D::CalcEyePoint()
+void TGraph3D::TState::CalcEyePoint()
 {
     FEye = EyePoint(View(), FCentre);
 }
 
-float TGraph3D::Distance2D(const TPoint3D& A, const TPoint3D& B)
+void TGraph3D::TState::SortTrapezes()
 {
-    const Extended dx = static_cast<Extended>(A.x) - B.x;
-    const Extended dy = static_cast<Extended>(A.y) - B.y;
-    return ToSingle(dx * dx + dy * dy);
+    FTrapezes.SortFrom(FEye, *FWorkers);
 }
 
-void TGraph3D::SortTrapezes()
+void TGraph3D::TState::SetCellDistances()
 {
-    SortKeys();
-    SetCellDistances();
+    FTrapezes.SetDistances(FEye, *FWorkers);
 }
 
-void TGraph3D::SortKeys()
+TWater TGraph3D::TState::Water() const
 {
-    auto& Order = FTrapezes->FOrder;
-    if (Order.size() < 2)
-        return;
-    const auto& Ground = FTrapezes->FGround;
-    const TPoint3D Eye = FEye;
-    // The keys take the distances first and the cells only once every one is known, so an
-    // overflow leaves the cells as they were; the keys need none of them until the sort.
-    // Finding each distance twice takes no longer than keeping them all in a scratch array.
-    FWorkers->For(Order.size(), PassGrain, [&](size_t Begin, size_t End) {
-        for (size_t k = Begin; k < End; ++k) {
-            const size_t c = Order[k].Cell;
-            Order[k].Distance =
-                OrderedBits(Distance2D(Point3D(Ground[2 * c], Ground[2 * c + 1], 0), Eye));
-        }
-    });
-    // Only the 8-byte keys move, compared as integers: on large meshes, swapping the cells
-    // themselves made the sort as slow as memory, several times slower than the drawing.
-    SortByDistance(Order, *FWorkers);
-    FTrapezes->OrderChanged();
+    return TWater{FWaterMode, FWaterLevel};
 }
 
-// Each cell's own distance, as the last sort found it from the ground centroids; a mesh of
-// one cell is never sorted.
-void TGraph3D::SetCellDistances()
+void TGraph3D::TState::ProjectTrapezes(const TCellStore::TAlso& Also)
 {
-    auto& Cells = FTrapezes->FCells;
-    const auto& Ground = FTrapezes->FGround;
-    if (FTrapezes->size() < 2)
-        return;
-    const TPoint3D Eye = FEye;
-    FWorkers->For(Cells.size(), PassGrain, [&](size_t Begin, size_t End) {
-        for (size_t c = Begin; c < End; ++c)
-            Cells[c].Distance = Distance2D(Point3D(Ground[2 * c], Ground[2 * c + 1], 0), Eye);
-    });
-}
-
-void TGraph3D::ProjectTrapezes()
-{
-    ProjectTrapezes(false, false);
-}
-
-void TGraph3D::ProjectTrapezes(bool WithColors, bool WithDistances)
-{
-    WithDistances = WithDistances && FTrapezes->size() >= 2;
-    // The fields the cell pass was to write, written on their own when it does not run.
-    auto WriteAlone = [this, WithColors, WithDistances] {
-        if (WithColors)
-            AssignColors();
-        if (WithDistances)
-            SetCellDistances();
-    };
-    if (FWaterMode != wmNone && FWaterMode != wmAbove && FWaterMode != wmBelow) {
-        WriteAlone();
-        return;  // an unknown mode leaves the screen points as they were
-    }
-    // Each sample is projected once, all before any cell changes, so a failing projection
-    // leaves every cell as it was; a cell's corners are the samples (k, i), (k, i + 1),
-    // (k + 1, i + 1) and (k + 1, i). The build made room for the screen points, so this
-    // allocates nothing.
-    const auto& Vertices = FTrapezes->FVertices;
-    auto& Screen = FTrapezes->FVertexScreen;
-    Screen.resize(Vertices.size());
-    const TView Seen = View();
-    try {
-        FWorkers->For(Vertices.size(), PassGrain, [&](size_t Begin, size_t End) {
-            for (size_t v = Begin; v < End; ++v) {
-                TPoint3D Corner = Vertices[v];
-                Corner.z = ClampToWater(Corner.z);
-                Screen[v] = ScreenPoint(Seen, Corner);
-            }
-        });
-    } catch (...) {
-        WriteAlone();
-        throw;
-    }
-    const size_t Length = FTrapezes->FVertexRowLength;
-    const TPoint3D Eye = FEye;
-    const auto& Ground = FTrapezes->FGround;
-    auto& Cells = FTrapezes->FCells;
-    FWorkers->For(Cells.size(), PassGrain, [&](size_t Begin, size_t End) {
-        for (size_t c = Begin; c < End; ++c) {
-            TTrapeze& Cell = Cells[c];
-            const size_t First =
-                static_cast<size_t>(Cell.Line) * Length + static_cast<size_t>(Cell.Sample);
-            Cell.Screen[0] = Screen[First];
-            Cell.Screen[1] = Screen[First + 1];
-            Cell.Screen[2] = Screen[First + Length + 1];
-            Cell.Screen[3] = Screen[First + Length];
-            if (WithColors)
-                Cell.Color = CellColor(Cell);
-            if (WithDistances)
-                Cell.Distance = Distance2D(Point3D(Ground[2 * c], Ground[2 * c + 1], 0), Eye);
-        }
-    });
-}
-
-float TGraph3D::ClampToWater(float z) const
-{
-    switch (FWaterMode) {
-    case wmAbove:
-        return z >= FWaterLevel ? z : FWaterLevel;
-    case wmBelow:
-        return z > FWaterLevel ? FWaterLevel : z;
-    default:
-        return z;
-    }
+    FTrapezes.Place(View(), Water(), Also, *FWorkers);
 }
 
 }  // namespace graph3d

@@ -2,7 +2,7 @@
 
 #include <graph3d/platform/SysUtils.h>
 
-#include <QLocale>
+#include "System.h"
 
 #include <cmath>
 #include <cstdio>
@@ -102,7 +102,7 @@ const std::string& DecimalSeparator()
 {
     std::optional<std::string>& separator = SeparatorSetting();
     if (!separator)
-        separator = QLocale::system().decimalPoint().toStdString();
+        separator = SystemDecimalSeparator();
     return *separator;
 }
 

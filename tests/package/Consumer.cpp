@@ -30,6 +30,18 @@ static_assert(GRAPH3D_VERSION_MAJOR == 1 && GRAPH3D_VERSION >= 10000);
 static_assert(__cplusplus > 202002L);
 #endif
 
+// A bitmap's Qt image is reached only through QtBridge.h (BitmapImage), never through an
+// implementation object of the bitmap's own.
+template <class B> constexpr bool ReachesImplementation = requires(const B& b)
+{
+    b.GetImpl();
+};
+template <class B> constexpr bool NamesImplementation = requires
+{
+    typename B::Impl;
+};
+static_assert(!ReachesImplementation<graph3d::TBitmap> && !NamesImplementation<graph3d::TBitmap>);
+
 class Exception
 {
   public:
@@ -57,6 +69,24 @@ std::string Trim(std::string s)
 {
     return s;
 }
+std::string IntToStr(int i)
+{
+    return std::to_string(i);
+}
+
+// Code that opens the namespace gets the control's interface unqualified, and its own
+// helpers of the names the platform's run-time library also has stay unambiguous.
+namespace opened
+{
+using namespace graph3d;
+
+std::string Label(TGraph3D& graph)
+{
+    graph.SetAxesColor(clBlue);
+    graph.SetMouseControl(mcRotate);
+    return Trim(IntToStr(Round(graph.GetTheta() + 0.2)));
+}
+}  // namespace opened
 
 int main(int argc, char** argv)
 {
@@ -77,6 +107,9 @@ int main(int argc, char** argv)
     } catch (const graph3d::Exception& e) {
         std::printf("refused: %s\n", e.what());
     }
+
+    if (opened::Label(graph) != "60")
+        return 1;
 
     graph.SetSize(160, 120);
     const std::string png = QDir::temp().filePath("graph3d-consumer.png").toStdString();

@@ -3,13 +3,7 @@
 # that what is installed runs from there without LD_LIBRARY_PATH. Arguments: SOURCE_DIR,
 # BUILD_DIR, PREFIX, GENERATOR, BUILD_TYPE, CXX_COMPILER, SANITIZE, WARNINGS_AS_ERRORS.
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
-    ERROR_VARIABLE output)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${ARGN} failed:\n${output}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Run.cmake)
 
 # A default configure, on a machine without GoogleTest and Google Benchmark, must succeed and
 # leave out what needs them.
@@ -40,27 +34,38 @@ foreach(header IN LISTS installed_headers)
     message(FATAL_ERROR "${header} holds inline assembly or a compiler builtin")
   endif()
 endforeach()
-foreach(private FastRaster.h FastRound.h RasterCanvas.h CellStore.h ListSort.h Memory.h)
+foreach(private FastRaster.h FastRound.h Workers.h DevicePolygons.h RasterCanvas.h State.h
+    CellStore.h ListSort.h Memory.h)
   if(installed_headers MATCHES "/${private}")
     message(FATAL_ERROR "the private header ${private} is installed")
   endif()
 endforeach()
 
-# What the private headers declare must not be exported.
+# What the private headers declare must not be exported, apart from the names the public
+# headers declare as opaque types (class TWorkers;), which exported functions may take.
 file(GLOB private_headers ${SOURCE_DIR}/platform/src/*.h ${SOURCE_DIR}/platform/src/qt/*.h
-  ${SOURCE_DIR}/graph3d/src/*.h ${SOURCE_DIR}/export/src/*.h)
+  ${SOURCE_DIR}/kernel/src/*.h ${SOURCE_DIR}/graph3d/src/*.h ${SOURCE_DIR}/export/src/*.h)
 set(internal_names "(anonymous namespace)")
 foreach(header IN LISTS private_headers)
-  file(STRINGS ${header} lines REGEX "^(class|struct) [A-Za-z_][A-Za-z0-9_]*( |{|$)|^(inline|void) [^(]*\\(")
+  # A nested class defined in a private header (struct TGraph3D::TState) counts by its own name.
+  file(STRINGS ${header} lines
+    REGEX "^(class|struct) ([A-Z_]+ )?([A-Za-z_][A-Za-z0-9_]*::)*[A-Za-z_][A-Za-z0-9_]*( |{|$)|^(inline|void) [^(]*\\(")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^(class|struct) ([A-Za-z_][A-Za-z0-9_]*)")
-      list(APPEND internal_names ${CMAKE_MATCH_2})
+    if(line MATCHES "^(class|struct) ([A-Z_]+ )?([A-Za-z_][A-Za-z0-9_]*::)*([A-Za-z_][A-Za-z0-9_]*)")
+      list(APPEND internal_names ${CMAKE_MATCH_4})
     elseif(line MATCHES "([A-Za-z_][A-Za-z0-9_]*)\\(")
       list(APPEND internal_names ${CMAKE_MATCH_1})
     endif()
   endforeach()
 endforeach()
 list(REMOVE_DUPLICATES internal_names)
+foreach(header IN LISTS installed_headers)
+  file(STRINGS ${header} opaque REGEX "^(class|struct) [A-Za-z_][A-Za-z0-9_]*;")
+  foreach(line IN LISTS opaque)
+    string(REGEX REPLACE "^(class|struct) ([A-Za-z_][A-Za-z0-9_]*);.*" "\\2" name "${line}")
+    list(REMOVE_ITEM internal_names ${name})
+  endforeach()
+endforeach()
 message(STATUS "internal names: ${internal_names}")
 
 file(GLOB libraries ${PREFIX}/lib*/libgraph3d*.so.1 ${PREFIX}/lib*/*/libgraph3d*.so.1)

@@ -4,6 +4,8 @@
 
 #include "support/AllocationFailure.h"
 
+#include "LargeBlocks.h"
+
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -39,19 +41,31 @@ TOperatorNew Next(const char* Name)
     return Found;
 }
 
+// Shows the allocation to the watch and fails it when its turn has come.
+void Consider(size_t Size)
+{
+    if (Forwarding)
+        return;
+    if (Watch && Size >= WatchMinBytes)
+        (*Watch)(Size);
+    if (Failure.Active && !Failure.Failed && Size >= Failure.MinBytes) {
+        if (Failure.Skip == 0) {
+            Failure.Failed = true;
+            throw std::bad_alloc();
+        }
+        --Failure.Skip;
+    }
+}
+
+// The blocks the libraries map straight from the system count as allocations too.
+const bool LargeBlocksChecked = [] {
+    graph3d::platform::SetLargeBlockCheck(&Consider);
+    return true;
+}();
+
 void* Allocate(size_t Size, TOperatorNew Real)
 {
-    if (!Forwarding) {
-        if (Watch && Size >= WatchMinBytes)
-            (*Watch)(Size);
-        if (Failure.Active && !Failure.Failed && Size >= Failure.MinBytes) {
-            if (Failure.Skip == 0) {
-                Failure.Failed = true;
-                throw std::bad_alloc();
-            }
-            --Failure.Skip;
-        }
-    }
+    Consider(Size);
     const bool Outer = !std::exchange(Forwarding, true);
     void* p = nullptr;
     try {

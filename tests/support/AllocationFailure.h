@@ -1,6 +1,7 @@
 #pragma once
-// Makes allocations through operator new fail on demand, as they would when memory runs
-// out, without a process limit: only the calling thread's allocations count, only while a
+// Makes allocations through operator new, and the large blocks the libraries map straight
+// from the system, fail on demand, as they would when memory runs out, without a process
+// limit: only the calling thread's allocations count, only while a
 // TAllocationFailure lives, and every other allocation goes to the allocator the program
 // would have used (the sanitizer's, in a sanitized build).
 

@@ -4,8 +4,8 @@
 // application services and the cursor in its middle. It counts the drawings that end with
 // AfterDraw and the ends of the scrolling.
 
+#include "Inspector.h"
 #include "support/DemoGraph.h"
-#include "support/Inspector.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptedApplication.h"
 

@@ -4,6 +4,7 @@
 #include "DemoSurface.h"
 #include <graph3d/Graph3D.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -41,6 +42,26 @@ inline std::vector<float> WaveSamples(int32_t rows, int32_t columns)
             samples.push_back(std::sin(0.7f * static_cast<float>(i)) *
                                   std::cos(0.5f * static_cast<float>(k)) +
                               0.1f * static_cast<float>(k));
+    return samples;
+}
+
+// Heights like a digital elevation model's, row by row: a ridge, a valley and a few hills
+// between about 236 and 1076 metres, with some roughness.
+inline std::vector<float> ElevationSamples(int32_t rows, int32_t columns)
+{
+    std::vector<float> samples;
+    for (int32_t k = 0; k < rows; ++k)
+        for (int32_t i = 0; i < columns; ++i) {
+            const double u = static_cast<double>(i) / (columns - 1);
+            const double v = static_cast<double>(k) / (rows - 1);
+            const double ridge = std::exp(-40 * (u - 0.3 - 0.2 * v) * (u - 0.3 - 0.2 * v));
+            const double valley = std::exp(-30 * (v - 0.7) * (v - 0.7));
+            const double hill = std::exp(-60 * ((u - 0.8) * (u - 0.8) + (v - 0.25) * (v - 0.25)));
+            const double rough = 0.04 * std::sin(37 * u) * std::cos(29 * v);
+            samples.push_back(static_cast<float>(
+                236 + 840 * std::clamp(0.35 + 0.5 * ridge - 0.3 * valley + 0.4 * hill + rough, 0.0,
+                                       1.0)));
+        }
     return samples;
 }
 

@@ -58,6 +58,11 @@ void TRecordingCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
     FLog.push_back(std::move(r));
 }
 
+TPoint TRecordingCanvas::TextExtent(const std::string& text)
+{
+    return TPoint{TextCharWidth * static_cast<int32_t>(text.size()), TextHeight};
+}
+
 void TRecordingCanvas::BrushCopy(const TRect& dest, const TBitmap&, const TRect& sourceRect,
                                  TColor color)
 {

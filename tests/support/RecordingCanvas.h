@@ -46,6 +46,10 @@ class TRecordingCanvas : public TCanvas
     void LineTo(int32_t x, int32_t y) override;
     void Polygon(std::span<const TPoint> points) override;
     void TextOut(int32_t x, int32_t y, const std::string& text) override;
+    // A fixed measure: TextCharWidth pixels per byte of the text, TextHeight high.
+    TPoint TextExtent(const std::string& text) override;
+    static constexpr int32_t TextCharWidth = 6;
+    static constexpr int32_t TextHeight = 13;
     TRect ClipRect() const override { return FClip; }
     void BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
                    TColor color) override;
@@ -54,8 +58,10 @@ class TRecordingCanvas : public TCanvas
     void Clear() { FLog.clear(); }
     bool Empty() const { return FLog.empty(); }
 
-    // The records of one kind, in drawing order.
+    // The records of one kind, in drawing order. Polygons() is the record of the polygons
+    // drawn; Polygons(List, Workers) draws a list, as on any canvas.
     std::vector<TDrawRecord> Of(TDrawKind kind) const;
+    using TCanvas::Polygons;
     std::vector<TDrawRecord> Polygons() const { return Of(TDrawKind::Polygon); }
     std::vector<TDrawRecord> Lines() const { return Of(TDrawKind::LineTo); }
     std::vector<TDrawRecord> Texts() const { return Of(TDrawKind::TextOut); }

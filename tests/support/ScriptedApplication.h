@@ -15,7 +15,7 @@
 namespace graph3d
 {
 
-class TScriptedApplication : public TApplicationServices
+class TScriptedApplication : public platform::TApplicationServices
 {
   public:
     using THandler = std::function<void()>;
@@ -51,16 +51,16 @@ class TScriptedApplication : public TApplicationServices
 class TServicesGuard
 {
   public:
-    explicit TServicesGuard(TApplicationServices& services)
-        : FPrevious(SetApplicationServices(&services))
+    explicit TServicesGuard(platform::TApplicationServices& services)
+        : FPrevious(platform::SetApplicationServices(&services))
     {
     }
-    ~TServicesGuard() { SetApplicationServices(FPrevious); }
+    ~TServicesGuard() { platform::SetApplicationServices(FPrevious); }
     TServicesGuard(const TServicesGuard&) = delete;
     TServicesGuard& operator=(const TServicesGuard&) = delete;
 
   private:
-    TApplicationServices* FPrevious;
+    platform::TApplicationServices* FPrevious;
 };
 
 }  // namespace graph3d

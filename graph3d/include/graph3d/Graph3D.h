@@ -3,6 +3,7 @@
 // samples, as a mesh of four-cornered cells in parallel projection, with axes, colour
 // bands, a water level, mouse rotation, line scrolling and bitmap copies.
 
+#include <graph3d/Graph3DApi.h>
 #include <graph3d/platform/Controls.h>
 #include <graph3d/platform/Graphics.h>
 #include <graph3d/platform/SysUtils.h>
@@ -21,16 +22,8 @@
 
 namespace graph3d
 {
-class TCellStore;  // private to the library
-struct TView;
+struct TLineSamples;  // private to the library
 }  // namespace graph3d
-namespace graph3d::platform
-{
-class TWorkers;  // private to the libraries
-}  // namespace graph3d::platform
-
-// The libraries are built with hidden visibility; what this header declares is their interface.
-#pragma GCC visibility push(default)
 
 namespace graph3d
 {
@@ -49,7 +42,7 @@ inline TPoint3D Point3D(float x, float y, float z)
 
 // One row of the surface: Count height samples at evenly spaced ground positions from
 // StartPoint to EndPoint (only their x and y are used).
-class TGraphLine : public TObject
+class GRAPH3D_API TGraphLine : public TObject
 {
   public:
     // Raises "Cannot create a TGraphLine with N value(s)" when N < 2.
@@ -69,7 +62,7 @@ class TGraphLine : public TObject
     TPoint3D EndPoint;
 
   private:
-    friend class TGraph3D;  // the mesh build reads the samples without a check per sample
+    friend struct TLineSamples;  // the mesh build reads the samples without a check per sample
 
     void CheckIndex(int32_t Index) const;
 
@@ -107,8 +100,12 @@ struct TGroundRange {
 
 enum TMouseControl : uint8_t { mcNone = 0, mcMove = 1, mcRotate = 2, mcZoom = 3 };
 enum TWaterMode : uint8_t { wmNone = 0, wmAbove = 1, wmBelow = 2 };
+// How a cell is drawn: outlined in its colour (and filled with the background while hidden
+// lines are drawn), filled and outlined in its colour, or filled in its colour and outlined
+// in the data colour.
+enum TCellStyle : uint8_t { csOutline = 0, csFilled = 1, csFilledOutlined = 2 };
 
-class TGraph3D : public TCustomControl
+class GRAPH3D_API TGraph3D : public TCustomControl
 {
   public:
     explicit TGraph3D(TComponent* AOwner);
@@ -121,10 +118,10 @@ class TGraph3D : public TCustomControl
     // Data lines. AddLine takes ownership only when it accepts the line; a line of the
     // wrong length raises "Given line does not match: wrong length" and stays with the caller.
     void AddLine(std::unique_ptr<TGraphLine>&& Line);
-    int32_t LineCount() const { return static_cast<int32_t>(FLines.size()); }
+    int32_t LineCount() const;
     // Raises "Index out of bounds: I" for an index outside 0..LineCount-1.
     const TGraphLine& GetLine(int32_t Index) const;
-    int32_t GetLineLength() const { return FLineLength; }
+    int32_t GetLineLength() const;
     // Replaces the lines with a grid: Rows lines of Columns samples, taken row by row from
     // Samples, line k at y = k and sample i at x = i unless the ground ranges say otherwise.
     // The lines are made and added as AddLine adds them, with their messages; Samples must
@@ -140,46 +137,46 @@ class TGraph3D : public TCustomControl
 
     // The mesh.
     TTrapezeRange GetTrapezes() const;
-    bool GetMeshBuilt() const { return FMeshBuilt; }
-    TPoint3D GetCentre() const { return FCentre; }
-    bool GetFixedScale() const { return FFixedScale; }
-    void SetFixedScale(bool Value) { FFixedScale = Value; }
-    float GetFixedZMin() const { return FFixedZMin; }
-    void SetFixedZMin(float Value) { FFixedZMin = Value; }
-    float GetFixedZMax() const { return FFixedZMax; }
-    void SetFixedZMax(float Value) { FFixedZMax = Value; }
+    bool GetMeshBuilt() const;
+    TPoint3D GetCentre() const;
+    bool GetFixedScale() const;
+    void SetFixedScale(bool Value);
+    float GetFixedZMin() const;
+    void SetFixedZMin(float Value);
+    float GetFixedZMax() const;
+    void SetFixedZMax(float Value);
 
     // The view.
     int32_t GetTheta() const;
     void SetTheta(int32_t Value);
     int32_t GetPhi() const;
     void SetPhi(int32_t Value);
-    float GetZoomX() const { return FZoomX; }
+    float GetZoomX() const;
     void SetZoomX(float Value);
-    float GetZoomY() const { return FZoomY; }
+    float GetZoomY() const;
     void SetZoomY(float Value);
-    TPoint GetPan() const { return FPan; }
+    TPoint GetPan() const;
     void SetPan(TPoint P);
-    TPoint GetOrigin() const { return FOrigin; }
-    TPoint3D GetEye() const { return FEye; }
-    float GetScaleX() const { return FScaleX; }
-    float GetScaleY() const { return FScaleY; }
+    TPoint GetOrigin() const;
+    TPoint3D GetEye() const;
+    float GetScaleX() const;
+    float GetScaleY() const;
     void Centre();
 
     // Colouring.
-    TColor GetDataColor() const { return FDataColor; }
+    TColor GetDataColor() const;
     void SetDataColor(TColor Value);
-    TColor GetAxesColor() const { return FAxesColor; }
+    TColor GetAxesColor() const;
     void SetAxesColor(TColor Value);
-    bool GetUseColors() const { return FUseColors; }
+    bool GetUseColors() const;
     void SetUseColors(bool Value);
-    // Raises "Isodose-index must be between 0 and 9" or
+    // Raises "Isodose-index must be between 0 and 9" for an index outside 0..9 or
     // "Isodose-percentage must be betwenn 0 and 100"; Color clNone keeps the band's colour.
-    void SetIsodose(uint8_t Index, TColor Color, float Percentage);
+    void SetIsodose(int Index, TColor Color, float Percentage);
     // Raises "Index out of bounds: I" for an index outside 0..9.
     const TIsodose& GetIsodose(int32_t Index) const;
-    TWaterMode GetWaterMode() const { return FWaterMode; }
-    float GetWaterLevel() const { return FWaterLevel; }
+    TWaterMode GetWaterMode() const;
+    float GetWaterLevel() const;
     // Always acts; raises "Waterlevel-percentage must be betwenn 0 and 100" and changes nothing
     // for a level outside 0..100.
     void SetWaterLevel(TWaterMode Mode, float Percentage);
@@ -188,42 +185,97 @@ class TGraph3D : public TCustomControl
     void Paint() override;
     void ClearPlot();
 
-    bool GetShowFrame() const { return FShowFrame; }
+    bool GetShowFrame() const;
     void SetShowFrame(bool Value);
-    bool GetDrawAxes() const { return FDrawAxes; }
+    bool GetDrawAxes() const;
     void SetDrawAxes(bool Value);
-    bool GetDrawHiddenLines() const { return FDrawHiddenLines; }
+    bool GetDrawHiddenLines() const;
     void SetDrawHiddenLines(bool Value);
     TFont& GetFont();
     void SetFont(const TFont& F);
-    const std::string& GetCaption() const { return FCaption; }
+    const std::string& GetCaption() const;
     void SetCaption(const std::string& Value);
-    const std::string& GetLabelX() const { return FLabelX; }
+    const std::string& GetLabelX() const;
     void SetLabelX(const std::string& Value);
-    const std::string& GetLabelY() const { return FLabelY; }
+    const std::string& GetLabelY() const;
     void SetLabelY(const std::string& Value);
-    const std::string& GetLabelZ() const { return FLabelZ; }
+    const std::string& GetLabelZ() const;
     void SetLabelZ(const std::string& Value);
-    int8_t GetViewPercentage() const { return FViewPercentage; }
-    void SetViewPercentage(int8_t Value);
-    int32_t GetFirstLine() const { return FFirstLine; }
+    int8_t GetViewPercentage() const;
+    // Held within 1..100, whatever the value.
+    void SetViewPercentage(int Value);
+    int32_t GetFirstLine() const;
     void SetFirstLine(int32_t Value);
-    int32_t GetLastLine() const { return FLastLine; }
+    int32_t GetLastLine() const;
     void SetLastLine(int32_t Value);
 
     // Line scrolling.
     void StartScrolling();
     void StopScrolling();
-    bool GetScrolling() const { return FScrolling; }
-    int32_t GetScrollIndex() const { return FScrollIndex; }
-    uint8_t GetScrollSpeed() const { return FScrollSpeed; }
-    void SetScrollSpeed(uint8_t Value) { FScrollSpeed = Value; }
-    bool GetIncrementalScroll() const { return FIncrementalScroll; }
-    void SetIncrementalScroll(bool Value) { FIncrementalScroll = Value; }
+    bool GetScrolling() const;
+    int32_t GetScrollIndex() const;
+    uint8_t GetScrollSpeed() const;
+    // Held within 0..255, whatever the value.
+    void SetScrollSpeed(int Value);
+    bool GetIncrementalScroll() const;
+    void SetIncrementalScroll(bool Value);
 
     // Mouse interaction.
-    TMouseControl GetMouseControl() const { return FMouseControl; }
+    TMouseControl GetMouseControl() const;
     void SetMouseControl(TMouseControl Value);
+
+    // The look of a plotting tool, each part off by default: a control left at its defaults
+    // draws what it always drew. None of these setters draws; the next drawing shows them.
+    //
+    // The cells' style, csOutline by default. The filled styles fill the cells also while
+    // DrawHiddenLines is off. Raises "Unknown cell style N" for a value outside the three.
+    TCellStyle GetCellStyle() const;
+    void SetCellStyle(TCellStyle Value);
+    // Shading: each cell's colour (by height or the data colour) scaled by an ambient part
+    // plus a Lambert part from the cell's normal and a light fixed relative to the viewer,
+    // so that the shape reads without colour bands. Off by default.
+    bool GetShading() const;
+    void SetShading(bool Value);
+    // The light's direction seen from the viewer: the azimuth in degrees clockwise from the
+    // screen's up, the elevation in degrees from the screen's plane towards the viewer; by
+    // default 315 and 45, from the upper left behind the eye. Raises "Light azimuth must be
+    // between 0 and 360" or "Light elevation must be between -90 and 90" and changes nothing.
+    float GetLightAzimuth() const;
+    float GetLightElevation() const;
+    void SetLight(float Azimuth, float Elevation);
+    // What colours the cells by height while UseColors is on: "bands", the ten colour bands
+    // (the default), or a continuous map by the normalised height of the cell's centroid,
+    // clamped by the water level as the bands take it: "viridis", "cividis", "magma",
+    // "inferno", "plasma", "turbo" or "gray". An unknown name raises an Exception that lists
+    // the known ones and changes nothing.
+    const std::string& GetColorMap() const;
+    void SetColorMap(const std::string& Name);
+    // The known names, "bands" first.
+    static std::vector<std::string> ColorMapNames();
+    // The ten bands evenly over the height range (band k up to (k + 1) × 10 percent) in
+    // colours taken evenly from the map, first to last; "bands" gives a new control's bands.
+    void SetIsodosesFromColorMap(const std::string& Name);
+    // Missing samples: when on, a NaN height is a hole. The range, centre and normalisation
+    // use the samples present only, and a cell with a missing corner is not made. All samples
+    // missing, or a single value present, give "Graph3D.BuildTrapezes: Bad values: no
+    // range"; an infinity remains an error. Off by default, when a NaN fails the build as it
+    // always did. A change builds the mesh again at the next drawing.
+    bool GetMissingValues() const;
+    void SetMissingValues(bool Value);
+    // Tick values in data units on the x, y and z edges of the box, in the axes colour.
+    bool GetShowTicks() const;
+    void SetShowTicks(bool Value);
+    // A vertical colour bar at the right of the client area with the bands or the colour map
+    // and ticks of height, while UseColors is on and a mesh is built; the plot is then
+    // centred in the width left of it.
+    bool GetShowColorBar() const;
+    void SetShowColorBar(bool Value);
+    // The largest zoom, with equal pixel scales across and up and within the zoom's range, at
+    // which the box's corners, the axes with their labels, the ticks and the colour bar (as
+    // shown) fit the client area with a margin of 4 % on each side, centred there. Builds the
+    // mesh first if it is not built (raising what the build raises); keeps the angles;
+    // discards a pan; draws nothing.
+    void Fit();
 
     // The threads that share the work on large grids inside each call: by default the cores
     // the process may run on; 1 runs every step on the calling thread alone. A value below 1
@@ -242,99 +294,10 @@ class TGraph3D : public TCustomControl
   private:
     friend class TGraph3DInspector;  // the tests' and the fuzz target's way in
 
-    // The steps of building, viewing and drawing the picture, in the order they run.
-    void BuildTrapezes();
-    void CalcScale();
-    TView View() const;
-    TPoint Project(const TPoint3D& P) const;
-    void CalcEyePoint();
-    static float Distance2D(const TPoint3D& A, const TPoint3D& B);
-    void SortTrapezes();
-    void SortKeys();
-    void SetCellDistances();
-    void ProjectTrapezes();
-    // The projection's pass over the cells also writes their colours and their distances
-    // when asked, in place of AssignColors and SetCellDistances, also when it fails.
-    void ProjectTrapezes(bool WithColors, bool WithDistances);
-    void AssignColors();
-    TColor CellColor(const TTrapeze& Cell) const;
-    void Recalculate();
-    void DrawGraph(TCanvas& ACanvas, bool FireAfterDraw);
-    void ClearCanvas(TCanvas& ACanvas);
-    void DrawFrame(TCanvas& ACanvas);
-    void EraseFrame(TCanvas& ACanvas);
-    void DrawCaption(TCanvas& ACanvas);
-    void DrawAxisX(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    void DrawAxisY(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    void DrawAxisZ(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    void DrawEdgeX(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    void DrawEdgeY(bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    void DrawAllAxes(bool InAxesColor);
-    void DrawTrapezes(TCanvas& ACanvas);
-    bool MouseInside() const;
-    void DrawScrollStep();
-    void FreeTrapezes();
-
-    void WMSize(TMessage& Message);
-    void WMLButtonDown(TMessage& Message);
-    void WMMouseMove(TMessage& Message);
-    void WMLButtonUp(TMessage& Message);
-    void DrawAxisLine(const TPoint3D& From, const TPoint3D& To, const std::string* Label,
-                      int32_t LabelDx, bool InAxesColor, TPenStyle PenStyle, TCanvas& ACanvas);
-    float ClampToWater(float z) const;
-    // Calls a handler through a copy of it, since the handler may destroy the control and
-    // with it the event it is stored in, then tells the host (which may pass the event on
-    // as a Qt signal); answers whether the control is still there.
-    bool Fire(const TNotifyEvent& Event, TControlNotification Notification);
-
-    // True while the control exists. The loops and the handler calls keep a reference, so
-    // that after a handler or a message pump destroyed the control they return untouched.
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
-
-    int32_t FLineLength;
-    std::vector<std::unique_ptr<TGraphLine>> FLines;
-    std::unique_ptr<TCellStore> FTrapezes;
-    std::unique_ptr<platform::TWorkers> FWorkers;
-    TPoint3D FCentre;
-    bool FMeshBuilt;
-    float FTheta = 0;
-    float FPhi = 0;
-    TPoint FPan;
-    float FCosTheta = 0, FSinTheta = 0, FCosPhi = 0, FSinPhi = 0;
-    float FScaleX, FScaleY;
-    int8_t FViewPercentage;
-    TPoint3D FEye;
-    bool FSizeChanged = false, FPanChanged = false, FAngleChanged = false;
-    bool FWaterChanged = false, FColorsChanged = false;
-    TPoint FOrigin;
-    TMouseControl FMouseControl = mcNone;
-    TPoint FLastMouse;
-    bool FMouseDown = false;
-    bool FPreviewShown = false;
-    bool FScrolling = false;
-    bool FScrollInterrupted = false;
-    int32_t FScrollIndex = 0;
-    uint8_t FScrollSpeed = 0;
-    bool FIncrementalScroll = true;
-    std::string FCaption;
-    std::string FLabelX, FLabelY;
-    std::string FLabelZ;
-    TColor FAxesColor;
-    TColor FDataColor;
-    bool FShowFrame;
-    bool FDrawAxes;
-    bool FDrawHiddenLines;
-    float FZoomX, FZoomY;
-    int32_t FFirstLine, FLastLine;
-    bool FUseColors;
-    std::array<TIsodose, 10> FIsodoses;
-    TWaterMode FWaterMode = wmNone;
-    float FWaterLevel = 0;
-    bool FFixedScale = false;
-    float FFixedZMin = 0, FFixedZMax = 0;
-    std::string FLabelZBase;
+    // Everything else: the fields, the pipeline's steps and its stages, private to the
+    // library, so that a change inside them changes nothing a program was compiled against.
+    struct TState;
+    std::unique_ptr<TState> d;
 };
 
 }  // namespace graph3d
-
-#pragma GCC visibility pop

@@ -247,13 +247,13 @@ void TControlHost::Notified(TControlNotification notification)
 {
     switch (notification) {
     case cnAfterDraw:
-        emit afterDraw();
+        Q_EMIT afterDraw();
         break;
     case cnScroll:
-        emit scrolled();
+        Q_EMIT scrolled();
         break;
     case cnStopScrolling:
-        emit scrollingStopped();
+        Q_EMIT scrollingStopped();
         break;
     }
 }

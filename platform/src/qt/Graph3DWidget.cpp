@@ -3,6 +3,7 @@
 #include <graph3d/platform/Application.h>
 #include <graph3d/qt/QtBridge.h>
 
+#include <QFontMetrics>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPointer>
@@ -15,6 +16,8 @@
 
 namespace graph3d
 {
+
+using namespace platform;
 
 namespace
 {
@@ -32,6 +35,11 @@ class TNowhereCanvas final : public TCanvas
     void LineTo(int32_t x, int32_t y) override { FPenPos = TPoint{x, y}; }
     void Polygon(std::span<const TPoint>) override {}
     void TextOut(int32_t, int32_t, const std::string&) override {}
+    TPoint TextExtent(const std::string& text) override
+    {
+        const QFontMetrics metrics(ToQFont(Font));
+        return TPoint{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+    }
     TRect ClipRect() const override { return FClip; }
     void BrushCopy(const TRect&, const TBitmap&, const TRect&, TColor) override {}
 

@@ -78,14 +78,14 @@ QPen ToQPen(const TPen& pen)
 
 const QImage& BitmapImage(const TBitmap& bitmap)
 {
-    return bitmap.GetImpl().Finished();
+    return TBitmapImpl::Of(bitmap).Finished();
 }
 
 TBitmap BitmapFromImage(const QImage& image)
 {
     TBitmap bitmap;
-    bitmap.GetImpl().Replace(image.convertToFormat(QImage::Format_RGB32), image.width(),
-                             image.height());
+    TBitmapImpl::Of(bitmap).Replace(image.convertToFormat(QImage::Format_RGB32), image.width(),
+                                    image.height());
     return bitmap;
 }
 

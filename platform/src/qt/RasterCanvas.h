@@ -2,6 +2,7 @@
 // The raster canvas of a TBitmap: draws with QPainter on the bitmap's QImage. Private to
 // the platform layer; the rest of the program sees only TCanvas and TBitmap.
 
+#include "DevicePolygons.h"
 #include "FastRaster.h"
 #include <graph3d/platform/Graphics.h>
 
@@ -24,7 +25,7 @@ namespace graph3d::platform
 class TRasterCanvas final : public TCanvas
 {
   public:
-    explicit TRasterCanvas(TBitmap::Impl& owner);
+    explicit TRasterCanvas(TBitmapImpl& owner);
     ~TRasterCanvas() override;
     TRasterCanvas(const TRasterCanvas&) = delete;
     TRasterCanvas& operator=(const TRasterCanvas&) = delete;
@@ -32,8 +33,9 @@ class TRasterCanvas final : public TCanvas
     void FillRect(const TRect& r) override;
     void LineTo(int32_t x, int32_t y) override;
     void Polygon(std::span<const TPoint> points) override;
-    void Polygons(const TPolygonList& List, int32_t Threads) override;
+    void Polygons(const TPolygonList& List, const TWorkers& Workers) override;
     void TextOut(int32_t x, int32_t y, const std::string& text) override;
+    TPoint TextExtent(const std::string& text) override;
     TRect ClipRect() const override;
     void BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
                    TColor color) override;
@@ -52,17 +54,16 @@ class TRasterCanvas final : public TCanvas
     void UseBrush(QPainter& painter);
     void UseFont(QPainter& painter);
     void Changed();
-    // The image's pixels for the fast path of solid one-pixel pens (platform/FastRaster.h),
+    // The image's pixels for the fast path of solid one-pixel pens (the kernel's FastRaster.h),
     // which writes them directly; an active painter draws into the same memory. Kept until
     // End(), which comes before the image is handed out, shared or replaced.
     TPixelBuffer Pixels();
     // The points in device pixels: the points themselves at pixel ratio 1.
     std::span<const TPoint> ToDevice(std::span<const TPoint> points);
 
-    TBitmap::Impl& FOwner;
+    TBitmapImpl& FOwner;
     std::vector<TPoint> FDevicePoints;
-    TFastCanvasPath FFast;
-    std::unique_ptr<TWorkers> FWorkers;  // for Polygons, made for the thread count asked for
+    TFastCanvasPath FFast{ColorToRGB};
     TPixelBuffer FPixels;
     QPainter FPainter;
     // The state last handed to the painter, so unchanged state is not set again.
@@ -71,8 +72,10 @@ class TRasterCanvas final : public TCanvas
     std::optional<TFont> FPainterFont;
 };
 
-struct TBitmap::Impl {
-    Impl() : Canvas(*this) {}
+struct TBitmapImpl {
+    TBitmapImpl() : Canvas(*this) {}
+
+    static TBitmapImpl& Of(const TBitmap& bitmap) { return *bitmap.d; }
 
     // The size as set; the image is null while either side is 0. The image has Ratio times
     // the size in device pixels.
@@ -99,19 +102,7 @@ struct TBitmap::Impl {
     }
 
     // The device pixel where the bitmap's coordinate v begins, kept within the integers.
-    int32_t ToDevice(int32_t v) const { return ToDevice(v, Ratio); }
-    static int32_t ToDevice(int32_t v, double ratio)
-    {
-        constexpr int64_t Lowest = std::numeric_limits<int32_t>::min();
-        constexpr int64_t Highest = std::numeric_limits<int32_t>::max();
-        if (ratio == 1)
-            return v;
-        // Whole ratios, the usual ones, in integers: this runs for every point drawn.
-        if (const auto whole = static_cast<int64_t>(ratio); whole == ratio)
-            return static_cast<int32_t>(std::clamp(v * whole, Lowest, Highest));
-        const double device = std::floor(v * ratio + 0.5);
-        return static_cast<int32_t>(std::clamp<double>(device, Lowest, Highest));
-    }
+    int32_t ToDevice(int32_t v) const { return ToDevicePixel(v, Ratio); }
     QRect ToDevice(const TRect& r) const
     {
         const int32_t left = ToDevice(r.left);

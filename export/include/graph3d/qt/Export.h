@@ -16,6 +16,7 @@
 // it was; the control's own exceptions while drawing pass through as they are.
 
 #include <graph3d/Graph3D.h>
+#include <graph3d/qt/ExportApi.h>
 #include <graph3d/qt/OutputFile.h>
 
 #include <QImage>
@@ -24,9 +25,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-
-// The libraries are built with hidden visibility; what this header declares is their interface.
-#pragma GCC visibility push(default)
 
 namespace graph3d
 {
@@ -65,41 +63,45 @@ struct TPictureOptions {
 
 // The format a file name's extension names: .png, .jpg or .jpeg, .svg, .pdf, in any case.
 // Raises the "cannot write" Exception for any other name.
-TPictureFormat PictureFormatOf(const std::string& Path);
+GRAPH3D_EXPORT_API TPictureFormat PictureFormatOf(const std::string& Path);
 
 // Saves the picture in the format of the extension.
-void SavePicture(TGraph3D& Graph, const std::string& Path, const TPictureOptions& Options = {});
-void SavePicture(TGraph3D& Graph, const std::string& Path, TPictureFormat Format,
-                 const TPictureOptions& Options = {});
+GRAPH3D_EXPORT_API void SavePicture(TGraph3D& Graph, const std::string& Path,
+                                    const TPictureOptions& Options = {});
+GRAPH3D_EXPORT_API void SavePicture(TGraph3D& Graph, const std::string& Path, TPictureFormat Format,
+                                    const TPictureOptions& Options = {});
 // Writes the picture to an output file and commits it: a TOutputFile made early (so that an
 // output that cannot be written fails before the drawing), or standard output.
-void SavePicture(TGraph3D& Graph, TOutputFile& File, TPictureFormat Format,
-                 const TPictureOptions& Options = {});
-void SavePng(TGraph3D& Graph, const std::string& Path, const TPictureOptions& Options = {});
-void SaveJpeg(TGraph3D& Graph, const std::string& Path, const TPictureOptions& Options = {});
-void SaveSvg(TGraph3D& Graph, const std::string& Path, const TPictureOptions& Options = {});
-void SavePdf(TGraph3D& Graph, const std::string& Path, const TPictureOptions& Options = {});
+GRAPH3D_EXPORT_API void SavePicture(TGraph3D& Graph, TOutputFile& File, TPictureFormat Format,
+                                    const TPictureOptions& Options = {});
+GRAPH3D_EXPORT_API void SavePng(TGraph3D& Graph, const std::string& Path,
+                                const TPictureOptions& Options = {});
+GRAPH3D_EXPORT_API void SaveJpeg(TGraph3D& Graph, const std::string& Path,
+                                 const TPictureOptions& Options = {});
+GRAPH3D_EXPORT_API void SaveSvg(TGraph3D& Graph, const std::string& Path,
+                                const TPictureOptions& Options = {});
+GRAPH3D_EXPORT_API void SavePdf(TGraph3D& Graph, const std::string& Path,
+                                const TPictureOptions& Options = {});
 
 // An image (PictureImage's, for instance) as a PNG or JPEG in an output file, committed;
 // Quality as in TPictureOptions. Pictures of up to 256 colours become palette PNGs, which
 // hold the same pixels and take a fraction of the time.
-void SaveImage(const QImage& Image, TOutputFile& File, TPictureFormat Format, int Quality = -1);
+GRAPH3D_EXPORT_API void SaveImage(const QImage& Image, TOutputFile& File, TPictureFormat Format,
+                                  int Quality = -1);
 
 // The pixels of CopyToBitmap(InWhite) as an image of its own.
-QImage PictureImage(TGraph3D& Graph, bool InWhite);
+GRAPH3D_EXPORT_API QImage PictureImage(TGraph3D& Graph, bool InWhite);
 // The pixels a PNG of these options holds (ARGB32 with Transparent), the picture's device
 // pixels per pixel of the control as the image's device pixel ratio. Raises
 // Exception("PictureImage: REASON") for options it cannot take ("PictureImage: the scale
 // must be between 1 and 16, not S").
-QImage PictureImage(TGraph3D& Graph, const TPictureOptions& Options);
+GRAPH3D_EXPORT_API QImage PictureImage(TGraph3D& Graph, const TPictureOptions& Options);
 
 // Draws the picture with the painter, in the control's pixels from (0, 0): on a printer,
 // a widget or any other paint device. The painter's transformation applies.
-void PaintPicture(TGraph3D& Graph, QPainter& Painter, bool InWhite);
+GRAPH3D_EXPORT_API void PaintPicture(TGraph3D& Graph, QPainter& Painter, bool InWhite);
 
 // Puts the picture on the clipboard as an image.
-void CopyPictureToClipboard(TGraph3D& Graph, bool InWhite);
+GRAPH3D_EXPORT_API void CopyPictureToClipboard(TGraph3D& Graph, bool InWhite);
 
 }  // namespace graph3d
-
-#pragma GCC visibility pop

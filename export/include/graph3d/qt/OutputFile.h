@@ -25,19 +25,17 @@
 // ("No space left on device", "Permission denied") where it gave one.
 
 #include <graph3d/platform/SysUtils.h>
+#include <graph3d/qt/ExportApi.h>
 
 #include <memory>
 #include <string>
 
 class QIODevice;
 
-// The libraries are built with hidden visibility; what this header declares is their interface.
-#pragma GCC visibility push(default)
-
 namespace graph3d
 {
 
-class TOutputFile
+class GRAPH3D_EXPORT_API TOutputFile
 {
   public:
     // Prepares to replace the file at Path (resolved, checked and its temporary made now,
@@ -77,5 +75,3 @@ class TOutputFile
 [[noreturn]] void CannotWrite(const std::string& Name, const std::string& Reason);
 
 }  // namespace graph3d
-
-#pragma GCC visibility pop

@@ -2,17 +2,15 @@
 // Application services the controls call: the message pump, the cursor, a pause and the
 // standard error report. The platform installs a Qt implementation; tests install their own.
 
+#include <graph3d/platform/PlatformApi.h>
 #include <graph3d/platform/Types.h>
 
 #include <exception>
 
-// The libraries are built with hidden visibility; what this header declares is their interface.
-#pragma GCC visibility push(default)
-
 namespace graph3d::platform
 {
 
-class TApplicationServices
+class GRAPH3D_PLATFORM_API TApplicationServices
 {
   public:
     virtual ~TApplicationServices() = default;
@@ -27,24 +25,22 @@ class TApplicationServices
 };
 
 // The services in use: the ones installed last, or the platform's own.
-TApplicationServices& Application();
+GRAPH3D_PLATFORM_API TApplicationServices& Application();
 
 // Installs `services` (nullptr restores the platform's own) and returns the previous ones.
-TApplicationServices* SetApplicationServices(TApplicationServices* services);
+GRAPH3D_PLATFORM_API TApplicationServices* SetApplicationServices(TApplicationServices* services);
 
 // The platform's own services (Qt's event loop, cursor and sleep; errors to stderr), for
 // services that replace only part of them.
-TApplicationServices& PlatformApplicationServices();
+GRAPH3D_PLATFORM_API TApplicationServices& PlatformApplicationServices();
 
 // Reports the exception being handled (call it from a catch block) with the services'
 // ShowException, for places no exception may leave, such as destructors. Never throws: a
 // report that fails is dropped.
-void ShowCurrentException() noexcept;
+GRAPH3D_PLATFORM_API void ShowCurrentException() noexcept;
 
 // The exception being handled as ShowException can take it: a std::exception as it is,
 // anything else as Exception "Unknown exception".
-std::exception_ptr CurrentReportableException() noexcept;
+GRAPH3D_PLATFORM_API std::exception_ptr CurrentReportableException() noexcept;
 
 }  // namespace graph3d::platform
-
-#pragma GCC visibility pop

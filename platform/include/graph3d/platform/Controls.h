@@ -5,17 +5,15 @@
 
 #include <graph3d/platform/Graphics.h>
 #include <graph3d/platform/Messages.h>
+#include <graph3d/platform/PlatformApi.h>
 #include <graph3d/platform/Types.h>
 
 #include <string>
 
-// The libraries are built with hidden visibility; what this header declares is their interface.
-#pragma GCC visibility push(default)
-
 namespace graph3d::platform
 {
 
-class TComponent : public TObject
+class GRAPH3D_PLATFORM_API TComponent : public TObject
 {
   public:
     explicit TComponent(TComponent* AOwner) : FOwner(AOwner) {}
@@ -60,7 +58,7 @@ enum TCursor : int16_t {
 enum TControlNotification : uint8_t { cnAfterDraw, cnScroll, cnStopScrolling };
 
 // What a control needs of whatever shows it on screen.
-class IControlHost
+class GRAPH3D_PLATFORM_API IControlHost
 {
   public:
     virtual ~IControlHost() = default;
@@ -84,7 +82,7 @@ class IControlHost
     virtual void Notified(TControlNotification /*notification*/) {}
 };
 
-class TCustomControl : public TComponent
+class GRAPH3D_PLATFORM_API TCustomControl : public TComponent
 {
   public:
     TCustomControl(TComponent* AOwner, int32_t width, int32_t height);
@@ -196,4 +194,38 @@ class TCustomControl : public TComponent
 
 }  // namespace graph3d::platform
 
-#pragma GCC visibility pop
+// The control base and its properties' values, also as graph3d::... (see the README).
+namespace graph3d
+{
+using platform::alBottom;
+using platform::alClient;
+using platform::alLeft;
+using platform::alNone;
+using platform::alRight;
+using platform::alTop;
+using platform::cnAfterDraw;
+using platform::cnScroll;
+using platform::cnStopScrolling;
+using platform::crAppStart;
+using platform::crArrow;
+using platform::crCross;
+using platform::crDefault;
+using platform::crHandPoint;
+using platform::crHelp;
+using platform::crHourGlass;
+using platform::crIBeam;
+using platform::crNo;
+using platform::crNone;
+using platform::crSizeAll;
+using platform::crSizeNESW;
+using platform::crSizeNS;
+using platform::crSizeNWSE;
+using platform::crSizeWE;
+using platform::crUpArrow;
+using platform::IControlHost;
+using platform::TAlign;
+using platform::TComponent;
+using platform::TControlNotification;
+using platform::TCursor;
+using platform::TCustomControl;
+}  // namespace graph3d

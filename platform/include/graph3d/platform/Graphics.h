@@ -2,15 +2,13 @@
 // Drawing: pen, brush and font state, the abstract canvas the controls draw on, and
 // off-screen bitmaps with a raster canvas of their own.
 
+#include <graph3d/platform/PlatformApi.h>
 #include <graph3d/platform/Types.h>
 
 #include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
-
-// The libraries are built with hidden visibility; what this header declares is their interface.
-#pragma GCC visibility push(default)
 
 namespace graph3d::platform
 {
@@ -43,22 +41,49 @@ struct TFont {
 };
 
 class TBitmap;
+// Private to the libraries: a bitmap's implementation (Qt programs reach its picture through
+// QtBridge.h), and the threads of the control that draws.
+struct TBitmapImpl;
+class TWorkers;
+
+// A polygon's colours in a TPolygonList: its outline's, and its inside's where the list fills
+// each polygon in a colour of its own.
+struct TPolygonColors {
+    TColor Pen = clBlack;
+    TColor Fill = clBlack;
+};
 
 // A sequence of polygons, each outlined in a pen colour of its own, for TCanvas::Polygons.
 // Item may be called from several threads at once and more than once for the same index.
-class TPolygonList
+class GRAPH3D_PLATFORM_API TPolygonList
 {
   public:
     virtual ~TPolygonList() = default;
     virtual size_t Count() const = 0;
-    // Whether the I-th polygon is drawn at all; if it is, its points and its pen colour.
-    virtual bool Item(size_t I, std::span<const TPoint>& Points, TColor& PenColor) const = 0;
-    // A hint that Item(I) is asked for soon, so that its memory can be fetched early.
+    // Whether the I-th polygon is drawn at all; if it is, its points and its colours.
+    virtual bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors) const = 0;
+    // Whether every polygon is filled solid in its own Fill colour rather than with the
+    // canvas's brush.
+    virtual bool OwnFills() const { return false; }
+    // A hint that Item(I) is asked for soon, so that its memory can be fetched early; I may
+    // lie beyond the end of the list.
     virtual void Prefetch(size_t /*I*/) const {}
+
+    // One polygon as Item gives it.
+    struct TEntry {
+        std::span<const TPoint> Points;
+        TPolygonColors Colors;
+        bool Drawn = false;
+    };
+    // The polygons from First on, as Item gives them, as many as Out holds and the list has
+    // (the number returned): for a loop that takes them in order, one call for many. By
+    // default Item for each, with the Prefetch hint for the polygon as far ahead as Out is
+    // long.
+    virtual size_t Items(size_t First, std::span<TEntry> Out) const;
 };
 
 // Draws with whatever pen, brush and font it holds: callers set state, then call primitives.
-class TCanvas
+class GRAPH3D_PLATFORM_API TCanvas
 {
   public:
     virtual ~TCanvas() = default;
@@ -77,12 +102,16 @@ class TCanvas
     // A closed outline through the points, drawn with the pen and filled with the brush.
     virtual void Polygon(std::span<const TPoint> points) = 0;
     // The list's polygons in order, each as Polygon draws it with the pen colour set to the
-    // polygon's own; the pen keeps the colour of the last one drawn. A canvas may share the
-    // work between up to Threads threads inside this call where the pixels come out the same.
-    virtual void Polygons(const TPolygonList& List, int32_t Threads);
+    // polygon's own (and, for a list with fills of its own, the brush solid in the polygon's
+    // fill colour); the pen and the brush keep the colours of the last one drawn. A canvas may
+    // share the work between the drawing control's workers inside this call where the pixels
+    // come out the same.
+    virtual void Polygons(const TPolygonList& List, const TWorkers& Workers);
     // Text with its top-left corner at (x, y), in the font's colour; the brush fills the
     // text background unless its style is bsClear.
     virtual void TextOut(int32_t x, int32_t y, const std::string& text) = 0;
+    // The width and height in pixels that TextOut gives the text in the current font.
+    virtual TPoint TextExtent(const std::string& text) = 0;
     // The area drawing can reach.
     virtual TRect ClipRect() const = 0;
     // Copies `source` from `sourceRect` into `dest`, painting every pixel of `color` in
@@ -101,7 +130,7 @@ class TCanvas
 // each side. Its size, the canvas's coordinates and ClipRect stay in its own pixels; the
 // canvas draws every shape scaled to the device pixels, one-pixel lines one device pixel
 // wide and text at the device's resolution.
-class TBitmap : public TObject
+class GRAPH3D_PLATFORM_API TBitmap : public TObject
 {
   public:
     TBitmap();
@@ -135,13 +164,28 @@ class TBitmap : public TObject
     // Called after every primitive drawn on the canvas; a host uses it to schedule a blit.
     void SetOnChange(std::function<void()> onChange);
 
-    struct Impl;
-    Impl& GetImpl() const { return *d; }
-
   private:
-    std::unique_ptr<Impl> d;
+    friend struct TBitmapImpl;
+    std::unique_ptr<TBitmapImpl> d;
 };
 
 }  // namespace graph3d::platform
 
-#pragma GCC visibility pop
+// The drawing names the control's interface takes and gives, also as graph3d::... (see the
+// README).
+namespace graph3d
+{
+using platform::bsClear;
+using platform::bsSolid;
+using platform::psDash;
+using platform::psSolid;
+using platform::TBitmap;
+using platform::TBrush;
+using platform::TBrushStyle;
+using platform::TCanvas;
+using platform::TFont;
+using platform::TPen;
+using platform::TPenStyle;
+using platform::TPolygonColors;
+using platform::TPolygonList;
+}  // namespace graph3d

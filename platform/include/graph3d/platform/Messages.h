@@ -3,9 +3,6 @@
 
 #include <cstdint>
 
-// The libraries are built with hidden visibility; what this header declares is their interface.
-#pragma GCC visibility push(default)
-
 namespace graph3d::platform
 {
 
@@ -40,10 +37,17 @@ constexpr int16_t LParamY(int64_t lParam)
 
 }  // namespace graph3d::platform
 
+// The messages the control handles, also as graph3d::... (see the README).
 namespace graph3d
 {
-// The control and the programs built on it use the platform layer's names as their own.
-using namespace platform;
+using platform::CM_MOUSELEAVE;
+using platform::CM_PARENTCOLORCHANGED;
+using platform::LParamX;
+using platform::LParamY;
+using platform::MakeLParam;
+using platform::TMessage;
+using platform::WM_LBUTTONDOWN;
+using platform::WM_LBUTTONUP;
+using platform::WM_MOUSEMOVE;
+using platform::WM_SIZE;
 }  // namespace graph3d
-
-#pragma GCC visibility pop

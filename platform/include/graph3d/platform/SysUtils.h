@@ -2,20 +2,19 @@
 // The run-time services the controls rely on: exceptions with exact messages, checked
 // floating-point helpers, trimming and number formatting.
 
+#include <graph3d/platform/PlatformApi.h>
+
 #include <cmath>
 #include <cstdint>
 #include <exception>
 #include <string>
-
-// The libraries are built with hidden visibility; what this header declares is their interface.
-#pragma GCC visibility push(default)
 
 namespace graph3d::platform
 {
 
 using Extended = long double;
 
-class Exception : public std::exception
+class GRAPH3D_PLATFORM_API Exception : public std::exception
 {
   public:
     explicit Exception(std::string message) : FMessage(std::move(message)) {}
@@ -27,29 +26,29 @@ class Exception : public std::exception
 };
 
 // The floating-point errors carry the platform's messages.
-class EMathError : public Exception
+class GRAPH3D_PLATFORM_API EMathError : public Exception
 {
   public:
     using Exception::Exception;
 };
-class EZeroDivide : public EMathError
+class GRAPH3D_PLATFORM_API EZeroDivide : public EMathError
 {
   public:
     EZeroDivide() : EMathError("Floating point division by zero") {}
 };
-class EOverflow : public EMathError
+class GRAPH3D_PLATFORM_API EOverflow : public EMathError
 {
   public:
     EOverflow() : EMathError("Floating point overflow") {}
 };
-class EInvalidOp : public EMathError
+class GRAPH3D_PLATFORM_API EInvalidOp : public EMathError
 {
   public:
     EInvalidOp() : EMathError("Invalid floating point operation") {}
 };
 
 // Integer arithmetic that leaves its range is an error, never a wrap-around.
-class EIntOverflow : public Exception
+class GRAPH3D_PLATFORM_API EIntOverflow : public Exception
 {
   public:
     EIntOverflow() : Exception("Integer overflow") {}
@@ -65,15 +64,15 @@ inline int32_t CheckedInt32(int64_t value)
 
 namespace sysutils_detail
 {
-[[noreturn]] void RaiseSingleError(Extended x);
+[[noreturn]] GRAPH3D_PLATFORM_API void RaiseSingleError(Extended x);
 }  // namespace sysutils_detail
 
 // Nearest integer, halves to the even neighbour. NaN, infinities and values outside
 // the 64-bit range raise EInvalidOp.
-int64_t Round(Extended x);
+GRAPH3D_PLATFORM_API int64_t Round(Extended x);
 
 // Round, then narrowed to 32 bits; a result outside that range raises EInvalidOp.
-int32_t RoundToInt32(Extended x);
+GRAPH3D_PLATFORM_API int32_t RoundToInt32(Extended x);
 
 // Stores an extended value in single precision: NaN raises EInvalidOp, a value too large
 // for single (after rounding) raises EOverflow. Underflow to zero or a denormal is fine.
@@ -86,37 +85,41 @@ inline float ToSingle(Extended x)
 }
 
 // The same for double precision.
-double ToDouble(Extended x);
+GRAPH3D_PLATFORM_API double ToDouble(Extended x);
 
 // a / b with the platform's errors: b = 0 raises EZeroDivide (EInvalidOp for 0 / 0),
 // NaN operands or result raise EInvalidOp, an infinite result EOverflow.
-Extended Divide(Extended a, Extended b);
+GRAPH3D_PLATFORM_API Extended Divide(Extended a, Extended b);
 
 // Raises EInvalidOp when x is NaN, EOverflow when it is infinite; returns x otherwise.
-Extended CheckFinite(Extended x);
+GRAPH3D_PLATFORM_API Extended CheckFinite(Extended x);
 
 // Removes every leading and trailing character whose code is 32 or less.
-std::string Trim(const std::string& s);
+GRAPH3D_PLATFORM_API std::string Trim(const std::string& s);
 
-std::string IntToStr(int64_t value);
+GRAPH3D_PLATFORM_API std::string IntToStr(int64_t value);
 
 // The locale's decimal separator, used by FormatGeneral. Taken from the system locale
 // on first use; tests and hosts may set it.
-const std::string& DecimalSeparator();
-void SetDecimalSeparator(std::string separator);
+GRAPH3D_PLATFORM_API const std::string& DecimalSeparator();
+GRAPH3D_PLATFORM_API void SetDecimalSeparator(std::string separator);
 
 // The general floating format of the "%.Ng" pattern: `precision` significant digits
 // (a precision below 2 counts as 2), halves away from zero on the exact binary value,
 // trailing zeros dropped; plain notation for rounded magnitudes from 0.0001 to below
 // 10^precision and for zero, otherwise d[.ddd]E[-]x.
-std::string FormatGeneral(Extended value, int precision);
+GRAPH3D_PLATFORM_API std::string FormatGeneral(Extended value, int precision);
 
 }  // namespace graph3d::platform
 
+// The errors the control raises, also as graph3d::... (see the README); the run-time helpers
+// (Round, Trim, IntToStr, ...) stay in graph3d::platform alone.
 namespace graph3d
 {
-// The control and the programs built on it use the platform layer's names as their own.
-using namespace platform;
+using platform::EIntOverflow;
+using platform::EInvalidOp;
+using platform::EMathError;
+using platform::EOverflow;
+using platform::Exception;
+using platform::EZeroDivide;
 }  // namespace graph3d
-
-#pragma GCC visibility pop

@@ -12,6 +12,7 @@
 // device's resolution while the control keeps its size and coordinates in its own pixels.
 
 #include <graph3d/platform/Controls.h>
+#include <graph3d/qt/WidgetsApi.h>
 
 #include <QWidget>
 
@@ -19,13 +20,10 @@
 #include <optional>
 #include <string>
 
-// The libraries are built with hidden visibility; what this header declares is their interface.
-#pragma GCC visibility push(default)
-
 namespace graph3d::platform
 {
 
-class TControlHost : public QWidget, public IControlHost
+class GRAPH3D_WIDGETS_API TControlHost : public QWidget, public IControlHost
 {
     Q_OBJECT
   public:
@@ -103,9 +101,14 @@ class TControlHost : public QWidget, public IControlHost
 // alBottom, alLeft and alRight along theirs, each in the order the children were created
 // and keeping its own height (top, bottom) or width (left, right); alClient children
 // fill what remains. alNone takes the widget out of the alignment.
-void SetAlign(QWidget& widget, TAlign align);
-TAlign AlignOf(const QWidget& widget);
+GRAPH3D_WIDGETS_API void SetAlign(QWidget& widget, TAlign align);
+GRAPH3D_WIDGETS_API TAlign AlignOf(const QWidget& widget);
 
 }  // namespace graph3d::platform
 
-#pragma GCC visibility pop
+namespace graph3d
+{
+using platform::AlignOf;
+using platform::SetAlign;
+using platform::TControlHost;
+}  // namespace graph3d

@@ -18,6 +18,7 @@
 
 #include <graph3d/Graph3D.h>
 #include <graph3d/qt/ControlHost.h>
+#include <graph3d/qt/WidgetsApi.h>
 
 #include <QColor>
 #include <QList>
@@ -30,13 +31,10 @@
 #include <span>
 #include <vector>
 
-// The libraries are built with hidden visibility; what this header declares is their interface.
-#pragma GCC visibility push(default)
-
 namespace graph3d
 {
 
-class Graph3DWidget : public platform::TControlHost
+class GRAPH3D_WIDGETS_API Graph3DWidget : public platform::TControlHost
 {
     Q_OBJECT
     Q_PROPERTY(int theta READ theta WRITE setTheta NOTIFY thetaChanged)
@@ -209,5 +207,3 @@ class Graph3DWidget : public platform::TControlHost
 };
 
 }  // namespace graph3d
-
-#pragma GCC visibility pop

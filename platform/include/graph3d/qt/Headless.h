@@ -15,15 +15,14 @@
 //
 // This header needs no Qt headers; the session lives in Graph3D::platform.
 
-#include <memory>
+#include <graph3d/platform/PlatformApi.h>
 
-// The libraries are built with hidden visibility; what this header declares is their interface.
-#pragma GCC visibility push(default)
+#include <memory>
 
 namespace graph3d::platform
 {
 
-class THeadlessSession
+class GRAPH3D_PLATFORM_API THeadlessSession
 {
   public:
     // Raises Exception when the program's application object is a QCoreApplication.
@@ -44,7 +43,5 @@ class THeadlessSession
 
 namespace graph3d
 {
-using namespace platform;
+using platform::THeadlessSession;
 }  // namespace graph3d
-
-#pragma GCC visibility pop

@@ -4,18 +4,16 @@
 // installs application services whose ShowException opens that box.
 
 #include <graph3d/platform/Application.h>
+#include <graph3d/qt/WidgetsApi.h>
 
 #include <QApplication>
 
 #include <memory>
 
-// The libraries are built with hidden visibility; what this header declares is their interface.
-#pragma GCC visibility push(default)
-
 namespace graph3d::platform
 {
 
-class TQtApplication : public QApplication
+class GRAPH3D_WIDGETS_API TQtApplication : public QApplication
 {
   public:
     TQtApplication(int& argc, char** argv);
@@ -31,4 +29,7 @@ class TQtApplication : public QApplication
 
 }  // namespace graph3d::platform
 
-#pragma GCC visibility pop
+namespace graph3d
+{
+using platform::TQtApplication;
+}  // namespace graph3d

@@ -3,6 +3,7 @@
 // exchange the controls' pictures (the host widget, a copy window).
 
 #include <graph3d/platform/Graphics.h>
+#include <graph3d/platform/PlatformApi.h>
 #include <graph3d/platform/Types.h>
 
 #include <QColor>
@@ -10,36 +11,42 @@
 #include <QImage>
 #include <QPen>
 
-// The libraries are built with hidden visibility; what this header declares is their interface.
-#pragma GCC visibility push(default)
-
 namespace graph3d::platform
 {
 
 // System colours are resolved through the palette first.
-QColor ToQColor(TColor color);
-TColor FromQColor(const QColor& color);
+GRAPH3D_PLATFORM_API QColor ToQColor(TColor color);
+GRAPH3D_PLATFORM_API TColor FromQColor(const QColor& color);
 
 // Raises Exception naming what to create when the program has no QGuiApplication, which
 // fonts need; with `orHeadless` the message also offers a THeadlessSession.
-void RequireGuiApplication(bool orHeadless = true);
+GRAPH3D_PLATFORM_API void RequireGuiApplication(bool orHeadless = true);
 
 // The font as drawn: Height < 0 is the character height without internal leading (the
 // em size in pixels), Height > 0 the whole cell height, 0 the default size; never
 // antialiased. Needs a QGuiApplication (see RequireGuiApplication).
-QFont ToQFont(const TFont& font);
+GRAPH3D_PLATFORM_API QFont ToQFont(const TFont& font);
 
 // The pen as drawn: a one-pixel pen is cosmetic with flat caps (the end pixel of a line
 // left out) and dashed in 18-on, 6-off; a wider pen is solid with round ends.
-QPen ToQPen(const TPen& pen);
+GRAPH3D_PLATFORM_API QPen ToQPen(const TPen& pen);
 
 // The bitmap's pixels with every drawing finished; valid until the bitmap is drawn on,
 // resized or destroyed.
-const QImage& BitmapImage(const TBitmap& bitmap);
+GRAPH3D_PLATFORM_API const QImage& BitmapImage(const TBitmap& bitmap);
 
 // A new bitmap holding a copy of the image's pixels.
-TBitmap BitmapFromImage(const QImage& image);
+GRAPH3D_PLATFORM_API TBitmap BitmapFromImage(const QImage& image);
 
 }  // namespace graph3d::platform
 
-#pragma GCC visibility pop
+namespace graph3d
+{
+using platform::BitmapFromImage;
+using platform::BitmapImage;
+using platform::FromQColor;
+using platform::RequireGuiApplication;
+using platform::ToQColor;
+using platform::ToQFont;
+using platform::ToQPen;
+}  // namespace graph3d

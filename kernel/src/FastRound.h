@@ -43,6 +43,19 @@ inline int64_t FastRound(Extended x)
     return sysutils_detail::WholeToInt64(r);
 }
 
+// Round for a value the caller keeps well inside the 32-bit range, NaN excluded: fistp
+// rounds in the current mode (halves to even), so no rintl is needed before it.
+inline int32_t RoundInRange(Extended x)
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    int32_t v;
+    __asm__("fistpl %0" : "=m"(v) : "t"(x) : "st");
+    return v;
+#else
+    return static_cast<int32_t>(std::nearbyintl(x));
+#endif
+}
+
 inline int32_t FastRoundToInt32(Extended x)
 {
     const Extended r = std::rintl(x);

@@ -1,5 +1,6 @@
 #include "FastRaster.h"
 
+#include "LargeBlocks.h"
 #include "Workers.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <bit>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace graph3d::platform
 {
@@ -336,11 +338,11 @@ bool TFastCanvasPath::Takes(const TPen& pen) const
     return FEnabled && pen.Style == psSolid && pen.Width <= 1;
 }
 
-uint32_t TFastCanvasPath::Resolve(TResolved& resolved, TColor color)
+uint32_t TFastCanvasPath::Resolve(TResolved& resolved, TColor color) const
 {
     if (resolved.Color != color) {
         resolved.Color = color;
-        resolved.Pixel = PixelOf(ColorToRGB(color));
+        resolved.Pixel = PixelOf(FResolve(color));
     }
     return resolved.Pixel;
 }
@@ -374,15 +376,16 @@ void TFastCanvasPath::ForgetColours()
 namespace
 {
 
-// The pixels of pen colours for the band tasks, which must not read the application's palette
-// themselves: the system colours are resolved on the calling thread beforehand.
+// The pixels of pen and own fill colours for the band tasks, which must not read the
+// application's palette themselves: the system colours are resolved on the calling thread
+// beforehand.
 class TPenPixels
 {
   public:
-    TPenPixels()
+    explicit TPenPixels(TColorResolver resolve)
     {
         for (size_t k = 0; k < FSystem.size(); ++k)
-            FPixels[k] = PixelOf(ColorToRGB(FSystem[k]));
+            FPixels[k] = PixelOf(resolve(FSystem[k]));
     }
 
     uint32_t operator()(TColor color) const
@@ -392,7 +395,7 @@ class TPenPixels
         for (size_t k = 0; k < FSystem.size(); ++k)
             if (FSystem[k] == color)
                 return FPixels[k];
-        return PixelOf(clBlack);  // as ColorToRGB resolves a system colour it does not know
+        return PixelOf(clBlack);  // as the palette resolves a system colour it does not know
     }
 
   private:
@@ -406,43 +409,91 @@ constexpr size_t BinPiece = 16384;
 // How far ahead of the polygon in hand the next ones are fetched: the list's order jumps
 // across memory.
 constexpr size_t Ahead = 16;
+// Bands are numbered in 16 bits.
+constexpr int64_t MostBands = UINT16_MAX;
+
+// The bands a polygon reaches, First..Last; none when First > Last.
+struct TBandSpan {
+    uint16_t First = 1;
+    uint16_t Last = 0;
+};
+
+// A polygon's points in device pixels, kept in the task's own room: most polygons have a few
+// points, and only a long one takes memory.
+class TDevicePoints
+{
+  public:
+    explicit TDevicePoints(TDeviceScale scale) : FScale(scale) {}
+
+    std::span<const TPoint> operator()(std::span<const TPoint> points)
+    {
+        if (FScale.Ratio == 1)
+            return points;
+        TPoint* out = FFixed.data();
+        if (points.size() > FFixed.size()) {
+            if (FMore.size() < points.size())
+                FMore.resize(points.size());
+            out = FMore.data();
+        }
+        for (size_t k = 0; k < points.size(); ++k)
+            out[k] = TPoint{FScale(points[k].x), FScale(points[k].y)};
+        return std::span<const TPoint>(out, points.size());
+    }
+
+  private:
+    TDeviceScale FScale;
+    std::array<TPoint, 16> FFixed;
+    std::vector<TPoint> FMore;
+};
 
 }  // namespace
 
-std::optional<TColor> TFastCanvasPath::Polygons(const TPixelBuffer& target, const TBrush& brush,
-                                                const TPolygonList& list, const TWorkers& workers)
+std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& target,
+                                                        const TBrush& brush,
+                                                        const TPolygonList& list,
+                                                        const TWorkers& workers, TDeviceScale scale)
 {
     const size_t count = list.Count();
-    std::optional<TColor> last;
+    std::optional<TPolygonColors> last;
     {
         std::span<const TPoint> points;
-        TColor color;
+        TPolygonColors colors;
         for (size_t i = count; i-- > 0 && !last;)
-            if (list.Item(i, points, color))
-                last = color;
+            if (list.Item(i, points, colors))
+                last = colors;
     }
     if (!last)
         return last;
 
     // A few bands per thread, so that one crowded with small cells does not hold up the rest.
     const int64_t height = target.Height - target.Top;
-    const int64_t bands = std::min<int64_t>(height, int64_t{4} * workers.Count());
+    const int64_t bands = std::min({height, int64_t{4} * workers.Count(), MostBands});
     const int64_t rowsPerBand = (height + bands - 1) / bands;
     const size_t bandCount = static_cast<size_t>((height + rowsPerBand - 1) / rowsPerBand);
 
-    // First each piece of the list sorts its polygons, in order, into the bands they reach.
+    // The polygons are sorted into bands in three steps, all in memory taken here at once:
+    // each piece of the list finds the bands its polygons reach and counts them per band;
+    // the counts place each piece's band lists one after the other in one array; then each
+    // piece writes its polygons' numbers into its lists, in order.
     const size_t pieces = (count + BinPiece - 1) / BinPiece;
-    std::vector<std::vector<uint32_t>> bins(pieces * bandCount);
+    // Every element of these is written before it is read.
+    TUnfilledBlocks<TBandSpan> spans(count);
+    // Where each piece's list for each band begins, piece after piece, and where the last ends.
+    TUnfilledBlocks<size_t> starts(pieces * bandCount + 1);
     workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
+        TDevicePoints device(scale);
         std::span<const TPoint> points;
-        TColor color;
+        TPolygonColors colors;
         for (size_t piece = firstPiece; piece < endPiece; ++piece) {
-            std::vector<uint32_t>* pieceBins = &bins[piece * bandCount];
+            size_t* reached = &starts[piece * bandCount];
+            std::fill(reached, reached + bandCount, size_t{0});
             const size_t end = std::min(count, (piece + 1) * BinPiece);
             for (size_t i = piece * BinPiece; i < end; ++i) {
                 list.Prefetch(i + Ahead);
-                if (!list.Item(i, points, color) || points.empty())
+                spans[i] = TBandSpan{};
+                if (!list.Item(i, points, colors) || points.empty())
                     continue;
+                points = device(points);
                 const TBox box = BoxOf(target, points);
                 if (box.Bottom < target.Top || box.Top >= target.Height || box.Right < 0 ||
                     box.Left >= target.Width)
@@ -450,33 +501,61 @@ std::optional<TColor> TFastCanvasPath::Polygons(const TPixelBuffer& target, cons
                 const int64_t top = std::max<int64_t>(box.Top, target.Top) - target.Top;
                 const int64_t bottom =
                     std::min<int64_t>(box.Bottom, target.Height - 1) - target.Top;
-                for (int64_t band = top / rowsPerBand; band <= bottom / rowsPerBand; ++band)
-                    pieceBins[band].push_back(static_cast<uint32_t>(i));
+                const auto first = static_cast<uint16_t>(top / rowsPerBand);
+                const auto lastBand = static_cast<uint16_t>(bottom / rowsPerBand);
+                spans[i] = TBandSpan{first, lastBand};
+                for (size_t band = first; band <= lastBand; ++band)
+                    ++reached[band];
             }
+        }
+    });
+    size_t total = 0;
+    for (size_t k = 0; k + 1 < starts.size(); ++k)
+        total += std::exchange(starts[k], total);
+    starts.back() = total;
+    // A polygon's number within its piece, which has fewer than 2^16 of them.
+    static_assert(BinPiece <= size_t{UINT16_MAX} + 1);
+    TUnfilledBlocks<uint16_t> bins(total);
+    TUnfilledBlocks<size_t> next(starts.begin(), starts.end());  // where each list goes on
+    workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
+        for (size_t piece = firstPiece; piece < endPiece; ++piece) {
+            size_t* pieceNext = &next[piece * bandCount];
+            const size_t end = std::min(count, (piece + 1) * BinPiece);
+            for (size_t i = piece * BinPiece; i < end; ++i)
+                for (size_t band = spans[i].First; band <= spans[i].Last; ++band)
+                    bins[pieceNext[band]++] = static_cast<uint16_t>(i - piece * BinPiece);
         }
     });
 
     // Then each band draws what reaches it, piece after piece, so in the list's order.
+    const bool ownFills = list.OwnFills();
     const std::optional<uint32_t> fill =
-        brush.Style == bsSolid ? std::optional<uint32_t>(PixelOf(ColorToRGB(brush.Color)))
-                               : std::nullopt;
-    const TPenPixels penPixels;
+        brush.Style == bsSolid && !ownFills
+            ? std::optional<uint32_t>(PixelOf(FResolve(brush.Color)))
+            : std::nullopt;
+    const TPenPixels penPixels(FResolve);
     workers.For(bandCount, 1, [&](size_t firstBand, size_t endBand) {
         TFastRaster raster;
+        TDevicePoints device(scale);
         std::span<const TPoint> points;
-        TColor color;
+        TPolygonColors colors;
         for (size_t band = firstBand; band < endBand; ++band) {
             TPixelBuffer rows = target;
             rows.Top = static_cast<int32_t>(target.Top + static_cast<int64_t>(band) * rowsPerBand);
             rows.Height =
                 static_cast<int32_t>(std::min<int64_t>(target.Height, rows.Top + rowsPerBand));
             for (size_t piece = 0; piece < pieces; ++piece) {
-                const std::vector<uint32_t>& bin = bins[piece * bandCount + band];
-                for (size_t n = 0; n < bin.size(); ++n) {
-                    if (n + Ahead < bin.size())
-                        list.Prefetch(bin[n + Ahead]);
-                    list.Item(bin[n], points, color);
-                    raster.Polygon(rows, points, fill, penPixels(color));
+                const size_t base = piece * BinPiece;
+                const size_t from = starts[piece * bandCount + band];
+                const size_t to = starts[piece * bandCount + band + 1];
+                for (size_t n = from; n < to; ++n) {
+                    if (n + Ahead < to)
+                        list.Prefetch(base + bins[n + Ahead]);
+                    list.Item(base + bins[n], points, colors);
+                    raster.Polygon(rows, device(points),
+                                   ownFills ? std::optional<uint32_t>(penPixels(colors.Fill))
+                                            : fill,
+                                   penPixels(colors.Pen));
                 }
             }
         }

@@ -21,11 +21,15 @@
 // - Outline of a polygon: the segments from each point to the next and from the last back
 //   to the first, drawn after the inside, so the fill never paints over the outline.
 
+#include "DevicePolygons.h"
 #include <graph3d/platform/Graphics.h>
 #include <graph3d/platform/Types.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -75,12 +79,24 @@ class TFastRaster
     std::vector<int64_t> FCrossings;
 };
 
+// A bitmap's coordinates in device pixels, at its pixel ratio.
+struct TDeviceScale {
+    double Ratio = 1;
+
+    int32_t operator()(int32_t v) const { return ToDevicePixel(v, Ratio); }
+};
+
+// A colour as a plain colour: the system colours through the palette of whoever draws.
+using TColorResolver = TColor (*)(TColor);
+
 // What a raster canvas asks of the fast path. It takes a primitive when it is on (as it is
 // unless switched off) and the pen is solid and one pixel wide, and resolves a colour only
-// when it changes.
+// when it changes, with the resolver it was given.
 class TFastCanvasPath
 {
   public:
+    explicit TFastCanvasPath(TColorResolver resolve) : FResolve(resolve) {}
+
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool enabled) { FEnabled = enabled; }
     // False when the primitive is left to the caller.
@@ -89,12 +105,17 @@ class TFastCanvasPath
     bool Line(const TPixelBuffer& target, const TPen& pen, TPoint from, TPoint to);
     // Whether the fast path takes primitives drawn with this pen, whatever its colour.
     bool Takes(const TPen& pen) const;
-    // The list's polygons, filled with the brush, in horizontal bands of the buffer at the
-    // same time: each band walks the polygons in order and draws only its own rows, so every
-    // pixel ends up with the colour of the last polygon drawn over it, as one by one. Returns
-    // the pen colour of the last polygon drawn, if any was.
-    std::optional<TColor> Polygons(const TPixelBuffer& target, const TBrush& brush,
-                                   const TPolygonList& list, const TWorkers& workers);
+    // The list's polygons, filled with the brush (or each in its own fill colour, solid, for a
+    // list with fills of its own), in horizontal bands of the buffer at the same time: each
+    // band walks the polygons in order and draws only its own rows, so every pixel ends up
+    // with the colour of the last polygon drawn over it, as one by one. The list's points are
+    // scaled to the buffer's device pixels as they are read. Returns the colours of the last
+    // polygon drawn, if any was. The room for sorting the polygons into bands comes from the
+    // system and goes back to it (LargeBlocks.h); when there is none, std::bad_alloc is raised
+    // before anything is drawn.
+    std::optional<TPolygonColors> Polygons(const TPixelBuffer& target, const TBrush& brush,
+                                           const TPolygonList& list, const TWorkers& workers,
+                                           TDeviceScale scale = {});
     // The palette behind the system colours may have changed since they were resolved.
     void ForgetColours();
 
@@ -103,18 +124,13 @@ class TFastCanvasPath
         std::optional<TColor> Color;
         uint32_t Pixel = 0;
     };
-    static uint32_t Resolve(TResolved& resolved, TColor color);
+    uint32_t Resolve(TResolved& resolved, TColor color) const;
 
+    TColorResolver FResolve;
     bool FEnabled = true;
     TFastRaster FRaster;
     TResolved FPen;
     TResolved FBrush;
 };
-
-// Whether the bitmap's canvas uses the fast path (on for a new bitmap; a copy takes the
-// setting with the rest of the canvas state). Benchmarks and tests turn it off to draw the
-// same through QPainter.
-bool FastRasterEnabled(const TBitmap& bitmap);
-void SetFastRasterEnabled(TBitmap& bitmap, bool enabled);
 
 }  // namespace graph3d::platform

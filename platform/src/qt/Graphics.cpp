@@ -3,9 +3,7 @@
 
 #include <graph3d/platform/Graphics.h>
 
-// Before any Qt header: Qt's emit macro would break the task library's headers.
 #include "Workers.h"
-
 #include "qt/RasterCanvas.h"
 #include <graph3d/platform/SysUtils.h>
 #include <graph3d/qt/QtBridge.h>
@@ -41,8 +39,8 @@ QImage NewImage(int32_t width, int32_t height, double ratio, const QImage& previ
 {
     if (width <= 0 || height <= 0)
         return QImage();
-    const int32_t deviceWidth = TBitmap::Impl::ToDevice(width, ratio);
-    const int32_t deviceHeight = TBitmap::Impl::ToDevice(height, ratio);
+    const int32_t deviceWidth = ToDevicePixel(width, ratio);
+    const int32_t deviceHeight = ToDevicePixel(height, ratio);
     const std::string size = ratio == 1 ? IntToStr(width) + " x " + IntToStr(height)
                                         : IntToStr(deviceWidth) + " x " + IntToStr(deviceHeight);
     if (int64_t{deviceWidth} * deviceHeight * 4 > MaxBitmapBytes)
@@ -63,79 +61,9 @@ QImage NewImage(int32_t width, int32_t height, double ratio, const QImage& previ
 
 }  // namespace
 
-// A polygon list in device pixels: the points of another list scaled up front, piece by
-// piece shared between the workers, so that the banded drawing reads them as it reads any
-// list.
-class TDevicePolygons final : public TPolygonList
-{
-  public:
-    TDevicePolygons(const TPolygonList& List, const TBitmap::Impl& Owner, const TWorkers& Workers)
-        : FCount(List.Count()), FOffsets(FCount), FColors(FCount), FDrawn(FCount),
-          FPieces((FCount + PassGrain - 1) / PassGrain)
-    {
-        // A cell a few steps ahead is fetched early, as the banded drawing itself does.
-        constexpr size_t Ahead = 16;
-        Workers.For(FPieces.size(), 1, [&](size_t firstPiece, size_t endPiece) {
-            std::span<const TPoint> points;
-            for (size_t piece = firstPiece; piece < endPiece; ++piece) {
-                std::vector<TPoint>& devicePoints = FPieces[piece];
-                devicePoints.clear();
-                const size_t end = std::min(FCount, (piece + 1) * PassGrain);
-                for (size_t i = piece * PassGrain; i < end; ++i) {
-                    List.Prefetch(i + Ahead);
-                    FOffsets[i] = devicePoints.size();
-                    FDrawn[i] = List.Item(i, points, FColors[i]);
-                    if (FDrawn[i])
-                        for (const TPoint& p : points)
-                            devicePoints.push_back(
-                                TPoint{Owner.ToDevice(p.x), Owner.ToDevice(p.y)});
-                }
-            }
-        });
-    }
-
-    size_t Count() const override { return FCount; }
-    bool Item(size_t I, std::span<const TPoint>& Points, TColor& PenColor) const override
-    {
-        if (!FDrawn[I])
-            return false;
-        const std::vector<TPoint>& piece = FPieces[I / PassGrain];
-        const size_t end =
-            (I + 1) % PassGrain == 0 || I + 1 == FCount ? piece.size() : FOffsets[I + 1];
-        Points = std::span<const TPoint>(piece).subspan(FOffsets[I], end - FOffsets[I]);
-        PenColor = FColors[I];
-        return true;
-    }
-    void Prefetch(size_t I) const override
-    {
-        if (I < FCount)
-            __builtin_prefetch(FPieces[I / PassGrain].data() + FOffsets[I]);
-    }
-
-  private:
-    size_t FCount;
-    // Where each polygon's points begin in its piece's.
-    std::vector<size_t> FOffsets;
-    std::vector<TColor> FColors;
-    std::vector<uint8_t> FDrawn;
-    std::vector<std::vector<TPoint>> FPieces;
-};
-
-void TCanvas::Polygons(const TPolygonList& List, int32_t /*Threads*/)
-{
-    std::span<const TPoint> points;
-    TColor color;
-    for (size_t i = 0; i < List.Count(); ++i)
-        if (List.Item(i, points, color)) {
-            if (Pen.Color != color)
-                Pen.Color = color;
-            Polygon(points);
-        }
-}
-
 // --- the raster canvas ---------------------------------------------------------------
 
-TRasterCanvas::TRasterCanvas(TBitmap::Impl& owner) : FOwner(owner)
+TRasterCanvas::TRasterCanvas(TBitmapImpl& owner) : FOwner(owner)
 {
 }
 
@@ -284,29 +212,28 @@ void TRasterCanvas::Polygon(std::span<const TPoint> points)
 }
 
 // Large lists on the fast path are drawn in horizontal bands, one band per task.
-void TRasterCanvas::Polygons(const TPolygonList& List, int32_t Threads)
+void TRasterCanvas::Polygons(const TPolygonList& List, const TWorkers& Workers)
 {
-    if (Threads < 2 || List.Count() < 2 * PassGrain || !FFast.Takes(Pen) || !Pixels().Bits) {
-        TCanvas::Polygons(List, Threads);
+    if (!Workers.Parallel() || List.Count() < 2 * PassGrain || !FFast.Takes(Pen) ||
+        !Pixels().Bits) {
+        TCanvas::Polygons(List, Workers);
         return;
     }
-    std::optional<TColor> last;
+    std::optional<TPolygonColors> last;
     try {
-        if (!FWorkers || FWorkers->Count() != Threads)
-            FWorkers = std::make_unique<TWorkers>(Threads);
-        if (FOwner.Ratio == 1)
-            last = FFast.Polygons(Pixels(), Brush, List, *FWorkers);
-        else
-            last = FFast.Polygons(Pixels(), Brush, TDevicePolygons(List, FOwner, *FWorkers),
-                                  *FWorkers);
+        last = FFast.Polygons(Pixels(), Brush, List, Workers, TDeviceScale{FOwner.Ratio});
     } catch (const std::bad_alloc&) {
         // No room to sort the polygons into bands: drawn one by one instead, over whatever
         // the bands drew, which the same polygons in the same order paint over again.
-        TCanvas::Polygons(List, 1);
+        TCanvas::Polygons(List, Workers);
         return;
     }
     if (last) {
-        Pen.Color = *last;
+        Pen.Color = last->Pen;
+        if (List.OwnFills()) {
+            Brush.Style = bsSolid;
+            Brush.Color = last->Fill;
+        }
         Changed();
     }
 }
@@ -343,6 +270,18 @@ void TRasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
     Changed();
 }
 
+// Measured as TextOut measures it: with the painter's metrics where there is a picture.
+TPoint TRasterCanvas::TextExtent(const std::string& text)
+{
+    RequireGuiApplication();
+    const QString s = QString::fromStdString(text);
+    QPainter* painter = Painter();
+    if (painter)
+        UseFont(*painter);
+    const QFontMetrics metrics = painter ? painter->fontMetrics() : QFontMetrics(ToQFont(Font));
+    return TPoint{metrics.horizontalAdvance(s), metrics.height()};
+}
+
 TRect TRasterCanvas::ClipRect() const
 {
     return TRect{0, 0, FOwner.Width, FOwner.Height};
@@ -354,7 +293,7 @@ void TRasterCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const TR
 {
     if (sourceRect.Width() <= 0 || sourceRect.Height() <= 0)
         return;
-    TBitmap::Impl& sourceImpl = source.GetImpl();
+    TBitmapImpl& sourceImpl = TBitmapImpl::Of(source);
     QImage part = sourceImpl.Finished().copy(
         sourceImpl.Ratio == 1
             ? QRect(sourceRect.left, sourceRect.top, sourceRect.Width(), sourceRect.Height())
@@ -377,7 +316,7 @@ void TRasterCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const TR
 
 // --- the bitmap ----------------------------------------------------------------------
 
-TBitmap::TBitmap() : d(std::make_unique<Impl>())
+TBitmap::TBitmap() : d(std::make_unique<TBitmapImpl>())
 {
 }
 
@@ -466,15 +405,6 @@ void TBitmap::Assign(const TBitmap& other)
 void TBitmap::SetOnChange(std::function<void()> onChange)
 {
     d->OnChange = std::move(onChange);
-}
-
-bool FastRasterEnabled(const TBitmap& bitmap)
-{
-    return bitmap.GetImpl().Canvas.FastPath().Enabled();
-}
-void SetFastRasterEnabled(TBitmap& bitmap, bool enabled)
-{
-    bitmap.GetImpl().Canvas.FastPath().SetEnabled(enabled);
 }
 
 }  // namespace graph3d::platform

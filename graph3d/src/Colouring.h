@@ -1,0 +1,112 @@
+#pragma once
+// The colouring as a value: the data colour, the ten colour bands or a continuous colour
+// map, the water level that flattens the surface, and the shading, with the free functions
+// that colour a cell and clamp a height.
+
+#include <graph3d/Graph3D.h>
+
+#include "ColorMaps.h"
+#include "PlatformNames.h"
+#include "Shading.h"
+
+#include <array>
+#include <cstddef>
+
+namespace graph3d
+{
+
+// Heights beyond the level, above or below it by the mode, are drawn at the level.
+struct TWater {
+    TWaterMode Mode = wmNone;
+    float Level = 0;
+};
+
+inline float ClampToWater(const TWater& Water, float z)
+{
+    switch (Water.Mode) {
+    case wmAbove:
+        return z >= Water.Level ? z : Water.Level;
+    case wmBelow:
+        return z > Water.Level ? Water.Level : z;
+    default:
+        return z;
+    }
+}
+
+struct TColouring {
+    bool UseColors = false;
+    TColor DataColor = clBlack;
+    std::array<TIsodose, 10> Isodoses{};
+    TWater Water;
+    // A continuous map in place of the bands.
+    const TColorTable* Map = nullptr;
+    // With Shaded, each colour is scaled by the cell's light. The colours above are then
+    // plain ones: the pass that colours the cells runs on worker threads, which must not
+    // read the application's palette.
+    bool Shaded = false;
+    TLight Light{};
+};
+
+// The data colour, or by the (water-clamped) centroid height: with bands the first band the
+// height does not exceed, above every band the last one; with a map, the map's entry.
+inline TColor BaseColor(const TColouring& Colouring, const TTrapeze& Cell)
+{
+    if (!Colouring.UseColors)
+        return Colouring.DataColor;
+    const float z = ClampToWater(Colouring.Water, Cell.Centroid.z);
+    if (Colouring.Map)
+        return MapColor(*Colouring.Map, z);
+    const auto& Bands = Colouring.Isodoses;
+    size_t k = 0;
+    while (k < Bands.size() && z > Bands[k].Percentage)
+        ++k;
+    if (k == Bands.size())
+        k = Bands.size() - 1;
+    return Bands[k].Color;
+}
+
+// The unit normal of the cell as it is drawn: its corners clamped to the water, so that
+// flattened parts are lit as the flat surface they show.
+inline TPoint3D ShadingNormal(const TWater& Water, const TTrapeze& Cell)
+{
+    TPoint3D Corners[4] = {Cell.Corners[0], Cell.Corners[1], Cell.Corners[2], Cell.Corners[3]};
+    for (TPoint3D& c : Corners)
+        c.z = ClampToWater(Water, c.z);
+    return UnitNormal(Corners);
+}
+
+// What shading a cell needs that does not change with the view: its normal and its base
+// colour. A mesh keeps them from turn to turn.
+struct TShadingCell {
+    TPoint3D Normal;
+    TColor Base;
+};
+
+inline TColor ShadedColor(const TLight& Light, const TShadingCell& Cell)
+{
+    return ShadePlainColor(Cell.Base, ShadeFactor(Light, Cell.Normal));
+}
+
+// The base colour, shaded when the colouring says so.
+inline TColor CellColor(const TColouring& Colouring, const TTrapeze& Cell)
+{
+    const TColor Base = BaseColor(Colouring, Cell);
+    if (!Colouring.Shaded)
+        return Base;
+    return ShadedColor(Colouring.Light, TShadingCell{ShadingNormal(Colouring.Water, Cell), Base});
+}
+
+// Whether two colourings give every cell the same base colour.
+inline bool SameBase(const TColouring& A, const TColouring& B)
+{
+    if (A.UseColors != B.UseColors || A.DataColor != B.DataColor || A.Map != B.Map ||
+        A.Water.Mode != B.Water.Mode || A.Water.Level != B.Water.Level)
+        return false;
+    for (size_t k = 0; k < A.Isodoses.size(); ++k)
+        if (A.Isodoses[k].Percentage != B.Isodoses[k].Percentage ||
+            A.Isodoses[k].Color != B.Isodoses[k].Color)
+            return false;
+    return true;
+}
+
+}  // namespace graph3d
