@@ -409,14 +409,51 @@ constexpr size_t BinPiece = 16384;
 // How far ahead of the polygon in hand the next ones are fetched: the list's order jumps
 // across memory.
 constexpr size_t Ahead = 16;
-// Bands are numbered in 16 bits.
-constexpr int64_t MostBands = UINT16_MAX;
+// The rows are counted in at most this many slabs, which the bands are made of.
+constexpr int64_t MostSlabs = 1024;
 
-// The bands a polygon reaches, First..Last; none when First > Last.
+// The slabs a polygon reaches, First..Last, and then the bands; none when First > Last.
 struct TBandSpan {
     uint16_t First = 1;
     uint16_t Last = 0;
 };
+
+// A polygon of four points as the bands draw it: its first point in device pixels, the
+// others as steps from it, and its pen and fill pixels. Gathered once from the list, in the
+// list's order, so that the bands read these instead of the list's own scattered records.
+// A polygon of another number of points, or with steps too long, is read from the list
+// again: its pen is then 0, which no pixel is.
+struct TCompactPolygon {
+    TPoint First;
+    std::array<int16_t, 6> Steps;
+    uint32_t Pen;
+    uint32_t Fill;
+
+    bool Compact() const { return Pen != 0; }
+    std::array<TPoint, 4> Points() const
+    {
+        return {First, TPoint{First.x + Steps[0], First.y + Steps[1]},
+                TPoint{First.x + Steps[2], First.y + Steps[3]},
+                TPoint{First.x + Steps[4], First.y + Steps[5]}};
+    }
+    // False when the points do not fit.
+    bool Take(std::span<const TPoint> points)
+    {
+        if (points.size() != 4)
+            return false;
+        First = points[0];
+        for (size_t k = 1; k < 4; ++k) {
+            const int64_t dx = int64_t{points[k].x} - First.x;
+            const int64_t dy = int64_t{points[k].y} - First.y;
+            if (dx < INT16_MIN || dx > INT16_MAX || dy < INT16_MIN || dy > INT16_MAX)
+                return false;
+            Steps[2 * k - 2] = static_cast<int16_t>(dx);
+            Steps[2 * k - 1] = static_cast<int16_t>(dy);
+        }
+        return true;
+    }
+};
+static_assert(sizeof(TCompactPolygon) == 28);
 
 // A polygon's points in device pixels, kept in the task's own room: most polygons have a few
 // points, and only a long one takes memory.
@@ -465,28 +502,40 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
     if (!last)
         return last;
 
-    // A few bands per thread, so that one crowded with small cells does not hold up the rest.
+    // A few bands per thread, so that one crowded with small cells does not hold up the rest;
+    // the bands are made of whole slabs of rows, each band about as many polygons as the next.
     const int64_t height = target.Height - target.Top;
-    const int64_t bands = std::min({height, int64_t{4} * workers.Count(), MostBands});
-    const int64_t rowsPerBand = (height + bands - 1) / bands;
-    const size_t bandCount = static_cast<size_t>((height + rowsPerBand - 1) / rowsPerBand);
+    const int64_t rowsPerSlab = (height + MostSlabs - 1) / MostSlabs;
+    const size_t slabCount = static_cast<size_t>((height + rowsPerSlab - 1) / rowsPerSlab);
+    const size_t wanted =
+        std::min(slabCount, static_cast<size_t>(4) * static_cast<size_t>(workers.Count()));
 
-    // The polygons are sorted into bands in three steps, all in memory taken here at once:
-    // each piece of the list finds the bands its polygons reach and counts them per band;
-    // the counts place each piece's band lists one after the other in one array; then each
-    // piece writes its polygons' numbers into its lists, in order.
+    const bool ownFills = list.OwnFills();
+    const std::optional<uint32_t> fill =
+        brush.Style == bsSolid && !ownFills
+            ? std::optional<uint32_t>(PixelOf(FResolve(brush.Color)))
+            : std::nullopt;
+    const TPenPixels penPixels(FResolve);
+
+    // The polygons are sorted into bands in four steps, all in memory taken here at once:
+    // each piece of the list gathers its polygons into compact records, finds the slabs each
+    // reaches and counts, slab by slab, where polygons begin and end; the counts make the
+    // bands; each piece counts its polygons per band; the counts place each band's lists,
+    // piece after piece, in one array; then each piece writes its polygons' numbers into its
+    // lists, in order.
     const size_t pieces = (count + BinPiece - 1) / BinPiece;
     // Every element of these is written before it is read.
+    TUnfilledBlocks<TCompactPolygon> compact(count);
     TUnfilledBlocks<TBandSpan> spans(count);
-    // Where each piece's list for each band begins, piece after piece, and where the last ends.
-    TUnfilledBlocks<size_t> starts(pieces * bandCount + 1);
+    // Per piece and slab: the polygons reaching from there on, less those that ended before.
+    TUnfilledBlocks<int32_t> reach(pieces * (slabCount + 1));
     workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
         TDevicePoints device(scale);
         std::span<const TPoint> points;
         TPolygonColors colors;
         for (size_t piece = firstPiece; piece < endPiece; ++piece) {
-            size_t* reached = &starts[piece * bandCount];
-            std::fill(reached, reached + bandCount, size_t{0});
+            int32_t* reached = &reach[piece * (slabCount + 1)];
+            std::fill(reached, reached + slabCount + 1, 0);
             const size_t end = std::min(count, (piece + 1) * BinPiece);
             for (size_t i = piece * BinPiece; i < end; ++i) {
                 list.Prefetch(i + Ahead);
@@ -498,15 +547,70 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
                 if (box.Bottom < target.Top || box.Top >= target.Height || box.Right < 0 ||
                     box.Left >= target.Width)
                     continue;  // nothing of it lies in the buffer
+                TCompactPolygon& record = compact[i];
+                if (record.Take(points)) {
+                    record.Pen = penPixels(colors.Pen);
+                    record.Fill = ownFills ? penPixels(colors.Fill) : 0;
+                } else {
+                    record.Pen = 0;
+                }
                 const int64_t top = std::max<int64_t>(box.Top, target.Top) - target.Top;
                 const int64_t bottom =
                     std::min<int64_t>(box.Bottom, target.Height - 1) - target.Top;
-                const auto first = static_cast<uint16_t>(top / rowsPerBand);
-                const auto lastBand = static_cast<uint16_t>(bottom / rowsPerBand);
-                spans[i] = TBandSpan{first, lastBand};
-                for (size_t band = first; band <= lastBand; ++band)
-                    ++reached[band];
+                const auto first = static_cast<uint16_t>(top / rowsPerSlab);
+                const auto lastSlab = static_cast<uint16_t>(bottom / rowsPerSlab);
+                spans[i] = TBandSpan{first, lastSlab};
+                ++reached[first];
+                --reached[lastSlab + 1];
             }
+        }
+    });
+
+    // How many polygons reach each slab, and the bands: consecutive slabs, a band closed
+    // once the slabs so far hold its share of the polygons they all hold.
+    std::vector<uint64_t> perSlab(slabCount, 0);
+    for (size_t piece = 0; piece < pieces; ++piece) {
+        int64_t running = 0;
+        for (size_t slab = 0; slab < slabCount; ++slab) {
+            running += reach[piece * (slabCount + 1) + slab];
+            perSlab[slab] += static_cast<uint64_t>(running);
+        }
+    }
+    uint64_t reaching = 0;
+    for (const uint64_t n : perSlab)
+        reaching += n;
+    std::vector<uint16_t> bandOf(slabCount);
+    std::vector<int64_t> bandTop{0};  // the first row of each band, and the end of the last
+    {
+        uint64_t sofar = 0;
+        for (size_t slab = 0; slab < slabCount; ++slab) {
+            bandOf[slab] = static_cast<uint16_t>(bandTop.size() - 1);
+            sofar += perSlab[slab];
+            const size_t band = bandTop.size();
+            if (slab + 1 < slabCount && band < wanted && sofar * wanted >= reaching * band)
+                bandTop.push_back(static_cast<int64_t>(slab + 1) * rowsPerSlab);
+        }
+        bandTop.push_back(height);
+    }
+    const size_t bandCount = bandTop.size() - 1;
+
+    // Where each band's list for each piece begins, band after band, and where the last ends.
+    TUnfilledBlocks<size_t> starts(bandCount * pieces + 1);
+    workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
+        std::vector<size_t> counted(bandCount);
+        for (size_t piece = firstPiece; piece < endPiece; ++piece) {
+            std::fill(counted.begin(), counted.end(), size_t{0});
+            const size_t end = std::min(count, (piece + 1) * BinPiece);
+            for (size_t i = piece * BinPiece; i < end; ++i) {
+                TBandSpan& span = spans[i];
+                if (span.First > span.Last)
+                    continue;
+                span = TBandSpan{bandOf[span.First], bandOf[span.Last]};
+                for (size_t band = span.First; band <= span.Last; ++band)
+                    ++counted[band];
+            }
+            for (size_t band = 0; band < bandCount; ++band)
+                starts[band * pieces + piece] = counted[band];
         }
     });
     size_t total = 0;
@@ -516,24 +620,19 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
     // A polygon's number within its piece, which has fewer than 2^16 of them.
     static_assert(BinPiece <= size_t{UINT16_MAX} + 1);
     TUnfilledBlocks<uint16_t> bins(total);
-    TUnfilledBlocks<size_t> next(starts.begin(), starts.end());  // where each list goes on
     workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
+        std::vector<size_t> next(bandCount);  // where each list goes on
         for (size_t piece = firstPiece; piece < endPiece; ++piece) {
-            size_t* pieceNext = &next[piece * bandCount];
+            for (size_t band = 0; band < bandCount; ++band)
+                next[band] = starts[band * pieces + piece];
             const size_t end = std::min(count, (piece + 1) * BinPiece);
             for (size_t i = piece * BinPiece; i < end; ++i)
                 for (size_t band = spans[i].First; band <= spans[i].Last; ++band)
-                    bins[pieceNext[band]++] = static_cast<uint16_t>(i - piece * BinPiece);
+                    bins[next[band]++] = static_cast<uint16_t>(i - piece * BinPiece);
         }
     });
 
     // Then each band draws what reaches it, piece after piece, so in the list's order.
-    const bool ownFills = list.OwnFills();
-    const std::optional<uint32_t> fill =
-        brush.Style == bsSolid && !ownFills
-            ? std::optional<uint32_t>(PixelOf(FResolve(brush.Color)))
-            : std::nullopt;
-    const TPenPixels penPixels(FResolve);
     workers.For(bandCount, 1, [&](size_t firstBand, size_t endBand) {
         TFastRaster raster;
         TDevicePoints device(scale);
@@ -541,16 +640,23 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
         TPolygonColors colors;
         for (size_t band = firstBand; band < endBand; ++band) {
             TPixelBuffer rows = target;
-            rows.Top = static_cast<int32_t>(target.Top + static_cast<int64_t>(band) * rowsPerBand);
-            rows.Height =
-                static_cast<int32_t>(std::min<int64_t>(target.Height, rows.Top + rowsPerBand));
+            rows.Top = static_cast<int32_t>(target.Top + bandTop[band]);
+            rows.Height = static_cast<int32_t>(target.Top + bandTop[band + 1]);
             for (size_t piece = 0; piece < pieces; ++piece) {
                 const size_t base = piece * BinPiece;
-                const size_t from = starts[piece * bandCount + band];
-                const size_t to = starts[piece * bandCount + band + 1];
+                const size_t from = starts[band * pieces + piece];
+                const size_t to = starts[band * pieces + piece + 1];
                 for (size_t n = from; n < to; ++n) {
                     if (n + Ahead < to)
-                        list.Prefetch(base + bins[n + Ahead]);
+                        __builtin_prefetch(&compact[base + bins[n + Ahead]]);
+                    const TCompactPolygon& record = compact[base + bins[n]];
+                    if (record.Compact()) {
+                        const std::array<TPoint, 4> corners = record.Points();
+                        raster.Polygon(rows, corners,
+                                       ownFills ? std::optional<uint32_t>(record.Fill) : fill,
+                                       record.Pen);
+                        continue;
+                    }
                     list.Item(base + bins[n], points, colors);
                     raster.Polygon(rows, device(points),
                                    ownFills ? std::optional<uint32_t>(penPixels(colors.Fill))
