@@ -459,7 +459,8 @@ TEST(FastCanvasPath, BandsDrawTheListAsPolygonByPolygon)
         {"own fills, ratio 2", true, TBrush{}, 2},
         {"no fill, ratio 1.5", false, TBrush{clGreen, bsClear}, 1.5},
     };
-    const TMixedList lists[] = {{40000, 17, false}, {40000, 17, true}};
+    // Longer than a run of the bands (16 pieces of 4096), so the last run is a short one.
+    const TMixedList lists[] = {{70000, 17, false}, {70000, 17, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const TMixedList& list = lists[c.OwnFills ? 1 : 0];

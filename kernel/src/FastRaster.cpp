@@ -404,26 +404,31 @@ class TPenPixels
     std::array<uint32_t, 5> FPixels{};
 };
 
-// Polygons per piece of the list when it is sorted into bands.
-constexpr size_t BinPiece = 16384;
+// Polygons per piece of a run when it is sorted into bands. A long list is taken in Runs runs,
+// so that the records are a small part of what the list's owner holds for so many polygons,
+// and the threads wait for each other only a few times; a run has at least RunPieces pieces.
+constexpr size_t BinPiece = 4096;
+constexpr size_t Runs = 4;
+constexpr size_t RunPieces = 16;
 // How far ahead of the polygon in hand the next ones are fetched: the list's order jumps
 // across memory.
 constexpr size_t Ahead = 16;
 // The rows are counted in at most this many slabs, which the bands are made of.
 constexpr int64_t MostSlabs = 1024;
 
-// The slabs a polygon reaches, First..Last, and then the bands; none when First > Last.
+// The slabs a polygon reaches, First..Last, and then its bands; none when First > Last.
 struct TBandSpan {
     uint16_t First = 1;
     uint16_t Last = 0;
 };
 
-// A polygon of four points as the bands draw it: its first point in device pixels, the
-// others as steps from it, and its pen and fill pixels. Gathered once from the list, in the
-// list's order, so that the bands read these instead of the list's own scattered records.
-// A polygon of another number of points, or with steps too long, is read from the list
-// again: its pen is then 0, which no pixel is.
-struct TCompactPolygon {
+// A polygon of four points as a band draws it: its first point in device pixels, the others
+// as steps from it, and its pen and fill pixels, written for each band it reaches into the
+// band's own list, so that a band reads its polygons one after the other instead of
+// gathering them from the list. A polygon of another number of points, or with steps too
+// long, is read from the list again by its index, held in First: its pen is then 0, which
+// no pixel is.
+struct TBandRecord {
     TPoint First;
     std::array<int16_t, 6> Steps;
     uint32_t Pen;
@@ -436,24 +441,38 @@ struct TCompactPolygon {
                 TPoint{First.x + Steps[2], First.y + Steps[3]},
                 TPoint{First.x + Steps[4], First.y + Steps[5]}};
     }
-    // False when the points do not fit.
-    bool Take(std::span<const TPoint> points)
+    size_t Index() const
     {
-        if (points.size() != 4)
-            return false;
-        First = points[0];
-        for (size_t k = 1; k < 4; ++k) {
-            const int64_t dx = int64_t{points[k].x} - First.x;
-            const int64_t dy = int64_t{points[k].y} - First.y;
-            if (dx < INT16_MIN || dx > INT16_MAX || dy < INT16_MIN || dy > INT16_MAX)
-                return false;
-            Steps[2 * k - 2] = static_cast<int16_t>(dx);
-            Steps[2 * k - 1] = static_cast<int16_t>(dy);
+        return static_cast<size_t>(static_cast<uint64_t>(static_cast<uint32_t>(First.x)) |
+                                   static_cast<uint64_t>(static_cast<uint32_t>(First.y)) << 32);
+    }
+    void Set(std::span<const TPoint> points, uint32_t pen, uint32_t fill, size_t index)
+    {
+        if (points.size() == 4) {
+            bool fits = true;
+            for (size_t k = 1; k < 4 && fits; ++k) {
+                const int64_t dx = int64_t{points[k].x} - points[0].x;
+                const int64_t dy = int64_t{points[k].y} - points[0].y;
+                fits = dx >= INT16_MIN && dx <= INT16_MAX && dy >= INT16_MIN && dy <= INT16_MAX;
+                Steps[2 * k - 2] = static_cast<int16_t>(dx);
+                Steps[2 * k - 1] = static_cast<int16_t>(dy);
+            }
+            if (fits) {
+                First = points[0];
+                Pen = pen;
+                Fill = fill;
+                return;
+            }
         }
-        return true;
+        const auto wide = static_cast<uint64_t>(index);
+        First = TPoint{static_cast<int32_t>(static_cast<uint32_t>(wide)),
+                       static_cast<int32_t>(static_cast<uint32_t>(wide >> 32))};
+        Steps = {};
+        Pen = 0;
+        Fill = 0;
     }
 };
-static_assert(sizeof(TCompactPolygon) == 28);
+static_assert(sizeof(TBandRecord) == 28);
 
 // A polygon's points in device pixels, kept in the task's own room: most polygons have a few
 // points, and only a long one takes memory.
@@ -485,6 +504,19 @@ class TDevicePoints
 
 }  // namespace
 
+struct TFastCanvasPath::TBandRoom {
+    TUnfilledBlocks<TBandSpan> Spans;
+    TUnfilledBlocks<int32_t> Reach;  // per piece and slab
+    TUnfilledBlocks<size_t> Starts;
+    TUnfilledBlocks<TBandRecord> Records;
+};
+
+TFastCanvasPath::TFastCanvasPath(TColorResolver resolve) : FResolve(resolve)
+{
+}
+
+TFastCanvasPath::~TFastCanvasPath() = default;
+
 std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& target,
                                                         const TBrush& brush,
                                                         const TPolygonList& list,
@@ -503,7 +535,7 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
         return last;
 
     // A few bands per thread, so that one crowded with small cells does not hold up the rest;
-    // the bands are made of whole slabs of rows, each band about as many polygons as the next.
+    // the bands are made of whole slabs of rows, each about as many polygons as the next.
     const int64_t height = target.Height - target.Top;
     const int64_t rowsPerSlab = (height + MostSlabs - 1) / MostSlabs;
     const size_t slabCount = static_cast<size_t>((height + rowsPerSlab - 1) / rowsPerSlab);
@@ -517,71 +549,81 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
             : std::nullopt;
     const TPenPixels penPixels(FResolve);
 
-    // The polygons are sorted into bands in four steps, all in memory taken here at once:
-    // each piece of the list gathers its polygons into compact records, finds the slabs each
-    // reaches and counts, slab by slab, where polygons begin and end; the counts make the
-    // bands; each piece counts its polygons per band; the counts place each band's lists,
-    // piece after piece, in one array; then each piece writes its polygons' numbers into its
-    // lists, in order.
-    const size_t pieces = (count + BinPiece - 1) / BinPiece;
-    // Every element of these is written before it is read.
-    TUnfilledBlocks<TCompactPolygon> compact(count);
-    TUnfilledBlocks<TBandSpan> spans(count);
-    // Per piece and slab: the polygons reaching from there on, less those that ended before.
-    TUnfilledBlocks<int32_t> reach(pieces * (slabCount + 1));
-    workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
-        TDevicePoints device(scale);
-        std::span<const TPoint> points;
-        TPolygonColors colors;
-        for (size_t piece = firstPiece; piece < endPiece; ++piece) {
-            int32_t* reached = &reach[piece * (slabCount + 1)];
-            std::fill(reached, reached + slabCount + 1, 0);
-            const size_t end = std::min(count, (piece + 1) * BinPiece);
-            for (size_t i = piece * BinPiece; i < end; ++i) {
-                list.Prefetch(i + Ahead);
-                spans[i] = TBandSpan{};
-                if (!list.Item(i, points, colors) || points.empty())
-                    continue;
-                points = device(points);
-                const TBox box = BoxOf(target, points);
-                if (box.Bottom < target.Top || box.Top >= target.Height || box.Right < 0 ||
-                    box.Left >= target.Width)
-                    continue;  // nothing of it lies in the buffer
-                TCompactPolygon& record = compact[i];
-                if (record.Take(points)) {
-                    record.Pen = penPixels(colors.Pen);
-                    record.Fill = ownFills ? penPixels(colors.Fill) : 0;
-                } else {
-                    record.Pen = 0;
+    // Every element of the room is written before it is read. All of it is had before any
+    // polygon is drawn, the records for twice a run's polygons; only a run whose polygons
+    // reach more bands than that, which takes large polygons, asks for more.
+    if (!FBands)
+        FBands = std::make_unique<TBandRoom>();
+    TBandRoom& room = *FBands;
+    const size_t run = std::min(count, std::max(BinPiece * RunPieces, (count + Runs - 1) / Runs));
+    const size_t most = (run + BinPiece - 1) / BinPiece;  // pieces in a run
+    auto fit = [](auto& blocks, size_t size) {
+        if (blocks.capacity() < size) {
+            std::remove_reference_t<decltype(blocks)>().swap(blocks);
+            blocks.reserve(size);
+        }
+        blocks.resize(size);
+    };
+    fit(room.Spans, run);
+    fit(room.Reach, most * (slabCount + 1));
+    fit(room.Starts, wanted * most + 1);
+    if (room.Records.capacity() < 2 * run)
+        fit(room.Records, 2 * run);
+
+    for (size_t runStart = 0; runStart < count; runStart += run) {
+        const size_t runEnd = std::min(count, runStart + run);
+        const size_t pieces = (runEnd - runStart + BinPiece - 1) / BinPiece;
+        auto pieceBegin = [&](size_t piece) { return runStart + piece * BinPiece; };
+        auto pieceEnd = [&](size_t piece) {
+            return std::min(runEnd, runStart + (piece + 1) * BinPiece);
+        };
+
+        // Each piece finds the slabs its polygons reach and counts, slab by slab, where they
+        // begin and where they end.
+        workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
+            TDevicePoints device(scale);
+            std::span<const TPoint> points;
+            TPolygonColors colors;
+            for (size_t piece = firstPiece; piece < endPiece; ++piece) {
+                int32_t* reached = &room.Reach[piece * (slabCount + 1)];
+                std::fill(reached, reached + slabCount + 1, 0);
+                for (size_t i = pieceBegin(piece); i < pieceEnd(piece); ++i) {
+                    list.Prefetch(i + Ahead);
+                    TBandSpan& span = room.Spans[i - runStart];
+                    span = TBandSpan{};
+                    if (!list.Item(i, points, colors) || points.empty())
+                        continue;
+                    points = device(points);
+                    const TBox box = BoxOf(target, points);
+                    if (box.Bottom < target.Top || box.Top >= target.Height || box.Right < 0 ||
+                        box.Left >= target.Width)
+                        continue;  // nothing of it lies in the buffer
+                    const int64_t top = std::max<int64_t>(box.Top, target.Top) - target.Top;
+                    const int64_t bottom =
+                        std::min<int64_t>(box.Bottom, target.Height - 1) - target.Top;
+                    span.First = static_cast<uint16_t>(top / rowsPerSlab);
+                    span.Last = static_cast<uint16_t>(bottom / rowsPerSlab);
+                    ++reached[span.First];
+                    --reached[span.Last + 1];
                 }
-                const int64_t top = std::max<int64_t>(box.Top, target.Top) - target.Top;
-                const int64_t bottom =
-                    std::min<int64_t>(box.Bottom, target.Height - 1) - target.Top;
-                const auto first = static_cast<uint16_t>(top / rowsPerSlab);
-                const auto lastSlab = static_cast<uint16_t>(bottom / rowsPerSlab);
-                spans[i] = TBandSpan{first, lastSlab};
-                ++reached[first];
-                --reached[lastSlab + 1];
+            }
+        });
+
+        // The bands: consecutive slabs, a band closed once the slabs so far hold its share of
+        // the polygons reaching them all.
+        std::vector<uint64_t> perSlab(slabCount, 0);
+        for (size_t piece = 0; piece < pieces; ++piece) {
+            int64_t running = 0;
+            for (size_t slab = 0; slab < slabCount; ++slab) {
+                running += room.Reach[piece * (slabCount + 1) + slab];
+                perSlab[slab] += static_cast<uint64_t>(running);
             }
         }
-    });
-
-    // How many polygons reach each slab, and the bands: consecutive slabs, a band closed
-    // once the slabs so far hold its share of the polygons they all hold.
-    std::vector<uint64_t> perSlab(slabCount, 0);
-    for (size_t piece = 0; piece < pieces; ++piece) {
-        int64_t running = 0;
-        for (size_t slab = 0; slab < slabCount; ++slab) {
-            running += reach[piece * (slabCount + 1) + slab];
-            perSlab[slab] += static_cast<uint64_t>(running);
-        }
-    }
-    uint64_t reaching = 0;
-    for (const uint64_t n : perSlab)
-        reaching += n;
-    std::vector<uint16_t> bandOf(slabCount);
-    std::vector<int64_t> bandTop{0};  // the first row of each band, and the end of the last
-    {
+        uint64_t reaching = 0;
+        for (const uint64_t n : perSlab)
+            reaching += n;
+        std::vector<uint16_t> bandOf(slabCount);
+        std::vector<int64_t> bandTop{0};  // the first row of each band, and the end of the last
         uint64_t sofar = 0;
         for (size_t slab = 0; slab < slabCount; ++slab) {
             bandOf[slab] = static_cast<uint16_t>(bandTop.size() - 1);
@@ -591,65 +633,71 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
                 bandTop.push_back(static_cast<int64_t>(slab + 1) * rowsPerSlab);
         }
         bandTop.push_back(height);
-    }
-    const size_t bandCount = bandTop.size() - 1;
+        const size_t bandCount = bandTop.size() - 1;
 
-    // Where each band's list for each piece begins, band after band, and where the last ends.
-    TUnfilledBlocks<size_t> starts(bandCount * pieces + 1);
-    workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
-        std::vector<size_t> counted(bandCount);
-        for (size_t piece = firstPiece; piece < endPiece; ++piece) {
-            std::fill(counted.begin(), counted.end(), size_t{0});
-            const size_t end = std::min(count, (piece + 1) * BinPiece);
-            for (size_t i = piece * BinPiece; i < end; ++i) {
-                TBandSpan& span = spans[i];
-                if (span.First > span.Last)
-                    continue;
-                span = TBandSpan{bandOf[span.First], bandOf[span.Last]};
-                for (size_t band = span.First; band <= span.Last; ++band)
-                    ++counted[band];
+        // Each piece counts its polygons per band; the counts place the bands' lists one after
+        // the other, each piece's part of a list after the part of the piece before; then each
+        // piece writes its polygons' records into its parts, in order.
+        size_t* const starts = room.Starts.data();  // band by band, piece by piece
+        workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
+            std::vector<size_t> counted(bandCount);
+            for (size_t piece = firstPiece; piece < endPiece; ++piece) {
+                std::fill(counted.begin(), counted.end(), size_t{0});
+                for (size_t i = pieceBegin(piece); i < pieceEnd(piece); ++i) {
+                    TBandSpan& span = room.Spans[i - runStart];
+                    if (span.First > span.Last)
+                        continue;
+                    span = TBandSpan{bandOf[span.First], bandOf[span.Last]};
+                    for (size_t band = span.First; band <= span.Last; ++band)
+                        ++counted[band];
+                }
+                for (size_t band = 0; band < bandCount; ++band)
+                    starts[band * pieces + piece] = counted[band];
             }
-            for (size_t band = 0; band < bandCount; ++band)
-                starts[band * pieces + piece] = counted[band];
-        }
-    });
-    size_t total = 0;
-    for (size_t k = 0; k + 1 < starts.size(); ++k)
-        total += std::exchange(starts[k], total);
-    starts.back() = total;
-    // A polygon's number within its piece, which has fewer than 2^16 of them.
-    static_assert(BinPiece <= size_t{UINT16_MAX} + 1);
-    TUnfilledBlocks<uint16_t> bins(total);
-    workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
-        std::vector<size_t> next(bandCount);  // where each list goes on
-        for (size_t piece = firstPiece; piece < endPiece; ++piece) {
-            for (size_t band = 0; band < bandCount; ++band)
-                next[band] = starts[band * pieces + piece];
-            const size_t end = std::min(count, (piece + 1) * BinPiece);
-            for (size_t i = piece * BinPiece; i < end; ++i)
-                for (size_t band = spans[i].First; band <= spans[i].Last; ++band)
-                    bins[next[band]++] = static_cast<uint16_t>(i - piece * BinPiece);
-        }
-    });
+        });
+        size_t total = 0;
+        for (size_t k = 0; k < bandCount * pieces; ++k)
+            total += std::exchange(starts[k], total);
+        starts[bandCount * pieces] = total;
+        if (room.Records.capacity() < total)
+            fit(room.Records, total + total / 4);
+        TBandRecord* const records = room.Records.data();
+        workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
+            TDevicePoints device(scale);
+            std::span<const TPoint> points;
+            TPolygonColors colors;
+            std::vector<size_t> next(bandCount);  // where each part goes on
+            for (size_t piece = firstPiece; piece < endPiece; ++piece) {
+                for (size_t band = 0; band < bandCount; ++band)
+                    next[band] = starts[band * pieces + piece];
+                for (size_t i = pieceBegin(piece); i < pieceEnd(piece); ++i) {
+                    list.Prefetch(i + Ahead);
+                    const TBandSpan span = room.Spans[i - runStart];
+                    if (span.First > span.Last)
+                        continue;
+                    list.Item(i, points, colors);
+                    TBandRecord record;
+                    record.Set(device(points), penPixels(colors.Pen),
+                               ownFills ? penPixels(colors.Fill) : 0, i);
+                    for (size_t band = span.First; band <= span.Last; ++band)
+                        records[next[band]++] = record;
+                }
+            }
+        });
 
-    // Then each band draws what reaches it, piece after piece, so in the list's order.
-    workers.For(bandCount, 1, [&](size_t firstBand, size_t endBand) {
-        TFastRaster raster;
-        TDevicePoints device(scale);
-        std::span<const TPoint> points;
-        TPolygonColors colors;
-        for (size_t band = firstBand; band < endBand; ++band) {
-            TPixelBuffer rows = target;
-            rows.Top = static_cast<int32_t>(target.Top + bandTop[band]);
-            rows.Height = static_cast<int32_t>(target.Top + bandTop[band + 1]);
-            for (size_t piece = 0; piece < pieces; ++piece) {
-                const size_t base = piece * BinPiece;
-                const size_t from = starts[band * pieces + piece];
-                const size_t to = starts[band * pieces + piece + 1];
-                for (size_t n = from; n < to; ++n) {
-                    if (n + Ahead < to)
-                        __builtin_prefetch(&compact[base + bins[n + Ahead]]);
-                    const TCompactPolygon& record = compact[base + bins[n]];
+        // Then each band draws its records, in the list's order.
+        workers.For(bandCount, 1, [&](size_t firstBand, size_t endBand) {
+            TFastRaster raster;
+            TDevicePoints device(scale);
+            std::span<const TPoint> points;
+            TPolygonColors colors;
+            for (size_t band = firstBand; band < endBand; ++band) {
+                TPixelBuffer rows = target;
+                rows.Top = static_cast<int32_t>(target.Top + bandTop[band]);
+                rows.Height = static_cast<int32_t>(target.Top + bandTop[band + 1]);
+                const size_t to = starts[(band + 1) * pieces];
+                for (size_t n = starts[band * pieces]; n < to; ++n) {
+                    const TBandRecord& record = records[n];
                     if (record.Compact()) {
                         const std::array<TPoint, 4> corners = record.Points();
                         raster.Polygon(rows, corners,
@@ -657,15 +705,15 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
                                        record.Pen);
                         continue;
                     }
-                    list.Item(base + bins[n], points, colors);
+                    list.Item(record.Index(), points, colors);
                     raster.Polygon(rows, device(points),
                                    ownFills ? std::optional<uint32_t>(penPixels(colors.Fill))
                                             : fill,
                                    penPixels(colors.Pen));
                 }
             }
-        }
-    });
+        });
+    }
     return last;
 }
 
