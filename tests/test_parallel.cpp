@@ -182,7 +182,20 @@ TEST(Threads, RedrawsAfterChangesStayIdentical)
             g.SetFirstLine(40);
             g.SetLastLine(90);
         },
+        [](TGraph3D& g) {
+            g.SetViewPercentage(100);
+            g.SetLastLine(120);
+        },
         [](TGraph3D& g) { g.SetWaterLevel(wmBelow, 70); },
+        [](TGraph3D& g) { g.SetCellStyle(csFilledOutlined); },
+        [](TGraph3D& g) {
+            g.SetShading(true);
+            g.SetTheta(75);
+        },
+        [](TGraph3D& g) {
+            g.SetColorMap("viridis");
+            g.SetDataColor(clRed);
+        },
         [](TGraph3D& g) { g.SetThreadCount(1); },
     };
     for (size_t step = 0; step < std::size(changes); ++step) {

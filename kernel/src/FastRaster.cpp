@@ -527,8 +527,9 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
     {
         std::span<const TPoint> points;
         TPolygonColors colors;
+        std::array<TPoint, 4> room4;
         for (size_t i = count; i-- > 0 && !last;)
-            if (list.Item(i, points, colors))
+            if (list.ItemInto(i, points, colors, room4))
                 last = colors;
     }
     if (!last)
@@ -584,6 +585,7 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
             TDevicePoints device(scale);
             std::span<const TPoint> points;
             TPolygonColors colors;
+            std::array<TPoint, 4> room4;
             for (size_t piece = firstPiece; piece < endPiece; ++piece) {
                 int32_t* reached = &room.Reach[piece * (slabCount + 1)];
                 std::fill(reached, reached + slabCount + 1, 0);
@@ -591,7 +593,7 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
                     list.Prefetch(i + Ahead);
                     TBandSpan& span = room.Spans[i - runStart];
                     span = TBandSpan{};
-                    if (!list.Item(i, points, colors) || points.empty())
+                    if (!list.ItemInto(i, points, colors, room4) || points.empty())
                         continue;
                     points = device(points);
                     const TBox box = BoxOf(target, points);
@@ -666,6 +668,7 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
             TDevicePoints device(scale);
             std::span<const TPoint> points;
             TPolygonColors colors;
+            std::array<TPoint, 4> room4;
             std::vector<size_t> next(bandCount);  // where each part goes on
             for (size_t piece = firstPiece; piece < endPiece; ++piece) {
                 for (size_t band = 0; band < bandCount; ++band)
@@ -675,7 +678,7 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
                     const TBandSpan span = room.Spans[i - runStart];
                     if (span.First > span.Last)
                         continue;
-                    list.Item(i, points, colors);
+                    list.ItemInto(i, points, colors, room4);
                     TBandRecord record;
                     record.Set(device(points), penPixels(colors.Pen),
                                ownFills ? penPixels(colors.Fill) : 0, i);
@@ -691,6 +694,7 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
             TDevicePoints device(scale);
             std::span<const TPoint> points;
             TPolygonColors colors;
+            std::array<TPoint, 4> room4;
             for (size_t band = firstBand; band < endBand; ++band) {
                 TPixelBuffer rows = target;
                 rows.Top = static_cast<int32_t>(target.Top + bandTop[band]);
@@ -705,7 +709,7 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
                                        record.Pen);
                         continue;
                     }
-                    list.Item(record.Index(), points, colors);
+                    list.ItemInto(record.Index(), points, colors, room4);
                     raster.Polygon(rows, device(points),
                                    ownFills ? std::optional<uint32_t>(penPixels(colors.Fill))
                                             : fill,
