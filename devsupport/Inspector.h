@@ -107,7 +107,7 @@ class TGraph3DInspector
     TColouring Colouring() const { return G.Colouring(); }
 
     // Bytes the mesh holds on to (cells, depth keys, ground centroids, samples and their
-    // screen points, the cells' drawing), counted by capacity, not by use.
+    // screen points), counted by capacity, not by use.
     size_t MeshStorageBytes() const { return StorageBytesOf(G.FTrapezes); }
     size_t LineStoreCapacity() const { return G.FLines.capacity(); }
 
@@ -126,19 +126,12 @@ class TGraph3DInspector
         return Mesh;
     }
     // A store's cells in the order the mesh built them.
-    // Cells changed here are drawn as they are: the store draws from them, not from the
-    // samples, until it places them again.
-    static TUnfilledVector<TTrapeze>& CellsOf(TCellStore& Store)
-    {
-        Store.FDrawFromSamples = false;
-        return Store.FCells;
-    }
+    static TUnfilledVector<TTrapeze>& CellsOf(TCellStore& Store) { return Store.FCells; }
     static size_t StorageBytesOf(const TCellStore& T)
     {
         return T.FCells.capacity() * sizeof(TTrapeze) + T.FOrder.capacity() * sizeof(TDepthKey) +
                T.FGround.capacity() * sizeof(float) + T.FVertices.capacity() * sizeof(TPoint3D) +
-               T.FVertexScreen.capacity() * sizeof(TPoint) +
-               T.FDrawing.capacity() * sizeof(TCellDrawing);
+               T.FVertexScreen.capacity() * sizeof(TPoint);
     }
 
   private:

@@ -459,7 +459,7 @@ TEST(FastCanvasPath, BandsDrawTheListAsPolygonByPolygon)
         {"own fills, ratio 2", true, TBrush{}, 2},
         {"no fill, ratio 1.5", false, TBrush{clGreen, bsClear}, 1.5},
     };
-    // Longer than a run of the bands (16 pieces of 4096), so the last run is a short one.
+    // Several pieces of the sort into bands, the last a short one.
     const TMixedList lists[] = {{70000, 17, false}, {70000, 17, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -26,8 +26,6 @@ void TCellStore::Assign(TMesh&& Mesh)
     FVertices = std::move(Mesh.Vertices);
     FVertexScreen = std::move(Mesh.VertexScreen);
     FVertexRowLength = Mesh.RowLength;
-    FDrawing = std::move(Mesh.Drawing);
-    FDrawFromSamples = false;
     ForgetShading();
     OrderChanged();
 }
@@ -76,8 +74,6 @@ void TCellStore::Clear()
     graph3d::Release(FVertices);
     graph3d::Release(FVertexScreen);
     FVertexRowLength = 0;
-    graph3d::Release(FDrawing);
-    FDrawFromSamples = false;
     ForgetShading();
     graph3d::Release(FDepthView);
     OrderChanged();
@@ -115,11 +111,8 @@ void TCellStore::Colour(const TColouring& Colouring, const TWorkers& Workers)
 {
     PrepareShading(Colouring, Workers);
     Workers.For(FCells.size(), PassGrain, [this, &Colouring](size_t Begin, size_t End) {
-        for (size_t c = Begin; c < End; ++c) {
+        for (size_t c = Begin; c < End; ++c)
             FCells[c].Color = ColourOf(Colouring, c);
-            if (FDrawFromSamples)
-                FDrawing[c].Color = FCells[c].Color;
-        }
     });
 }
 
@@ -143,13 +136,6 @@ void TCellStore::Place(const TView& View, const TWater& Water, const TAlso& Also
     if (Also.Colours)
         PrepareShading(*Also.Colours, Workers);
     FVertexScreen.resize(FVertices.size());
-    // Until every cell is placed again, the samples' screen points are not the cells'. The
-    // build made room for the cells' drawing; a store of cells without it draws the cells.
-    FDrawFromSamples = false;
-    const bool Drawing =
-        FDrawing.capacity() >= FCells.size() && FVertices.size() <= size_t{UINT32_MAX};
-    if (Drawing)
-        FDrawing.resize(FCells.size());
     try {
         Workers.For(FVertices.size(), PassGrain, [&](size_t Begin, size_t End) {
             for (size_t v = Begin; v < End; ++v) {
@@ -184,11 +170,8 @@ void TCellStore::Place(const TView& View, const TWater& Water, const TAlso& Also
                 Cell.Color = ColourOf(*Colours, c);
             if (Eye)
                 Cell.Distance = GroundDistance(FGround, c, *Eye);
-            if (Drawing)
-                FDrawing[c] = TCellDrawing{static_cast<uint32_t>(First), Cell.Color};
         }
     });
-    FDrawFromSamples = Drawing;
 }
 
 TTrapezeRange TCellStore::DepthView() const

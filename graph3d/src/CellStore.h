@@ -14,7 +14,6 @@
 #include "View.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -105,12 +104,6 @@ class TCellStore
     TUnfilledVector<TPoint3D> FVertices;
     size_t FVertexRowLength = 0;  // samples per line when the mesh was built
     TUnfilledVector<TPoint> FVertexScreen;
-    // What the drawing reads of each cell, in the store's order, written as the cells are
-    // placed: the drawing reads these and the samples' screen points, a small part of the
-    // memory of the cells themselves, whose order jumps across it. Valid while
-    // FDrawFromSamples holds: the cells were last placed from the samples, none changed since.
-    TUnfilledVector<TCellDrawing> FDrawing;
-    bool FDrawFromSamples = false;
     // Each cell's normal and base colour in the store's order, for the water and the colours
     // they were found with (the normals need only the water): found on the first shaded
     // colouring, so that a turn costs no more than the light on each cell.
@@ -131,19 +124,6 @@ class TCellStore::TFarthestFirst final : public TPolygonList
           FLastLine(LastLine), FStyle(Style), FDataColor(DataColor)
     {
     }
-    // Reads the cells' drawing and the samples' screen points, RowLength samples per line,
-    // for ItemInto.
-    void DrawFromSamples(const TCellDrawing* Drawing, const TPoint* Screen, size_t RowLength)
-    {
-        FDrawing = Drawing;
-        FScreen = Screen;
-        FRowLength = RowLength;
-        // A cell's line is within FirstLine..LastLine when its first sample is within
-        // these, as its sample is below RowLength.
-        const auto L = static_cast<uint64_t>(RowLength);
-        FFirstAt = FFirstLine <= 0 ? 0 : static_cast<uint64_t>(FFirstLine) * L;
-        FEndAt = FLastLine < 0 ? 0 : (static_cast<uint64_t>(FLastLine) + 1) * L;
-    }
 
     size_t Count() const override { return FCount; }
     bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors) const override
@@ -155,38 +135,11 @@ class TCellStore::TFarthestFirst final : public TPolygonList
         Colors = ColorsOf(Cell);
         return true;
     }
-    // The same cell, its points those of its samples, when the store drew from them.
-    bool ItemInto(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors,
-                  std::array<TPoint, 4>& Room) const override
-    {
-        if (!FDrawing)
-            return Item(I, Points, Colors);
-        const TCellDrawing Cell = FDrawing[(FFarthest - I)->Cell];
-        if (Cell.First < FFirstAt || Cell.First >= FEndAt)
-            return false;
-        const TPoint* Corner = FScreen + Cell.First;
-        Room = {Corner[0], Corner[1], Corner[FRowLength + 1], Corner[FRowLength]};
-        Points = Room;
-        Colors = TPolygonColors{FStyle == csFilledOutlined ? FDataColor : Cell.Color, Cell.Color};
-        return true;
-    }
     bool OwnFills() const override { return FStyle != csOutline; }
     // Depth order jumps across the store: a cell is fetched early so that its memory has
-    // arrived when it is drawn. Drawn from the samples, the cell's drawing is fetched
-    // further ahead than its samples' points, which it says where to find.
+    // arrived when it is drawn.
     void Prefetch(size_t I) const override
     {
-        if (FDrawing) {
-            constexpr size_t Further = 16;
-            if (I + Further < FCount)
-                __builtin_prefetch(&FDrawing[(FFarthest - (I + Further))->Cell]);
-            if (I < FCount) {
-                const TPoint* Corner = FScreen + FDrawing[(FFarthest - I)->Cell].First;
-                __builtin_prefetch(Corner);
-                __builtin_prefetch(Corner + FRowLength);
-            }
-            return;
-        }
         if (I < FCount) {
             const TTrapeze& Cell = At(I);
             __builtin_prefetch(&Cell.Screen);
@@ -227,10 +180,6 @@ class TCellStore::TFarthestFirst final : public TPolygonList
     int32_t FFirstLine, FLastLine;
     TCellStyle FStyle;
     TColor FDataColor;
-    const TCellDrawing* FDrawing = nullptr;
-    const TPoint* FScreen = nullptr;
-    size_t FRowLength = 0;
-    uint64_t FFirstAt = 0, FEndAt = 0;  // the first samples of the lines drawn
 };
 
 inline TCellStore::TFarthestFirst TCellStore::FarthestFirst(size_t Skip, int32_t FirstLine,
@@ -239,11 +188,8 @@ inline TCellStore::TFarthestFirst TCellStore::FarthestFirst(size_t Skip, int32_t
 {
     if (Skip >= size())
         return TFarthestFirst(nullptr, nullptr, 0, FirstLine, LastLine, Style, DataColor);
-    TFarthestFirst List(FCells.data(), FOrder.data() + size() - 1, size() - Skip, FirstLine,
-                        LastLine, Style, DataColor);
-    if (FDrawFromSamples)
-        List.DrawFromSamples(FDrawing.data(), FVertexScreen.data(), FVertexRowLength);
-    return List;
+    return TFarthestFirst(FCells.data(), FOrder.data() + size() - 1, size() - Skip, FirstLine,
+                          LastLine, Style, DataColor);
 }
 
 }  // namespace graph3d

@@ -414,7 +414,6 @@ TMeshBuild::TMeshBuild(const TLines& Lines, const TWorkers& Workers, bool Holes)
             Mesh.Ground.resize(2 * CellCount);
             Mesh.Vertices.resize(LineCount * Length);
             Mesh.VertexScreen.reserve(LineCount * Length);
-            Mesh.Drawing.reserve(CellCount);
             FRoom->Samples.reserve(LineCount);
             FRoom->Rows.emplace(Length);
         },

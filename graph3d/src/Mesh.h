@@ -10,7 +10,6 @@
 #include "PlatformNames.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,13 +24,6 @@ namespace graph3d
 
 using TLines = std::vector<std::unique_ptr<TGraphLine>>;
 
-// What the drawing reads of a placed cell: where its first corner's sample is among the
-// samples (its line times the samples per line, plus its sample), and its colour.
-struct TCellDrawing {
-    uint32_t First;
-    TColor Color;
-};
-
 // A mesh as the cell store holds it.
 struct TMesh {
     TUnfilledVector<TTrapeze> Cells;   // line by line, sample by sample
@@ -43,8 +35,6 @@ struct TMesh {
     TUnfilledVector<TPoint3D> Vertices;
     size_t RowLength = 0;
     TUnfilledVector<TPoint> VertexScreen;
-    // Room for what the drawing reads of each cell.
-    TUnfilledVector<TCellDrawing> Drawing;
     // The mean of all samples, normalised.
     TPoint3D Centre;
 };

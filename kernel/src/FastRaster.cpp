@@ -404,75 +404,19 @@ class TPenPixels
     std::array<uint32_t, 5> FPixels{};
 };
 
-// Polygons per piece of a run when it is sorted into bands. A long list is taken in Runs runs,
-// so that the records are a small part of what the list's owner holds for so many polygons,
-// and the threads wait for each other only a few times; a run has at least RunPieces pieces.
-constexpr size_t BinPiece = 4096;
-constexpr size_t Runs = 4;
-constexpr size_t RunPieces = 16;
+// Polygons per piece of the list when it is sorted into bands.
+constexpr size_t BinPiece = 16384;
 // How far ahead of the polygon in hand the next ones are fetched: the list's order jumps
 // across memory.
 constexpr size_t Ahead = 16;
-// The rows are counted in at most this many slabs, which the bands are made of.
-constexpr int64_t MostSlabs = 1024;
+// Bands are numbered in 16 bits.
+constexpr int64_t MostBands = UINT16_MAX;
 
-// The slabs a polygon reaches, First..Last, and then its bands; none when First > Last.
+// The bands a polygon reaches, First..Last; none when First > Last.
 struct TBandSpan {
     uint16_t First = 1;
     uint16_t Last = 0;
 };
-
-// A polygon of four points as a band draws it: its first point in device pixels, the others
-// as steps from it, and its pen and fill pixels, written for each band it reaches into the
-// band's own list, so that a band reads its polygons one after the other instead of
-// gathering them from the list. A polygon of another number of points, or with steps too
-// long, is read from the list again by its index, held in First: its pen is then 0, which
-// no pixel is.
-struct TBandRecord {
-    TPoint First;
-    std::array<int16_t, 6> Steps;
-    uint32_t Pen;
-    uint32_t Fill;
-
-    bool Compact() const { return Pen != 0; }
-    std::array<TPoint, 4> Points() const
-    {
-        return {First, TPoint{First.x + Steps[0], First.y + Steps[1]},
-                TPoint{First.x + Steps[2], First.y + Steps[3]},
-                TPoint{First.x + Steps[4], First.y + Steps[5]}};
-    }
-    size_t Index() const
-    {
-        return static_cast<size_t>(static_cast<uint64_t>(static_cast<uint32_t>(First.x)) |
-                                   static_cast<uint64_t>(static_cast<uint32_t>(First.y)) << 32);
-    }
-    void Set(std::span<const TPoint> points, uint32_t pen, uint32_t fill, size_t index)
-    {
-        if (points.size() == 4) {
-            bool fits = true;
-            for (size_t k = 1; k < 4 && fits; ++k) {
-                const int64_t dx = int64_t{points[k].x} - points[0].x;
-                const int64_t dy = int64_t{points[k].y} - points[0].y;
-                fits = dx >= INT16_MIN && dx <= INT16_MAX && dy >= INT16_MIN && dy <= INT16_MAX;
-                Steps[2 * k - 2] = static_cast<int16_t>(dx);
-                Steps[2 * k - 1] = static_cast<int16_t>(dy);
-            }
-            if (fits) {
-                First = points[0];
-                Pen = pen;
-                Fill = fill;
-                return;
-            }
-        }
-        const auto wide = static_cast<uint64_t>(index);
-        First = TPoint{static_cast<int32_t>(static_cast<uint32_t>(wide)),
-                       static_cast<int32_t>(static_cast<uint32_t>(wide >> 32))};
-        Steps = {};
-        Pen = 0;
-        Fill = 0;
-    }
-};
-static_assert(sizeof(TBandRecord) == 28);
 
 // A polygon's points in device pixels, kept in the task's own room: most polygons have a few
 // points, and only a long one takes memory.
@@ -506,10 +450,25 @@ class TDevicePoints
 
 struct TFastCanvasPath::TBandRoom {
     TUnfilledBlocks<TBandSpan> Spans;
-    TUnfilledBlocks<int32_t> Reach;  // per piece and slab
     TUnfilledBlocks<size_t> Starts;
-    TUnfilledBlocks<TBandRecord> Records;
+    TUnfilledBlocks<size_t> Next;
+    TUnfilledBlocks<uint16_t> Bins;
 };
+
+namespace
+{
+// Blocks of Size elements, in the room they had when that is enough: a larger block replaces
+// them, not copying what they held.
+template <class T> TUnfilledBlocks<T>& Fit(TUnfilledBlocks<T>& Blocks, size_t Size)
+{
+    if (Blocks.capacity() < Size) {
+        TUnfilledBlocks<T>().swap(Blocks);
+        Blocks.reserve(Size);
+    }
+    Blocks.resize(Size);
+    return Blocks;
+}
+}  // namespace
 
 TFastCanvasPath::TFastCanvasPath(TColorResolver resolve) : FResolve(resolve)
 {
@@ -527,197 +486,112 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
     {
         std::span<const TPoint> points;
         TPolygonColors colors;
-        std::array<TPoint, 4> room4;
         for (size_t i = count; i-- > 0 && !last;)
-            if (list.ItemInto(i, points, colors, room4))
+            if (list.Item(i, points, colors))
                 last = colors;
     }
     if (!last)
         return last;
 
-    // A few bands per thread, so that one crowded with small cells does not hold up the rest;
-    // the bands are made of whole slabs of rows, each about as many polygons as the next.
+    // A few bands per thread, so that one crowded with small cells does not hold up the rest.
     const int64_t height = target.Height - target.Top;
-    const int64_t rowsPerSlab = (height + MostSlabs - 1) / MostSlabs;
-    const size_t slabCount = static_cast<size_t>((height + rowsPerSlab - 1) / rowsPerSlab);
-    const size_t wanted =
-        std::min(slabCount, static_cast<size_t>(4) * static_cast<size_t>(workers.Count()));
+    const int64_t bands = std::min({height, int64_t{4} * workers.Count(), MostBands});
+    const int64_t rowsPerBand = (height + bands - 1) / bands;
+    const size_t bandCount = static_cast<size_t>((height + rowsPerBand - 1) / rowsPerBand);
 
+    // The polygons are sorted into bands in three steps, all in room had here at once:
+    // each piece of the list finds the bands its polygons reach and counts them per band;
+    // the counts place each piece's band lists one after the other in one array; then each
+    // piece writes its polygons' numbers into its lists, in order.
+    const size_t pieces = (count + BinPiece - 1) / BinPiece;
+    // Every element of these is written before it is read.
+    if (!FBands)
+        FBands = std::make_unique<TBandRoom>();
+    TBandRoom& room = *FBands;
+    auto& spans = Fit(room.Spans, count);
+    // Where each piece's list for each band begins, piece after piece, and where the last ends.
+    auto& starts = Fit(room.Starts, pieces * bandCount + 1);
+    auto& next = Fit(room.Next, starts.size());  // where each list goes on
+    workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
+        TDevicePoints device(scale);
+        std::span<const TPoint> points;
+        TPolygonColors colors;
+        for (size_t piece = firstPiece; piece < endPiece; ++piece) {
+            size_t* reached = &starts[piece * bandCount];
+            std::fill(reached, reached + bandCount, size_t{0});
+            const size_t end = std::min(count, (piece + 1) * BinPiece);
+            for (size_t i = piece * BinPiece; i < end; ++i) {
+                list.Prefetch(i + Ahead);
+                spans[i] = TBandSpan{};
+                if (!list.Item(i, points, colors) || points.empty())
+                    continue;
+                points = device(points);
+                const TBox box = BoxOf(target, points);
+                if (box.Bottom < target.Top || box.Top >= target.Height || box.Right < 0 ||
+                    box.Left >= target.Width)
+                    continue;  // nothing of it lies in the buffer
+                const int64_t top = std::max<int64_t>(box.Top, target.Top) - target.Top;
+                const int64_t bottom =
+                    std::min<int64_t>(box.Bottom, target.Height - 1) - target.Top;
+                const auto first = static_cast<uint16_t>(top / rowsPerBand);
+                const auto lastBand = static_cast<uint16_t>(bottom / rowsPerBand);
+                spans[i] = TBandSpan{first, lastBand};
+                for (size_t band = first; band <= lastBand; ++band)
+                    ++reached[band];
+            }
+        }
+    });
+    size_t total = 0;
+    for (size_t k = 0; k + 1 < starts.size(); ++k)
+        total += std::exchange(starts[k], total);
+    starts.back() = total;
+    // A polygon's number within its piece, which has fewer than 2^16 of them.
+    static_assert(BinPiece <= size_t{UINT16_MAX} + 1);
+    auto& bins = Fit(room.Bins, total);
+    std::copy(starts.begin(), starts.end(), next.begin());
+    workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
+        for (size_t piece = firstPiece; piece < endPiece; ++piece) {
+            size_t* pieceNext = &next[piece * bandCount];
+            const size_t end = std::min(count, (piece + 1) * BinPiece);
+            for (size_t i = piece * BinPiece; i < end; ++i)
+                for (size_t band = spans[i].First; band <= spans[i].Last; ++band)
+                    bins[pieceNext[band]++] = static_cast<uint16_t>(i - piece * BinPiece);
+        }
+    });
+
+    // Then each band draws what reaches it, piece after piece, so in the list's order.
     const bool ownFills = list.OwnFills();
     const std::optional<uint32_t> fill =
         brush.Style == bsSolid && !ownFills
             ? std::optional<uint32_t>(PixelOf(FResolve(brush.Color)))
             : std::nullopt;
     const TPenPixels penPixels(FResolve);
-
-    // Every element of the room is written before it is read. All of it is had before any
-    // polygon is drawn, the records for twice a run's polygons; only a run whose polygons
-    // reach more bands than that, which takes large polygons, asks for more.
-    if (!FBands)
-        FBands = std::make_unique<TBandRoom>();
-    TBandRoom& room = *FBands;
-    const size_t run = std::min(count, std::max(BinPiece * RunPieces, (count + Runs - 1) / Runs));
-    const size_t most = (run + BinPiece - 1) / BinPiece;  // pieces in a run
-    auto fit = [](auto& blocks, size_t size) {
-        if (blocks.capacity() < size) {
-            std::remove_reference_t<decltype(blocks)>().swap(blocks);
-            blocks.reserve(size);
-        }
-        blocks.resize(size);
-    };
-    fit(room.Spans, run);
-    fit(room.Reach, most * (slabCount + 1));
-    fit(room.Starts, wanted * most + 1);
-    if (room.Records.capacity() < 2 * run)
-        fit(room.Records, 2 * run);
-
-    for (size_t runStart = 0; runStart < count; runStart += run) {
-        const size_t runEnd = std::min(count, runStart + run);
-        const size_t pieces = (runEnd - runStart + BinPiece - 1) / BinPiece;
-        auto pieceBegin = [&](size_t piece) { return runStart + piece * BinPiece; };
-        auto pieceEnd = [&](size_t piece) {
-            return std::min(runEnd, runStart + (piece + 1) * BinPiece);
-        };
-
-        // Each piece finds the slabs its polygons reach and counts, slab by slab, where they
-        // begin and where they end.
-        workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
-            TDevicePoints device(scale);
-            std::span<const TPoint> points;
-            TPolygonColors colors;
-            std::array<TPoint, 4> room4;
-            for (size_t piece = firstPiece; piece < endPiece; ++piece) {
-                int32_t* reached = &room.Reach[piece * (slabCount + 1)];
-                std::fill(reached, reached + slabCount + 1, 0);
-                for (size_t i = pieceBegin(piece); i < pieceEnd(piece); ++i) {
-                    list.Prefetch(i + Ahead);
-                    TBandSpan& span = room.Spans[i - runStart];
-                    span = TBandSpan{};
-                    if (!list.ItemInto(i, points, colors, room4) || points.empty())
-                        continue;
-                    points = device(points);
-                    const TBox box = BoxOf(target, points);
-                    if (box.Bottom < target.Top || box.Top >= target.Height || box.Right < 0 ||
-                        box.Left >= target.Width)
-                        continue;  // nothing of it lies in the buffer
-                    const int64_t top = std::max<int64_t>(box.Top, target.Top) - target.Top;
-                    const int64_t bottom =
-                        std::min<int64_t>(box.Bottom, target.Height - 1) - target.Top;
-                    span.First = static_cast<uint16_t>(top / rowsPerSlab);
-                    span.Last = static_cast<uint16_t>(bottom / rowsPerSlab);
-                    ++reached[span.First];
-                    --reached[span.Last + 1];
-                }
-            }
-        });
-
-        // The bands: consecutive slabs, a band closed once the slabs so far hold its share of
-        // the polygons reaching them all.
-        std::vector<uint64_t> perSlab(slabCount, 0);
-        for (size_t piece = 0; piece < pieces; ++piece) {
-            int64_t running = 0;
-            for (size_t slab = 0; slab < slabCount; ++slab) {
-                running += room.Reach[piece * (slabCount + 1) + slab];
-                perSlab[slab] += static_cast<uint64_t>(running);
-            }
-        }
-        uint64_t reaching = 0;
-        for (const uint64_t n : perSlab)
-            reaching += n;
-        std::vector<uint16_t> bandOf(slabCount);
-        std::vector<int64_t> bandTop{0};  // the first row of each band, and the end of the last
-        uint64_t sofar = 0;
-        for (size_t slab = 0; slab < slabCount; ++slab) {
-            bandOf[slab] = static_cast<uint16_t>(bandTop.size() - 1);
-            sofar += perSlab[slab];
-            const size_t band = bandTop.size();
-            if (slab + 1 < slabCount && band < wanted && sofar * wanted >= reaching * band)
-                bandTop.push_back(static_cast<int64_t>(slab + 1) * rowsPerSlab);
-        }
-        bandTop.push_back(height);
-        const size_t bandCount = bandTop.size() - 1;
-
-        // Each piece counts its polygons per band; the counts place the bands' lists one after
-        // the other, each piece's part of a list after the part of the piece before; then each
-        // piece writes its polygons' records into its parts, in order.
-        size_t* const starts = room.Starts.data();  // band by band, piece by piece
-        workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
-            std::vector<size_t> counted(bandCount);
-            for (size_t piece = firstPiece; piece < endPiece; ++piece) {
-                std::fill(counted.begin(), counted.end(), size_t{0});
-                for (size_t i = pieceBegin(piece); i < pieceEnd(piece); ++i) {
-                    TBandSpan& span = room.Spans[i - runStart];
-                    if (span.First > span.Last)
-                        continue;
-                    span = TBandSpan{bandOf[span.First], bandOf[span.Last]};
-                    for (size_t band = span.First; band <= span.Last; ++band)
-                        ++counted[band];
-                }
-                for (size_t band = 0; band < bandCount; ++band)
-                    starts[band * pieces + piece] = counted[band];
-            }
-        });
-        size_t total = 0;
-        for (size_t k = 0; k < bandCount * pieces; ++k)
-            total += std::exchange(starts[k], total);
-        starts[bandCount * pieces] = total;
-        if (room.Records.capacity() < total)
-            fit(room.Records, total + total / 4);
-        TBandRecord* const records = room.Records.data();
-        workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
-            TDevicePoints device(scale);
-            std::span<const TPoint> points;
-            TPolygonColors colors;
-            std::array<TPoint, 4> room4;
-            std::vector<size_t> next(bandCount);  // where each part goes on
-            for (size_t piece = firstPiece; piece < endPiece; ++piece) {
-                for (size_t band = 0; band < bandCount; ++band)
-                    next[band] = starts[band * pieces + piece];
-                for (size_t i = pieceBegin(piece); i < pieceEnd(piece); ++i) {
-                    list.Prefetch(i + Ahead);
-                    const TBandSpan span = room.Spans[i - runStart];
-                    if (span.First > span.Last)
-                        continue;
-                    list.ItemInto(i, points, colors, room4);
-                    TBandRecord record;
-                    record.Set(device(points), penPixels(colors.Pen),
-                               ownFills ? penPixels(colors.Fill) : 0, i);
-                    for (size_t band = span.First; band <= span.Last; ++band)
-                        records[next[band]++] = record;
-                }
-            }
-        });
-
-        // Then each band draws its records, in the list's order.
-        workers.For(bandCount, 1, [&](size_t firstBand, size_t endBand) {
-            TFastRaster raster;
-            TDevicePoints device(scale);
-            std::span<const TPoint> points;
-            TPolygonColors colors;
-            std::array<TPoint, 4> room4;
-            for (size_t band = firstBand; band < endBand; ++band) {
-                TPixelBuffer rows = target;
-                rows.Top = static_cast<int32_t>(target.Top + bandTop[band]);
-                rows.Height = static_cast<int32_t>(target.Top + bandTop[band + 1]);
-                const size_t to = starts[(band + 1) * pieces];
-                for (size_t n = starts[band * pieces]; n < to; ++n) {
-                    const TBandRecord& record = records[n];
-                    if (record.Compact()) {
-                        const std::array<TPoint, 4> corners = record.Points();
-                        raster.Polygon(rows, corners,
-                                       ownFills ? std::optional<uint32_t>(record.Fill) : fill,
-                                       record.Pen);
-                        continue;
-                    }
-                    list.ItemInto(record.Index(), points, colors, room4);
+    workers.For(bandCount, 1, [&](size_t firstBand, size_t endBand) {
+        TFastRaster raster;
+        TDevicePoints device(scale);
+        std::span<const TPoint> points;
+        TPolygonColors colors;
+        for (size_t band = firstBand; band < endBand; ++band) {
+            TPixelBuffer rows = target;
+            rows.Top = static_cast<int32_t>(target.Top + static_cast<int64_t>(band) * rowsPerBand);
+            rows.Height =
+                static_cast<int32_t>(std::min<int64_t>(target.Height, rows.Top + rowsPerBand));
+            for (size_t piece = 0; piece < pieces; ++piece) {
+                const size_t base = piece * BinPiece;
+                const size_t from = starts[piece * bandCount + band];
+                const size_t to = starts[piece * bandCount + band + 1];
+                for (size_t n = from; n < to; ++n) {
+                    if (n + Ahead < to)
+                        list.Prefetch(base + bins[n + Ahead]);
+                    list.Item(base + bins[n], points, colors);
                     raster.Polygon(rows, device(points),
                                    ownFills ? std::optional<uint32_t>(penPixels(colors.Fill))
                                             : fill,
                                    penPixels(colors.Pen));
                 }
             }
-        });
-    }
+        }
+    });
     return last;
 }
 

@@ -114,10 +114,10 @@ class TFastCanvasPath
     // band walks the polygons in order and draws only its own rows, so every pixel ends up
     // with the colour of the last polygon drawn over it, as one by one. The list's points are
     // scaled to the buffer's device pixels as they are read. Returns the colours of the last
-    // polygon drawn, if any was. The polygons are taken a run of them at a time, each run
-    // sorted into the bands as compact records, so the room for the records is that of one
-    // run whatever the list's length; it comes from the system (LargeBlocks.h) and is kept for
-    // the next call. When there is none, std::bad_alloc is raised before anything is drawn.
+    // polygon drawn, if any was. The room for sorting the polygons into bands comes from the
+    // system (LargeBlocks.h) and is kept for the next call, which then finds its pages in
+    // place instead of taking and giving back a few bytes per polygon each time; when there
+    // is none, std::bad_alloc is raised before anything is drawn.
     std::optional<TPolygonColors> Polygons(const TPixelBuffer& target, const TBrush& brush,
                                            const TPolygonList& list, const TWorkers& workers,
                                            TDeviceScale scale = {});
@@ -135,7 +135,7 @@ class TFastCanvasPath
     bool FEnabled = true;
     TFastRaster FRaster;
     struct TBandRoom;
-    std::unique_ptr<TBandRoom> FBands;  // kept from call to call
+    std::unique_ptr<TBandRoom> FBands;
     TResolved FPen;
     TResolved FBrush;
 };

@@ -5,7 +5,6 @@
 #include <graph3d/platform/PlatformApi.h>
 #include <graph3d/platform/Types.h>
 
-#include <array>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -63,14 +62,6 @@ class GRAPH3D_PLATFORM_API TPolygonList
     virtual size_t Count() const = 0;
     // Whether the I-th polygon is drawn at all; if it is, its points and its colours.
     virtual bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors) const = 0;
-    // As Item, for a caller with room for four points of its own, who is done with the
-    // points before it asks for another polygon: a list may put a polygon of four points
-    // there, Points then spanning Room. By default Item.
-    virtual bool ItemInto(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors,
-                          std::array<TPoint, 4>& /*Room*/) const
-    {
-        return Item(I, Points, Colors);
-    }
     // Whether every polygon is filled solid in its own Fill colour rather than with the
     // canvas's brush.
     virtual bool OwnFills() const { return false; }
