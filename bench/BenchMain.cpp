@@ -1,17 +1,10 @@
 // The benchmarks run with an offscreen Qt application so that text can be drawn.
 
+#include "BenchRun.h"
+
 #include <QGuiApplication>
-#include <benchmark/benchmark.h>
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return graph3d::bench::RunBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // as gnuplot's x y z triples (which should cost at most half again the matrix) and as .npy,
 // and saving the demonstration's picture as a PNG.
 
+#include "BenchGridFiles.h"
 #include "BenchPictures.h"
 
 #include "render/GridReader.h"
@@ -16,43 +17,14 @@
 #include <QDir>
 
 #include <charconv>
-#include <cstring>
 #include <string>
 
 using namespace graph3d;
 using namespace graph3d::render;
+using namespace graph3d::bench;
 
 namespace
 {
-
-constexpr int32_t GridSize = 1000;
-
-float GridHeight(int32_t i, int32_t j)
-{
-    const double u = (j - GridSize / 2.0) / GridSize, v = (i - GridSize / 2.0) / GridSize;
-    return static_cast<float>(1000 * (1 - u * u - v * v) +
-                              50 * std::sin(40 * u) * std::cos(40 * v));
-}
-
-// Six significant digits, as a spreadsheet or numpy.savetxt would write them.
-const std::string& GridText()
-{
-    static const std::string Text = [] {
-        std::string Result;
-        char Number[32];
-        for (int32_t i = 0; i < GridSize; ++i) {
-            for (int32_t j = 0; j < GridSize; ++j) {
-                const auto End = std::to_chars(Number, Number + sizeof Number, GridHeight(i, j),
-                                               std::chars_format::general, 6)
-                                     .ptr;
-                Result.append(Number, End);
-                Result += j + 1 < GridSize ? ' ' : '\n';
-            }
-        }
-        return Result;
-    }();
-    return Text;
-}
 
 // The same grid as triples "x y z", x the column and y the row, scans separated by blank
 // lines (gnuplot's own layout) or not (numpy's column_stack of a meshgrid).
@@ -78,33 +50,9 @@ std::string TriplesText(bool BlankLines)
     return Result;
 }
 
-const std::string& GridNpy()
-{
-    static const std::string File = [] {
-        std::string Header = "{'descr': '<f8', 'fortran_order': False, 'shape': (" +
-                             std::to_string(GridSize) + ", " + std::to_string(GridSize) + "), }";
-        while ((10 + Header.size() + 1) % 64 != 0)
-            Header += ' ';
-        Header += '\n';
-        std::string Result("\x93NUMPY\x01\x00", 8);
-        Result += static_cast<char>(Header.size() & 0xFF);
-        Result += static_cast<char>(Header.size() >> 8);
-        Result += Header;
-        for (int32_t i = 0; i < GridSize; ++i)
-            for (int32_t j = 0; j < GridSize; ++j) {
-                const double Value = GridHeight(i, j);
-                char Bytes[8];
-                std::memcpy(Bytes, &Value, 8);
-                Result.append(Bytes, 8);
-            }
-        return Result;
-    }();
-    return File;
-}
-
 void BM_ReadTextGrid1000(benchmark::State& state)
 {
-    const std::string& Text = GridText();
+    const std::string Text = GridText();
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadTextGrid(Text, "grid.txt", {}).Values.data());
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Text.size()));
@@ -114,7 +62,7 @@ BENCHMARK(BM_ReadTextGrid1000)->Unit(benchmark::kMillisecond);
 // The whole reading, the format found and the layout decided, as the program does it.
 void BM_ReadMatrix1000(benchmark::State& state)
 {
-    const std::string& Text = GridText();
+    const std::string Text = GridText();
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadGrid(Text, "grid.txt", {}).Values.data());
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Text.size()));
@@ -136,7 +84,7 @@ BENCHMARK(BM_ReadTriples1000)
 
 void BM_ReadNpyGrid1000(benchmark::State& state)
 {
-    const std::string& File = GridNpy();
+    const std::string File = GridNpy<double>();
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadNpyGrid(File, "grid.npy").Values.data());
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(File.size()));

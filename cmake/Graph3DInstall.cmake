@@ -4,7 +4,8 @@
 # pkg-config for graph3d, graph3d-widgets and graph3d-export; and the graph3d-render and
 # graph3d-view programs when they are built. The package has three components, each with its
 # own export set, so that a consumer asking for one finds only what that one needs: core (the
-# control and the platform layer: Qt Gui and oneTBB), widgets (Qt Widgets) and export (Qt Svg).
+# control and the platform layer: Qt Gui and oneTBB), widgets (Qt Widgets) and export (Qt Gui,
+# as core).
 
 include(CMakePackageConfigHelpers)
 

@@ -1,5 +1,5 @@
 """Builds graph3d._graph3d with the project's CMake build, from the source tree that holds
-this directory: pip install --no-build-isolation ./python (see README.md)."""
+this directory: pip install --no-build-isolation --no-index ./python (see README.md)."""
 
 import os
 import re

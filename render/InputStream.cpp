@@ -75,16 +75,23 @@ size_t TFileSource::Read(char* Buffer, size_t Size)
 
 size_t TLimitedSource::Read(char* Buffer, size_t Size)
 {
-    if (FDone == 0 && FSource.Size() && *FSource.Size() > FLimit)
+    if (FBeyond || (FDone == 0 && FSource.Size() && *FSource.Size() > FLimit))
         throw TInputError(FMessage);
     // One byte beyond the limit is asked for, to tell an input of exactly the limit from a
     // longer one.
     const uint64_t Room = FLimit - FDone;
     const size_t Ask = Room >= Size ? Size : static_cast<size_t>(Room) + 1;
     const size_t Got = FSource.Read(Buffer, Ask);
+    if (Got > Room) {
+        // The bytes up to the limit are still handed out, so that a fault within them is
+        // reported as it would be had they arrived on their own.
+        FBeyond = true;
+        if (Room == 0)
+            throw TInputError(FMessage);
+        FDone = FLimit;
+        return static_cast<size_t>(Room);
+    }
     FDone += Got;
-    if (FDone > FLimit)
-        throw TInputError(FMessage);
     return Got;
 }
 

@@ -60,8 +60,8 @@ class TFileSource final : public TByteSource
     std::optional<uint64_t> FSize;
 };
 
-// At most Limit bytes of a source; the byte beyond them, or a source whose size is known
-// to exceed them, raises TInputError with the message given.
+// At most Limit bytes of a source; the request after the byte beyond them, or a source whose
+// size is known to exceed them, raises TInputError with the message given.
 class TLimitedSource final : public TByteSource
 {
   public:
@@ -77,6 +77,7 @@ class TLimitedSource final : public TByteSource
     TByteSource& FSource;
     uint64_t FLimit;
     uint64_t FDone = 0;
+    bool FBeyond = false;  // the source has given more than the limit
     std::string FMessage;
 };
 

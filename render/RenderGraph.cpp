@@ -250,6 +250,13 @@ TPictureOptions PictureOptions(const TRenderOptions& Options, TPictureFormat For
     return Picture;
 }
 
+void CheckPictureFormat(const TRenderOptions& Options, TPictureFormat Format)
+{
+    if (Options.Transparent && Format == TPictureFormat::Jpeg)
+        throw TUsageError("--transparent needs a PNG, SVG or PDF picture (JPEG has no "
+                          "transparency)");
+}
+
 QImage RenderPicture(const TRenderOptions& Options, TGrid&& Grid, TProgress& Progress)
 {
     const std::unique_ptr<TGraph3D> Graph = PreparedGraph(Options, std::move(Grid), Progress);

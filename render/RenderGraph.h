@@ -52,6 +52,8 @@ void ApplyMeshSettings(TGraph3D& Graph, const TRenderOptions& Options);
 
 // The export's settings for a picture of the options in the format.
 TPictureOptions PictureOptions(const TRenderOptions& Options, TPictureFormat Format);
+// Raises TUsageError for picture options the format cannot take: --transparent with JPEG.
+void CheckPictureFormat(const TRenderOptions& Options, TPictureFormat Format);
 
 // Draws the grid with the options given and returns the picture's pixels, as a PNG of
 // these options holds them. The grid's values are handed to the control as data lines and

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 
 namespace graph3d::render
 {
@@ -40,15 +41,26 @@ std::string_view WithoutPlus(std::string_view Text)
     return Text;
 }
 
-int64_t Integer(std::string_view Option, std::string_view Text, int64_t Min, int64_t Max)
+// The text as a T in from_chars's form with an optional leading plus: a whole number for an
+// integer type, a finite number for a floating-point one.
+template <typename T> T Parsed(std::string_view Option, std::string_view Text)
 {
     const std::string_view Digits = WithoutPlus(Text);
-    int64_t Value = 0;
+    T Value{};
     const auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Value);
     if (Error == std::errc::result_out_of_range)
         Bad(Option, Text, "is out of range");
     if (Error != std::errc() || End != Digits.data() + Digits.size())
-        Bad(Option, Text, "is not a whole number");
+        Bad(Option, Text, std::is_integral_v<T> ? "is not a whole number" : "is not a number");
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(Value))
+            Bad(Option, Text, "is not a finite number");
+    return Value;
+}
+
+int64_t Integer(std::string_view Option, std::string_view Text, int64_t Min, int64_t Max)
+{
+    const int64_t Value = Parsed<int64_t>(Option, Text);
     if (Value < Min || Value > Max)
         Bad(Option, Text,
             "is out of range (" + std::to_string(Min) + " to " + std::to_string(Max) + ")");
@@ -69,16 +81,7 @@ int64_t Saturated(std::string_view Option, std::string_view Text, int64_t Min, i
 
 float Number(std::string_view Option, std::string_view Text)
 {
-    const std::string_view Digits = WithoutPlus(Text);
-    float Value = 0;
-    const auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Value);
-    if (Error == std::errc::result_out_of_range)
-        Bad(Option, Text, "is out of range");
-    if (Error != std::errc() || End != Digits.data() + Digits.size())
-        Bad(Option, Text, "is not a number");
-    if (!std::isfinite(Value))
-        Bad(Option, Text, "is not a finite number");
-    return Value;
+    return Parsed<float>(Option, Text);
 }
 
 std::pair<std::string_view, std::string_view> Pair(std::string_view Option, std::string_view Text,
@@ -182,16 +185,7 @@ void Zoom(TRenderOptions& Options, std::string_view Option, std::string_view Tex
 // A double for --nodata, which may lie beyond single precision (as in a float64 .npy).
 double WideNumber(std::string_view Option, std::string_view Text)
 {
-    const std::string_view Digits = WithoutPlus(Text);
-    double Value = 0;
-    const auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Value);
-    if (Error == std::errc::result_out_of_range)
-        Bad(Option, Text, "is out of range");
-    if (Error != std::errc() || End != Digits.data() + Digits.size())
-        Bad(Option, Text, "is not a number");
-    if (!std::isfinite(Value))
-        Bad(Option, Text, "is not a finite number");
-    return Value;
+    return Parsed<double>(Option, Text);
 }
 
 char Delimiter(std::string_view Option, std::string_view Text)
@@ -425,6 +419,21 @@ std::optional<uint32_t> ParseColor(std::string_view Text)
             return Name.Color;
     }
     return std::nullopt;
+}
+
+TStyleOption ParseStyle(std::string_view Option, std::string_view Text)
+{
+    return Style(Option, Text);
+}
+
+std::string ParseColorMap(std::string_view Option, std::string_view Text)
+{
+    return ColorMap(Option, Text);
+}
+
+std::pair<float, float> ParseLight(std::string_view Option, std::string_view Text)
+{
+    return Light(Option, Text);
 }
 
 std::optional<uint64_t> ParseByteSize(std::string_view Text)

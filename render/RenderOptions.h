@@ -102,4 +102,10 @@ std::string RenderHelp(TCommandLine Program = TCommandLine::Render);
 // "#rrggbb" or a colour name the control knows (clRed or red, in any case).
 std::optional<uint32_t> ParseColor(std::string_view Text);
 
+// The values of --style, --colormap (and --bands-from) and --light, checked as the command
+// line checks them; a value refused raises TUsageError, its message beginning with Option.
+TStyleOption ParseStyle(std::string_view Option, std::string_view Text);
+std::string ParseColorMap(std::string_view Option, std::string_view Text);
+std::pair<float, float> ParseLight(std::string_view Option, std::string_view Text);
+
 }  // namespace graph3d::render

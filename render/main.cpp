@@ -88,9 +88,7 @@ int Run(const TRenderOptions& Options)
     TProgress Progress(!Options.Quiet);
     try {
         const TPictureFormat Format = OutputFormat(Options.Output, Options.Format);
-        if (Options.Transparent && Format == TPictureFormat::Jpeg)
-            throw TUsageError("--transparent needs a PNG, SVG or PDF picture (JPEG has no "
-                              "transparency)");
+        CheckPictureFormat(Options, Format);
         if (Format != TPictureFormat::Jpeg)
             LeaveOutImagePlugins();
         // Opened first, so that an output that cannot be written fails before the work.

@@ -21,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,7 @@ struct TSvgShape {
     std::string Stroke;
     bool Dashed = false;
     std::string Text;
+    std::string Fill;
 };
 
 // A polyline's "x,y x,y ..." points.
@@ -88,7 +92,8 @@ std::vector<TPoint> ParsePath(const QString& d)
     return points;
 }
 
-// The drawn shapes in document order, each with its stroke, its own or the nearest group's.
+// The drawn shapes in document order, each with its stroke and fill, its own or the nearest
+// group's.
 std::vector<TSvgShape> ReadSvg(const QString& path)
 {
     QFile file(path);
@@ -97,6 +102,7 @@ std::vector<TSvgShape> ReadSvg(const QString& path)
     std::vector<TSvgShape> shapes;
     struct TInherited {
         std::string Stroke;
+        std::string Fill;
         bool Dashed = false;
     };
     std::vector<TInherited> groups{{}};
@@ -112,22 +118,33 @@ std::vector<TSvgShape> ReadSvg(const QString& path)
         TInherited style = groups.back();
         if (a.hasAttribute("stroke"))
             style.Stroke = a.value("stroke").toString().toStdString();
+        if (a.hasAttribute("fill"))
+            style.Fill = a.value("fill").toString().toStdString();
         if (a.hasAttribute("stroke-dasharray"))
             style.Dashed = a.value("stroke-dasharray") != u"none";
         if (xml.name() == u"g") {
             groups.push_back(style);
         } else if (xml.name() == u"path") {
-            shapes.push_back(
-                {"path", ParsePath(a.value("d").toString()), style.Stroke, style.Dashed, {}});
+            shapes.push_back({"path",
+                              ParsePath(a.value("d").toString()),
+                              style.Stroke,
+                              style.Dashed,
+                              {},
+                              style.Fill});
         } else if (xml.name() == u"polyline") {
             shapes.push_back({"polyline",
                               ParsePoints(a.value("points").toString()),
                               style.Stroke,
                               style.Dashed,
-                              {}});
+                              {},
+                              style.Fill});
         } else if (xml.name() == u"text") {
-            shapes.push_back(
-                {"text", {}, style.Stroke, style.Dashed, xml.readElementText().toStdString()});
+            shapes.push_back({"text",
+                              {},
+                              style.Stroke,
+                              style.Dashed,
+                              xml.readElementText().toStdString(),
+                              style.Fill});
         }
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
@@ -271,6 +288,47 @@ TEST_F(ExportTest, SvgHoldsOnePolygonPerDrawnCellInDrawingOrderBetweenTheAxes)
         EXPECT_NE(std::find(texts.begin(), texts.end(), "X"), texts.end());
         EXPECT_NE(std::find(texts.begin(), texts.end(), Graph.GetLabelZ()), texts.end());
     }
+}
+
+// Every cell style, in the many colours of shaded cells: each cell's path has the cell's
+// fill and outline, whichever groups carry them, and a filled picture costs hardly more than
+// the outlined one (a group for each change of fill would double it).
+TEST_F(ExportTest, SvgCellsHaveTheirFillAndOutlineInAnyCellStyle)
+{
+    const auto hex = [](TColor c) {
+        char text[8];
+        std::snprintf(text, sizeof text, "#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF,
+                      (c >> 16) & 0xFF);
+        return std::string(text);
+    };
+    Graph.SetShading(true);
+    Graph.SetColorMap("viridis");
+    Graph.SetDataColor(clMaroon);
+    std::map<TCellStyle, qint64> sizes;
+    for (const TCellStyle style : {csOutline, csFilled, csFilledOutlined}) {
+        SCOPED_TRACE(int(style));
+        Graph.SetCellStyle(style);
+        SaveSvg(Graph, Path("plot.svg"));
+        sizes[style] = QFileInfo(QString::fromStdString(Path("plot.svg"))).size();
+        std::vector<TSvgShape> cells = ReadSvg(QString::fromStdString(Path("plot.svg")));
+        std::erase_if(cells, [](const TSvgShape& shape) { return shape.Kind != "path"; });
+        const auto trapezes = Graph.GetTrapezes();
+        ASSERT_EQ(cells.size(), trapezes.size());
+        std::set<std::string> fills;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const TTrapeze& cell = trapezes[trapezes.size() - 1 - i];
+            const std::string fill = style == csOutline ? hex(Graph.Color()) : hex(cell.Color);
+            const std::string stroke =
+                style == csFilledOutlined ? hex(Graph.GetDataColor()) : hex(cell.Color);
+            ASSERT_EQ(cells[i].Fill, fill) << "cell " << i;
+            ASSERT_EQ(cells[i].Stroke, stroke) << "cell " << i;
+            fills.insert(fill);
+        }
+        EXPECT_GT(fills.size(), style == csOutline ? 0u : 100u);
+    }
+    const auto cells = static_cast<qint64>(Graph.GetTrapezes().size());
+    EXPECT_LT(sizes[csFilled], sizes[csOutline] + 16 * cells);
+    EXPECT_LT(sizes[csFilledOutlined], sizes[csOutline] + 4 * cells);
 }
 
 TEST_F(ExportTest, SvgAndPdfLookLikeTheBitmapCopyWithAndWithoutWhite)

@@ -164,11 +164,47 @@ TEST_F(HostTest, LeavingWithoutAButtonIsAMouseLeave)
     EXPECT_EQ(Control.Received, expected);
 }
 
-TEST_F(HostTest, TheRightButtonStaysWithQt)
+TEST_F(HostTest, TheRightAndMiddleButtonsStayWithQt)
 {
-    Mouse(QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton, Qt::RightButton);
-    Mouse(QEvent::MouseButtonRelease, QPoint(5, 5), Qt::RightButton, Qt::NoButton);
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        Mouse(QEvent::MouseButtonPress, QPoint(5, 5), button, button);
+        Mouse(QEvent::MouseButtonRelease, QPoint(5, 5), button, Qt::NoButton);
+    }
     EXPECT_TRUE(Control.Received.empty());
+}
+
+// A host that names more buttons as the control's: the viewer's plot drags with the middle
+// button too, and sends the control messages of its own.
+class TButtonsHost : public TControlHost
+{
+  public:
+    using TControlHost::SendMouse;
+    using TControlHost::SetControlButtons;
+    using TControlHost::TControlHost;
+};
+
+TEST_F(HostTest, ButtonsAHostNamesReachTheControlAsItsLeftButton)
+{
+    TProbeControl control;
+    TButtonsHost host(&control);
+    host.SetControlButtons(Qt::LeftButton | Qt::MiddleButton);
+    SendMouse(host, QEvent::MouseButtonPress, QPoint(10, 20), Qt::MiddleButton, Qt::MiddleButton);
+    SendMouse(host, QEvent::MouseMove, QPoint(30, 40), Qt::NoButton, Qt::MiddleButton);
+    SendMouse(host, QEvent::MouseButtonRelease, QPoint(30, 40), Qt::MiddleButton, Qt::NoButton);
+    SendMouse(host, QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton, Qt::RightButton);
+    const std::vector<TReceived> expected = {
+        {WM_LBUTTONDOWN, 10, 20},
+        {WM_MOUSEMOVE, 30, 40},
+        {WM_LBUTTONUP, 30, 40},
+    };
+    EXPECT_EQ(control.Received, expected);
+
+    // A message the host sends is reported as one from Qt's events would be.
+    control.MouseError = "no drag today";
+    EXPECT_TRUE(host.SendMouse(WM_LBUTTONDOWN, QPoint(7, 8)));
+    ASSERT_EQ(App.Exceptions().size(), 1u);
+    EXPECT_EQ(App.Exceptions()[0], "no drag today");
+    EXPECT_EQ(control.Received.back(), (TReceived{WM_LBUTTONDOWN, 7, 8}));
 }
 
 TEST_F(HostTest, APaintEventPaintsWhenAskedAndShowsTheSurface)

@@ -4,6 +4,7 @@
 
 #include "support/DemoGraph.h"
 #include "support/NpyFile.h"
+#include "support/TestFolder.h"
 #include "support/ZipFile.h"
 
 #include <graph3d/Graph3D.h>
@@ -28,8 +29,6 @@
 #include <vector>
 
 #include <grp.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,24 +83,9 @@ std::string TextGrid(const std::string& Separator = " ", const std::string& Line
 
 const std::string Shape = "(" + std::to_string(Rows) + ", " + std::to_string(Columns) + ")";
 
-class RenderProgram : public testing::Test
+class RenderProgram : public TTestFolder
 {
   protected:
-    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
-
-    std::string Path(const std::string& Name) const
-    {
-        return FDir.filePath(QString::fromStdString(Name)).toStdString();
-    }
-
-    void Write(const std::string& Name, const std::string& Data) const
-    {
-        QFile File(QString::fromStdString(Path(Name)));
-        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-        ASSERT_EQ(File.write(Data.data(), static_cast<qint64>(Data.size())),
-                  static_cast<qint64>(Data.size()));
-    }
-
     // Runs the program in the test's directory, so that messages name files as given.
     // Before the program starts, Child runs in its process (to lower a limit or to become
     // another user).
@@ -142,26 +126,6 @@ class RenderProgram : public testing::Test
         EXPECT_FALSE(Image.isNull()) << Output;
         return Image.convertToFormat(QImage::Format_RGB32);
     }
-
-    std::string Contents(const std::string& Name) const
-    {
-        QFile File(QString::fromStdString(Path(Name)));
-        if (!File.open(QIODevice::ReadOnly))
-            return "<missing>";
-        return File.readAll().toStdString();
-    }
-
-    std::set<std::string> Files() const
-    {
-        std::set<std::string> Names;
-        for (const QString& Name :
-             QDir(FDir.path())
-                 .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-            Names.insert(Name.toStdString());
-        return Names;
-    }
-
-    QTemporaryDir FDir;
 };
 
 // The first differing pixel, or "" when the two pictures are the same.
@@ -1063,16 +1027,8 @@ TEST_F(RenderProgram, EveryFormatIsWrittenWholeOrNotAtAll)
 {
     Write("grid.txt", TextGrid());
     ASSERT_TRUE(QDir(FDir.path()).mkdir("elsewhere"));
-    ASSERT_TRUE(QDir(FDir.path()).mkdir("small"));
-    // Room for the earlier picture and one page more, less than any new picture needs.
-    const bool Small = mount("tmpfs", Path("small").c_str(), "tmpfs", 0, "size=8k") == 0;
-    const auto Limited = [] {
-        // No SIGXFSZ ignored here: the program ignores it itself.
-        rlimit Limit{};
-        getrlimit(RLIMIT_FSIZE, &Limit);
-        Limit.rlim_cur = 512;
-        setrlimit(RLIMIT_FSIZE, &Limit);
-    };
+    const bool Small = SmallDisk("small");
+    // No SIGXFSZ ignored for the limit: the program ignores it itself.
     const auto Nobody = [] {
         if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
             _exit(99);
@@ -1102,7 +1058,7 @@ TEST_F(RenderProgram, EveryFormatIsWrittenWholeOrNotAtAll)
         };
 
         Write("out." + E, "the earlier picture");
-        Fails({}, "out." + E, "File too large", Limited);
+        Fails({}, "out." + E, "File too large", LimitFileSize);
         if (Small) {
             Write("small/out." + E, "the earlier picture");
             Fails({"--scale", "4"}, "small/out." + E, "No space left on device");
@@ -1145,9 +1101,7 @@ TEST_F(RenderProgram, EveryFormatIsWrittenWholeOrNotAtAll)
         Writes(std::string(251, 'n') + "." + E);
         Fails({}, std::string(252, 'n') + "." + E, "File name too long");
     }
-    if (Small)
-        umount2(Path("small").c_str(), MNT_DETACH);
-    else
+    if (!Small)
         GTEST_SKIP() << "no tmpfs could be mounted here: the full disk was tried only as a "
                         "file size limit";
 }

@@ -200,6 +200,32 @@ TEST(InputLimit, TakesAnInputOfTheLimitAndFailsOneByteBeyond)
         EXPECT_EQ(ReadError([&] { ReadWith(7); }),
                   "grid.txt: more than 7 bytes of input; --max-input sets the limit");
     }
+    // Of a fault and the limit, the one met first in the bytes is reported, however they
+    // arrive and whether or not they were compressed.
+    const std::string Long = "1 x\n" + Repeat("1 2\n", 100);
+    const std::string LongThenBad = Repeat("1 2\n", 100) + "1 x\n";
+    for (const bool Compressed : {false, true}) {
+        for (const bool Pieces : {false, true}) {
+            SCOPED_TRACE(std::string(Compressed ? "compressed" : "plain") +
+                         (Pieces ? ", in pieces" : ", whole"));
+            const auto ErrorOf = [&](const std::string& Text) {
+                const std::string Data = Compressed ? Gzip(Text) : Text;
+                TPieceSource Streamed(Data, {1, 7});
+                TMemorySource Whole(Data);
+                TByteSource& Source = Pieces ? static_cast<TByteSource&>(Streamed) : Whole;
+                return ReadError([&] {
+                    ReadGridFrom(Source, "grid.txt",
+                                 Options([&](TReadOptions& O) { O.MaxInput = 200; }));
+                });
+            };
+            if (Compressed || Pieces) {
+                EXPECT_TRUE(ErrorOf(Long).starts_with("grid.txt:1:2: 'x' is not a number"))
+                    << ErrorOf(Long);
+            }
+            const std::string Beyond = ErrorOf(LongThenBad);
+            EXPECT_NE(Beyond.find("more than 200 bytes of input"), std::string::npos) << Beyond;
+        }
+    }
     EXPECT_EQ(SizeText(uint64_t{4} << 30), "4 GiB");
     EXPECT_EQ(SizeText(1536), "1536 bytes");
     EXPECT_EQ(SizeText(3 << 20), "3 MiB");

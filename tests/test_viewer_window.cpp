@@ -76,13 +76,17 @@ QImage Shown(const TViewerWindow& Window)
 }
 
 // The picture of a control given the grid and the options as graph3d-render gives them,
-// turned, zoomed and panned to the window's view.
+// with the window's look toggles and colour map (which its menu and settings may have
+// changed), turned, zoomed and placed as the window's view is.
 QImage Reference(const TViewerWindow& Window, const std::string& Path,
                  const render::TRenderOptions& Options, bool White = false)
 {
     const TGraph3D& Shown = Window.Graph();
     TGraph3D Graph(nullptr);
     render::ApplySettings(Graph, Options);
+    for (const TLookToggle& Toggle : LookToggles())
+        (Graph.*Toggle.Set)((Shown.*Toggle.Get)());
+    Graph.SetColorMap(Shown.GetColorMap());
     Graph.SetColor(Shown.Color());  // the window's, which the control takes from its host
     Graph.SetSize(Shown.Width(), Shown.Height());
     Graph.SetTheta(Shown.GetTheta());
@@ -91,7 +95,9 @@ QImage Reference(const TViewerWindow& Window, const std::string& Path,
     Graph.SetZoomY(Shown.GetZoomY());
     render::AddLines(Graph, Options, render::ReadGridFile(Path, Options));
     Graph.Paint();
-    Graph.SetPan(Shown.GetPan());
+    // At the window's origin: the centre moved by the window's pan, or where a fit put it.
+    const TPoint Centred = Graph.GetOrigin(), At = Shown.GetOrigin();
+    Graph.SetPan(Point(At.x - Centred.x, At.y - Centred.y));
     return BitmapImage(*Graph.CopyToBitmap(White)).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -175,6 +181,17 @@ class ViewerWindowTest : public testing::Test
         return Window;
     }
 
+    // The cells' outlines in the data colour alone, whatever graph3d-render's defaults are.
+    static void OutlinesInTheDataColour(TViewerWindow& Window)
+    {
+        for (const char* Toggle : {"colors", "shading"})
+            if (Window.Action(Toggle)->isChecked())
+                Window.Action(Toggle)->trigger();
+        ASSERT_FALSE(Window.Graph().GetUseColors());
+        ASSERT_FALSE(Window.Graph().GetShading());
+        ASSERT_EQ(Window.Graph().GetCellStyle(), csOutline);
+    }
+
     static void Drag(QWidget& Plot, Qt::MouseButton Button, Qt::KeyboardModifiers Keys, QPoint From,
                      QPoint To)
     {
@@ -206,7 +223,8 @@ TEST_F(ViewerWindowTest, LeftDragTurnsTheViewPreviewsAndDrawsInFullOnRelease)
     for (const TCase& Case : {TCase{20, 24, true}, TCase{260, 260, false}}) {
         SCOPED_TRACE(std::to_string(Case.Rows) + " x " + std::to_string(Case.Columns));
         Write("grid.txt", TextGrid(Case.Rows, Case.Columns));
-        auto Window = Open("grid.txt", {"--data-color", "#ff0000"});
+        auto Window = Open("grid.txt", {"--data-color", "#ff0000", "--style", "outline"});
+        OutlinesInTheDataColour(*Window);
         TPlotHost& Plot = Window->Plot();
         const TGraph3D& Graph = Window->Graph();
         EXPECT_EQ(Plot.LiveDrawing(), Case.Live);
@@ -288,7 +306,8 @@ TEST_F(ViewerWindowTest, WheelZoomsInAndOutAndDrawsInFullOnceItRests)
     EXPECT_TRUE(SamePicture(Shown(*Window), Reference(*Window, Path("grid.txt"), FOptions)));
 }
 
-// F and a double-click fit the view of a panned picture; Home goes back to the first view.
+// F and a double-click fit the view of a panned picture as the control's Fit does (the
+// largest zoom at which the plot fits, centred); Home goes back to the first view.
 TEST_F(ViewerWindowTest, FitAndHomeBringTheViewBack)
 {
     Write("grid.txt", TextGrid(20, 24));
@@ -316,26 +335,36 @@ TEST_F(ViewerWindowTest, FitAndHomeBringTheViewBack)
         Fitted.SetColor(Graph.Color());
         Fitted.SetSize(Graph.Width(), Graph.Height());
         render::AddLines(Fitted, FOptions, render::ReadGridFile(Path("grid.txt"), FOptions));
-        Fitted.Paint();
-        viewer::FitView(Fitted);
-        EXPECT_EQ(Graph.GetPan(), Fitted.GetPan());
+        Fitted.Fit();
+        EXPECT_EQ(Graph.GetPan(), Point(0, 0));
+        EXPECT_EQ(Graph.GetZoomX(), Fitted.GetZoomX());
+        EXPECT_EQ(Graph.GetZoomY(), Fitted.GetZoomY());
+        EXPECT_NE(Graph.GetZoomX(), 1.0f) << "the fit's own zoom, not the first one";
         EXPECT_TRUE(SamePicture(Shown(*Window), BitmapImage(*Fitted.CopyToBitmap(false))));
     }
 
-    auto Window = Open("grid.txt", {"--theta", "40", "--phi", "20", "--zoom", "0.8"});
-    const TGraph3D& Graph = Window->Graph();
-    const QImage First = Shown(*Window);
-    Drag(Window->Plot(), Qt::LeftButton, {}, QPoint(200, 200), QPoint(300, 260));
-    Wheel(Window->Plot(), 120);
-    Drag(Window->Plot(), Qt::MiddleButton, {}, QPoint(200, 200), QPoint(210, 230));
-    ASSERT_NE(Graph.GetTheta(), 40);
-    QTest::keyClick(Window.get(), Qt::Key_Home);
-    EXPECT_EQ(Graph.GetTheta(), 40);
-    EXPECT_EQ(Graph.GetPhi(), 20);
-    EXPECT_EQ(Graph.GetZoomX(), 0.8f);
-    EXPECT_EQ(Graph.GetZoomY(), 0.8f);
-    EXPECT_EQ(Graph.GetPan(), Point(0, 0));
-    EXPECT_TRUE(SamePicture(Shown(*Window), First));
+    // The first view as asked for, or fitted (which places the plot as centring does not).
+    for (const std::vector<std::string>& Zoom :
+         {std::vector<std::string>{"--zoom", "0.8"}, std::vector<std::string>{"--fit"}}) {
+        SCOPED_TRACE(Zoom[0]);
+        std::vector<std::string> Args{"--theta", "40", "--phi", "20"};
+        Args.insert(Args.end(), Zoom.begin(), Zoom.end());
+        auto Window = Open("grid.txt", Args);
+        const TGraph3D& Graph = Window->Graph();
+        const QImage First = Shown(*Window);
+        const float ZoomX = Graph.GetZoomX(), ZoomY = Graph.GetZoomY();
+        Drag(Window->Plot(), Qt::LeftButton, {}, QPoint(200, 200), QPoint(300, 260));
+        Wheel(Window->Plot(), 120);
+        Drag(Window->Plot(), Qt::MiddleButton, {}, QPoint(200, 200), QPoint(210, 230));
+        ASSERT_NE(Graph.GetTheta(), 40);
+        QTest::keyClick(Window.get(), Qt::Key_Home);
+        EXPECT_EQ(Graph.GetTheta(), 40);
+        EXPECT_EQ(Graph.GetPhi(), 20);
+        EXPECT_EQ(Graph.GetZoomX(), ZoomX);
+        EXPECT_EQ(Graph.GetZoomY(), ZoomY);
+        EXPECT_EQ(Graph.GetPan(), Point(0, 0));
+        EXPECT_TRUE(SamePicture(Shown(*Window), First));
+    }
 }
 
 // Ctrl+S through its dialog writes the control's copy (white as --white asks); the other
@@ -344,7 +373,8 @@ TEST_F(ViewerWindowTest, FitAndHomeBringTheViewBack)
 TEST_F(ViewerWindowTest, SavedAndCopiedPicturesAreTheControlsCopy)
 {
     Write("grid.txt", TextGrid(20, 24));
-    auto Window = Open("grid.txt", {"--white", "--colors", "--jpeg-quality", "70"});
+    auto Window = Open("grid.txt",
+                       {"--white", "--background", "#c0c8d0", "--colors", "--jpeg-quality", "70"});
     Drag(Window->Plot(), Qt::LeftButton, {}, QPoint(200, 200), QPoint(250, 210));
     const QImage Copy =
         BitmapImage(*Window->Graph().CopyToBitmap(true)).convertToFormat(QImage::Format_RGB32);
@@ -386,12 +416,150 @@ TEST_F(ViewerWindowTest, SavedAndCopiedPicturesAreTheControlsCopy)
         QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), Copy));
 }
 
+// --scale and --transparent reach what is saved and copied as they reach graph3d-render's
+// pictures; a JPEG cannot be transparent and is refused with graph3d-render's message, in
+// a dialog when it was chosen there.
+TEST_F(ViewerWindowTest, SavedPicturesTakeTheScaleAndTransparencyAsked)
+{
+    Write("grid.txt", TextGrid(20, 24));
+    auto Window = Open("grid.txt", {"--transparent", "--scale", "2", "--colors"});
+    TGraph3D& Graph = Window->Graph();
+    const QImage Expected = PictureImage(Graph, {.Scale = 2, .Transparent = true});
+    ASSERT_EQ(Expected.size(), QSize(2 * Graph.Width(), 2 * Graph.Height()));
+    ASSERT_EQ(qAlpha(Expected.pixel(3, Expected.height() / 2)), 0) << "a transparent background";
+
+    Window->SavePicture(QString::fromStdString(Path("picture.png")));
+    const QImage Saved(QString::fromStdString(Path("picture.png")));
+    EXPECT_EQ(Saved.convertToFormat(QImage::Format_ARGB32),
+              Expected.convertToFormat(QImage::Format_ARGB32));
+    Window->CopyPicture();
+    QImage Copied = QApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32);
+    Copied.setDevicePixelRatio(Expected.devicePixelRatio());
+    EXPECT_EQ(Copied, Expected.convertToFormat(QImage::Format_ARGB32));
+
+    Window->SavePicture(QString::fromStdString(Path("picture.svg")));
+    SavePicture(Graph, Path("export.svg"), {.Transparent = true});
+    QFile Svg(QString::fromStdString(Path("picture.svg")));
+    QFile Exported(QString::fromStdString(Path("export.svg")));
+    ASSERT_TRUE(Svg.open(QIODevice::ReadOnly) && Exported.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Svg.readAll(), Exported.readAll());
+
+    const std::string Refusal =
+        "--transparent needs a PNG, SVG or PDF picture (JPEG has no transparency)";
+    EXPECT_EQ(MessageOf([&] { Window->SavePicture(QString::fromStdString(Path("picture.jpg"))); }),
+              Refusal);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("picture.jpg"))));
+    QTest::keyClick(Window.get(), Qt::Key_S, Qt::ControlModifier);
+    auto* Dialog = Window->findChild<QFileDialog*>();
+    ASSERT_NE(Dialog, nullptr);
+    Q_EMIT Dialog->fileSelected(QString::fromStdString(Path("picture.jpg")));
+    Dialog->reject();
+    QMessageBox* Box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (Box = Window->findChild<QMessageBox*>()) != nullptr; }));
+    EXPECT_EQ(Box->text().toStdString(), Refusal);
+    Box->accept();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("picture.jpg"))));
+}
+
+// S, T and B toggle shading, the tick values and the colour bar, each drawn as the control
+// draws it with the property set; the colour bar's coming and going centres the plot in
+// the width left to it, with the pan kept. Toggled back, the first picture returns.
+TEST_F(ViewerWindowTest, ShadingTicksAndColourBarToggleAsTheControlDrawsThem)
+{
+    Write("grid.txt", TextGrid(20, 24));
+    struct TCase {
+        Qt::Key Key;
+        const char* Name;
+        bool (TGraph3D::*Get)() const;
+    };
+    const TCase Cases[] = {
+        {Qt::Key_S, "shading", &TGraph3D::GetShading},
+        {Qt::Key_T, "ticks", &TGraph3D::GetShowTicks},
+        {Qt::Key_B, "colorbar", &TGraph3D::GetShowColorBar},
+    };
+    auto Window = Open("grid.txt", {"--colors", "--style", "filled"});
+    const TGraph3D& Graph = Window->Graph();
+    // Turned, the plot is centred (whether or not it was fitted), then panned.
+    Drag(Window->Plot(), Qt::LeftButton, {}, QPoint(200, 200), QPoint(230, 190));
+    Drag(Window->Plot(), Qt::MiddleButton, {}, QPoint(200, 200), QPoint(188, 209));
+    const TPoint Pan = Graph.GetPan();
+    const QImage First = Shown(*Window);
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const bool Was = (Graph.*Case.Get)();
+        QTest::keyClick(Window.get(), Case.Key);
+        EXPECT_EQ((Graph.*Case.Get)(), !Was);
+        EXPECT_EQ(Window->Action(Case.Name)->isChecked(), !Was);
+        EXPECT_EQ(Graph.GetPan(), Pan);
+        EXPECT_FALSE(SamePicture(Shown(*Window), First));
+        EXPECT_TRUE(SamePicture(Shown(*Window), Reference(*Window, Path("grid.txt"), FOptions)));
+        Window->Action(Case.Name)->trigger();
+        EXPECT_EQ((Graph.*Case.Get)(), Was);
+        EXPECT_TRUE(SamePicture(Shown(*Window), First));
+    }
+    // The colours' toggle moves the plot too while the bar shows.
+    if (!Graph.GetShowColorBar())
+        QTest::keyClick(Window.get(), Qt::Key_B);
+    const QImage WithBar = Shown(*Window);
+    QTest::keyClick(Window.get(), Qt::Key_C);
+    EXPECT_TRUE(SamePicture(Shown(*Window), Reference(*Window, Path("grid.txt"), FOptions)));
+    QTest::keyClick(Window.get(), Qt::Key_C);
+    EXPECT_TRUE(SamePicture(Shown(*Window), WithBar));
+}
+
+// The Colour map menu offers the control's maps; choosing one colours the cells by it as
+// --colormap does, M goes on to the next, and the choice is remembered, unless the command
+// line asks for a map of its own.
+TEST_F(ViewerWindowTest, ColourMapMenuColoursByTheMapChosenAndRemembersIt)
+{
+    Write("grid.txt", TextGrid(20, 24));
+    const std::vector<std::string> Names = TGraph3D::ColorMapNames();
+    ASSERT_GE(Names.size(), 3u);
+    bool Shading = false;
+    {
+        auto Window = Open("grid.txt", {"--colorbar"});
+        const TGraph3D& Graph = Window->Graph();
+        for (const std::string& Name : Names)
+            EXPECT_NE(Window->Action("colormap/" + QString::fromStdString(Name)), nullptr) << Name;
+        if (Graph.GetUseColors())
+            QTest::keyClick(Window.get(), Qt::Key_C);
+        ASSERT_FALSE(Graph.GetUseColors());
+
+        Window->Action("colormap/" + QString::fromStdString(Names[1]))->trigger();
+        EXPECT_EQ(Graph.GetColorMap(), Names[1]);
+        EXPECT_TRUE(Graph.GetUseColors());
+        EXPECT_TRUE(Window->Action("colors")->isChecked());
+        EXPECT_TRUE(Window->Action("colormap/" + QString::fromStdString(Names[1]))->isChecked());
+        EXPECT_TRUE(SamePicture(Shown(*Window), Reference(*Window, Path("grid.txt"), FOptions)));
+
+        QTest::keyClick(Window.get(), Qt::Key_M);
+        EXPECT_EQ(Graph.GetColorMap(), Names[2]);
+        EXPECT_TRUE(Window->Action("colormap/" + QString::fromStdString(Names[2]))->isChecked());
+        EXPECT_TRUE(SamePicture(Shown(*Window), Reference(*Window, Path("grid.txt"), FOptions)));
+        QTest::keyClick(Window.get(), Qt::Key_S);
+        Shading = Graph.GetShading();
+        Window->close();
+    }
+    // Options that ask for nothing of the look keep the remembered one.
+    auto Window = Open("grid.txt", {"--caption", "again"});
+    EXPECT_EQ(Window->Graph().GetColorMap(), Names[2]);
+    EXPECT_TRUE(Window->Graph().GetUseColors());
+    EXPECT_TRUE(Window->Action("colormap/" + QString::fromStdString(Names[2]))->isChecked());
+    EXPECT_EQ(Window->Graph().GetShading(), Shading);
+    EXPECT_EQ(Window->Action("shading")->isChecked(), Shading);
+    auto Asked = Open("grid.txt", {"--colormap", Names.back()});
+    EXPECT_EQ(Asked->Graph().GetColorMap(), Names.back());
+    EXPECT_TRUE(Asked->Action("colormap/" + QString::fromStdString(Names.back()))->isChecked());
+    EXPECT_EQ(Asked->Graph().GetShading(), Shading);
+}
+
 // The file changes on disk in the three ways writers change files; each time the window
 // shows the new data in the view it had, and goes on following the file.
 TEST_F(ViewerWindowTest, FollowsTheFileAndKeepsTheView)
 {
     Write("grid.txt", TextGrid(20, 24));
-    auto Window = Open("grid.txt");
+    // Fitted at the start, the view the user turns and zooms is kept at every reading.
+    auto Window = Open("grid.txt", {"--fit"});
     TPlotHost& Plot = Window->Plot();
     const TGraph3D& Graph = Window->Graph();
     Drag(Plot, Qt::LeftButton, {}, QPoint(200, 200), QPoint(280, 230));
@@ -437,11 +605,13 @@ TEST_F(ViewerWindowTest, FollowsTheFileAndKeepsTheView)
 }
 
 // A file caught half-written, or holding what the control cannot draw, leaves the last good
-// picture and the data in place and says why in the status line until a good reading.
+// picture and the data in place and says why in the status line until a good reading. The
+// picture is a fitted one, which lies elsewhere than centring puts it: the readings keep
+// it where it is.
 TEST_F(ViewerWindowTest, UnreadableFileKeepsTheLastPictureAndSaysWhy)
 {
     Write("grid.txt", TextGrid(20, 24));
-    auto Window = Open("grid.txt");
+    auto Window = Open("grid.txt", {"--fit"});
     const QImage Good = Shown(*Window);
     // Two rows and 19 of the third's 24 values.
     const std::string Full = TextGrid(20, 24);
@@ -542,31 +712,49 @@ TEST_F(ViewerWindowTest, DroppedAndChosenFilesOpenAndErrorsGoToADialog)
     ExpectRefused("cannot read " + Path("missing.txt") + ": No such file or directory");
 }
 
-// Space plays the lines with the mouse over the plot; any key stops the animation and does
-// nothing else (A, the axes' toggle, leaves the axes on).
-TEST_F(ViewerWindowTest, SpacePlaysTheLinesUntilAKeyStopsIt)
+// Space plays the lines with the mouse over the plot; any key or click stops the animation
+// and does nothing else (A, the axes' toggle, leaves the axes on; a click turns nothing).
+TEST_F(ViewerWindowTest, SpacePlaysTheLinesUntilAKeyOrAClickStopsIt)
 {
     Write("grid.txt", TextGrid(20, 24));
-    auto Window = Open("grid.txt");
-    TGraph3D& Graph = Window->Graph();
-    QCursor::setPos(Window->Plot().mapToGlobal(QPoint(150, 150)));
-    bool WasScrolling = false;
-    int Steps = 0;
-    Graph.OnScroll = [&](TObject*) {
-        // The key comes in the next step's pause, as a user's key would.
-        if (++Steps == 30) {
-            WasScrolling = Graph.GetScrolling();
-            QTimer::singleShot(0, Window.get(), [&] { QTest::keyClick(Window.get(), Qt::Key_A); });
-        }
+    struct TCase {
+        const char* Name;
+        std::function<void(TViewerWindow&)> Stop;
     };
-    QTest::keyClick(Window.get(), Qt::Key_Space);
-    ASSERT_TRUE(WaitFor([&] { return Steps >= 30 && !Graph.GetScrolling(); }));
-    EXPECT_TRUE(WasScrolling);
-    EXPECT_EQ(Steps, 31) << "the step under way when the key came finishes";
-    EXPECT_TRUE(Graph.GetDrawAxes());
-    EXPECT_EQ(Graph.GetFirstLine(), 0);
-    EXPECT_EQ(Graph.GetLastLine(), 19);
-    Graph.OnScroll = nullptr;
+    const TCase Cases[] = {
+        {"a key", [](TViewerWindow& W) { QTest::keyClick(&W, Qt::Key_A); }},
+        {"a click",
+         [](TViewerWindow& W) {
+             QTest::mouseClick(&W.Plot(), Qt::LeftButton, {}, QPoint(150, 150));
+         }},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto Window = Open("grid.txt");
+        TGraph3D& Graph = Window->Graph();
+        QCursor::setPos(Window->Plot().mapToGlobal(QPoint(150, 150)));
+        const int Theta = Graph.GetTheta(), Phi = Graph.GetPhi();
+        bool WasScrolling = false;
+        int Steps = 0;
+        Graph.OnScroll = [&](TObject*) {
+            // The stop comes in the next step's pause, as a user's would.
+            if (++Steps == 30) {
+                WasScrolling = Graph.GetScrolling();
+                QTimer::singleShot(0, Window.get(), [&] { Case.Stop(*Window); });
+            }
+        };
+        QTest::keyClick(Window.get(), Qt::Key_Space);
+        ASSERT_TRUE(WaitFor([&] { return Steps >= 30 && !Graph.GetScrolling(); }));
+        EXPECT_TRUE(WasScrolling);
+        EXPECT_EQ(Steps, 31) << "the step under way when the stop came finishes";
+        EXPECT_TRUE(Graph.GetDrawAxes());
+        EXPECT_EQ(Graph.GetTheta(), Theta);
+        EXPECT_EQ(Graph.GetPhi(), Phi);
+        EXPECT_EQ(Graph.GetFirstLine(), 0);
+        EXPECT_EQ(Graph.GetLastLine(), 19);
+        EXPECT_FALSE(Window->Plot().Dragging());
+        Graph.OnScroll = nullptr;
+    }
 }
 
 // The look toggles and the geometry come back in the next window; the settings hold
@@ -574,24 +762,26 @@ TEST_F(ViewerWindowTest, SpacePlaysTheLinesUntilAKeyStopsIt)
 TEST_F(ViewerWindowTest, LookAndGeometryAreRememberedButNotTheData)
 {
     Write("grid.txt", TextGrid(20, 24));
+    bool Colors = false, Frame = false;
     {
         auto Window = Open("grid.txt");
-        EXPECT_FALSE(Window->Graph().GetUseColors());
+        Colors = !Window->Graph().GetUseColors();
+        Frame = !Window->Graph().GetShowFrame();
         QTest::keyClick(Window.get(), Qt::Key_C);
-        EXPECT_TRUE(Window->Graph().GetUseColors());
+        EXPECT_EQ(Window->Graph().GetUseColors(), Colors);
         Window->Action("frame")->trigger();
-        EXPECT_FALSE(Window->Graph().GetShowFrame());
+        EXPECT_EQ(Window->Graph().GetShowFrame(), Frame);
         Window->resize(640, 420);
         Window->close();
     }
     auto Window = Open("grid.txt");
-    EXPECT_TRUE(Window->Graph().GetUseColors());
-    EXPECT_FALSE(Window->Graph().GetShowFrame());
-    EXPECT_TRUE(Window->Action("colors")->isChecked());
+    EXPECT_EQ(Window->Graph().GetUseColors(), Colors);
+    EXPECT_EQ(Window->Graph().GetShowFrame(), Frame);
+    EXPECT_EQ(Window->Action("colors")->isChecked(), Colors);
     EXPECT_EQ(Window->size(), QSize(640, 420));
-    // The command line goes after the remembered look.
+    // What the command line asks for goes over the remembered look, and only that.
     auto Asked = Open("grid.txt", {"--no-axes"});
-    EXPECT_TRUE(Asked->Graph().GetUseColors());
+    EXPECT_EQ(Asked->Graph().GetUseColors(), Colors);
     EXPECT_FALSE(Asked->Graph().GetDrawAxes());
 
     QSettings Settings(QSettings::IniFormat, QSettings::UserScope, "Graph3D", "graph3d-view");
@@ -608,7 +798,12 @@ TEST_F(ViewerWindowTest, StatusLineTellsFileSizeViewAndDrawingTime)
     Write("grid.txt", TextGrid(20, 24));
     auto Window = Open("grid.txt", {"--theta", "35", "--phi", "10", "--zoom", "0.75"});
     const std::string Status = Window->StatusText().toStdString();
-    for (const char* Part : {"grid.txt", "20 × 24", "θ 35°", "φ 10°", "zoom 0.75", "drawn in "})
+    // The zoom asked for, or the fit's where graph3d-render fits by default.
+    const std::string Zoom =
+        "zoom " + QString::number(Window->Graph().GetZoomX(), 'g', 3).toStdString();
+    for (const std::string& Part :
+         {std::string("grid.txt"), std::string("20 × 24"), std::string("θ 35°"),
+          std::string("φ 10°"), Zoom, std::string("drawn in ")})
         EXPECT_NE(Status.find(Part), std::string::npos) << Part << " in " << Status;
     TViewerWindow Empty(FOptions);
     EXPECT_EQ(Empty.StatusText().toStdString(), "No data: open a file (Ctrl+O) or drop one here");

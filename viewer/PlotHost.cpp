@@ -1,7 +1,5 @@
 #include "viewer/PlotHost.h"
 
-#include <graph3d/platform/Application.h>
-
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -21,20 +19,13 @@ constexpr double NotchFactor = 1.1;
 // A wheel zoom is drawn in full once the wheel has rested this long.
 constexpr int WheelRestMilliseconds = 250;
 
-// The same event as the control's left button, which is the only button it knows.
-QMouseEvent AsLeftButton(const QMouseEvent& Event)
-{
-    const Qt::MouseButtons Held =
-        Event.type() == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    return QMouseEvent(Event.type(), Event.position(), Event.scenePosition(),
-                       Event.globalPosition(), Qt::LeftButton, Held, Event.modifiers());
-}
-
 }  // namespace
 
 TPlotHost::TPlotHost(TGraph3D* Graph, TDrawClock& Clock, QWidget* Parent)
     : TControlHost(Graph, Parent), FGraph(Graph), FClock(Clock)
 {
+    // The middle button's drag is the control's own drag too, in its pan mode.
+    SetControlButtons(Qt::LeftButton | Qt::MiddleButton);
     Graph->SetMouseControl(RestMode);
     FWheelEnd.setSingleShot(true);
     FWheelEnd.setInterval(WheelRestMilliseconds);
@@ -45,11 +36,6 @@ bool TPlotHost::event(QEvent* Event)
 {
     TDrawClock::TScope Timing(FClock);
     return TControlHost::event(Event);
-}
-
-void TPlotHost::Send(uint32_t Message, QPoint At)
-{
-    Graph().Perform(Message, 0, MakeLParam(At.x(), At.y()));
 }
 
 void TPlotHost::mousePressEvent(QMouseEvent* Event)
@@ -67,8 +53,7 @@ void TPlotHost::mousePressEvent(QMouseEvent* Event)
     FWheelEnd.stop();
     FButton = Button;
     Graph().SetMouseControl(Pan ? mcMove : mcRotate);
-    QMouseEvent Left = AsLeftButton(*Event);
-    TControlHost::mousePressEvent(&Left);
+    TControlHost::mousePressEvent(Event);
 }
 
 void TPlotHost::mouseMoveEvent(QMouseEvent* Event)
@@ -90,8 +75,7 @@ void TPlotHost::mouseReleaseEvent(QMouseEvent* Event)
         return;
     }
     FButton = Qt::NoButton;
-    QMouseEvent Left = AsLeftButton(*Event);
-    TControlHost::mouseReleaseEvent(&Left);
+    TControlHost::mouseReleaseEvent(Event);
     Graph().SetMouseControl(RestMode);
     Q_EMIT dragFinished();
 }
@@ -136,20 +120,18 @@ void TPlotHost::ZoomBy(double Factor)
     const int Dy = -Step((Ratio - 1) * ZoomY * G.Height());
     if (Dx == 0 && Dy == 0)
         return;
-    try {
-        FWheelAt = QPoint(G.Width() / 2, G.Height() / 2);
-        G.SetMouseControl(mcZoom);
-        Send(WM_LBUTTONDOWN, FWheelAt);
-        FWheelAt += QPoint(Dx, Dy);
-        Send(WM_MOUSEMOVE, FWheelAt);
-        G.SetMouseControl(RestMode);
-        if (FLive)
-            G.Paint();
-    } catch (...) {
-        G.SetMouseControl(RestMode);
-        platform::ShowCurrentException();
-    }
+    FWheelAt = QPoint(G.Width() / 2, G.Height() / 2);
+    G.SetMouseControl(mcZoom);
+    // The control's handlers may close the window; the host then touches nothing more.
+    if (!SendMouse(WM_LBUTTONDOWN, FWheelAt))
+        return;
+    FWheelAt += QPoint(Dx, Dy);
+    if (!SendMouse(WM_MOUSEMOVE, FWheelAt))
+        return;
+    G.SetMouseControl(RestMode);
     FWheelEnd.start();
+    if (FLive)
+        G.Paint();
     Q_EMIT viewChanged();
 }
 
@@ -163,13 +145,9 @@ void TPlotHost::FinishWheel()
 
 void TPlotHost::EndWheel()
 {
-    try {
-        TDrawClock::TScope Timing(FClock);
-        Send(WM_LBUTTONUP, FWheelAt);
-    } catch (...) {
-        platform::ShowCurrentException();
-    }
-    Q_EMIT dragFinished();
+    TDrawClock::TScope Timing(FClock);
+    if (SendMouse(WM_LBUTTONUP, FWheelAt))
+        Q_EMIT dragFinished();
 }
 
 }  // namespace graph3d::viewer

@@ -51,7 +51,6 @@ class TPlotHost : public platform::TControlHost
     TGraph3D& Graph() const { return *FGraph; }
     void ZoomBy(double Factor);
     void EndWheel();
-    void Send(uint32_t Message, QPoint At);
 
     TGraph3D* FGraph;
     TDrawClock& FClock;

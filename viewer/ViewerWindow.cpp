@@ -11,6 +11,7 @@
 #include <graph3d/qt/QtApplication.h>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -29,7 +30,10 @@
 #include <QSettings>
 #include <QStatusBar>
 
+#include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace graph3d::viewer
 {
@@ -68,14 +72,9 @@ TViewerWindow::TViewerWindow(const render::TRenderOptions& Options, bool Remembe
         FSettings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                                 "Graph3D", "graph3d-view");
     FGraph = std::make_unique<TGraph3D>(nullptr);
-    // The remembered look first, then what the command line asks for.
-    if (FSettings)
-        for (const TLookToggle& Toggle : LookToggles()) {
-            const QVariant Value = FSettings->value("look/" + QString::fromUtf8(Toggle.Key));
-            if (Value.isValid())
-                (Graph().*Toggle.Set)(Value.toBool());
-        }
     render::ApplySettings(Graph(), FOptions);
+    if (FSettings)
+        RestoreLook();
     FGraph->AfterDraw = [this](TObject*) { AfterDraw(); };
     FGraph->OnStopScrolling = [this](TObject*) { ReloadWhenIdle(); };
 
@@ -168,7 +167,8 @@ void TViewerWindow::CreateActions()
         connect(Item, &QAction::triggered, this, [this, &Toggle, Item](bool On) {
             Run([&] {
                 TDrawClock::TScope Timing(FClock);
-                (Graph().*Toggle.Set)(On);
+                FPlot->FinishWheel();
+                SetLook(Graph(), Toggle, On);
             });
             // The control may refuse; the menu shows what it has.
             Item->setChecked((Graph().*Toggle.Get)());
@@ -176,6 +176,24 @@ void TViewerWindow::CreateActions()
                 FSettings->setValue("look/" + QString::fromUtf8(Toggle.Key), Item->isChecked());
         });
     }
+
+    QMenu* Maps = View->addMenu(tr("Colour &map"));
+    auto* MapGroup = new QActionGroup(this);
+    for (const std::string& Name : TGraph3D::ColorMapNames()) {
+        QAction* Item = Maps->addAction(QString::fromStdString(Name));
+        Item->setObjectName("colormap/" + QString::fromStdString(Name));
+        Item->setCheckable(true);
+        Item->setChecked(Name == Graph().GetColorMap());
+        MapGroup->addAction(Item);
+        connect(Item, &QAction::triggered, this,
+                [this, Name] { Run([&] { ChooseColorMap(Name); }); });
+    }
+    Maps->addSeparator();
+    Trigger(Add(Maps, "next-colormap", tr("&Next map"), {QKeySequence(Qt::Key_M)}), [this] {
+        const std::vector<std::string> Names = TGraph3D::ColorMapNames();
+        const auto At = std::find(Names.begin(), Names.end(), Graph().GetColorMap());
+        ChooseColorMap(At == Names.end() || At + 1 == Names.end() ? Names.front() : *(At + 1));
+    });
     View->addSeparator();
     Trigger(Add(View, "water", tr("&Water level..."), {}), [this] { ChooseWaterLevel(); });
     View->addSeparator();
@@ -188,6 +206,27 @@ void TViewerWindow::CreateActions()
         Add(View, "play", tr("&Play lines (a key or a click stops)"),
             {QKeySequence(Qt::Key_Space)}),
         &QAction::triggered, this, [this] { Run([this] { Play(); }); }, Qt::QueuedConnection);
+}
+
+// The remembered look, except where the command line asks for another: where its options
+// give the control another look than the options' defaults give it.
+void TViewerWindow::RestoreLook()
+{
+    TGraph3D Plain(nullptr);
+    render::ApplySettings(Plain, render::TRenderOptions());
+    for (const TLookToggle& Toggle : LookToggles()) {
+        const QVariant Value = FSettings->value("look/" + QString::fromUtf8(Toggle.Key));
+        if (Value.isValid() && (Graph().*Toggle.Get)() == (Plain.*Toggle.Get)())
+            (Graph().*Toggle.Set)(Value.toBool());
+    }
+    const QVariant Map = FSettings->value("look/colormap");
+    if (Map.isValid() && Graph().GetColorMap() == Plain.GetColorMap()) {
+        try {
+            Graph().SetColorMap(Map.toString().toStdString());
+        } catch (const std::exception&) {
+            // A map this build does not know keeps the control's.
+        }
+    }
 }
 
 void TViewerWindow::RestoreSettings()
@@ -274,7 +313,7 @@ void TViewerWindow::ReloadWhenIdle()
         QMetaObject::invokeMethod(this, &TViewerWindow::Reload, Qt::QueuedConnection);
 }
 
-void TViewerWindow::Present(render::TGrid&& Grid, bool KeepPan)
+void TViewerWindow::Present(render::TGrid&& Grid, bool KeepView)
 {
     auto Shown = std::make_unique<const render::TGrid>(std::move(Grid));
     // A file dropped while the animation runs ends it: its lines are about to go.
@@ -282,14 +321,15 @@ void TViewerWindow::Present(render::TGrid&& Grid, bool KeepPan)
         Graph().StopScrolling();
     TDrawClock::TScope Timing(FClock);
     SizePlotToWindow();
-    const TPoint Pan = Graph().GetPan();
+    // The view kept is the place of the picture: its pan, or where a fit put it.
+    const TPoint Offset = FGrid ? OffsetFromCentre(Graph()) : Graph().GetPan();
     try {
-        Load(*Shown, KeepPan ? std::optional(Pan) : std::nullopt);
+        Load(*Shown, KeepView ? std::optional(Offset) : std::nullopt);
     } catch (...) {
         // The control's data went with the failed grid: the last good one comes back.
         try {
             if (FGrid) {
-                Load(*FGrid, Pan);
+                Load(*FGrid, Offset);
             } else {
                 Graph().ClearAll();
                 Graph().Paint();
@@ -305,15 +345,18 @@ void TViewerWindow::Present(render::TGrid&& Grid, bool KeepPan)
     const int64_t Cells = static_cast<int64_t>(FGrid->Rows - 1) * (FGrid->Columns - 1);
     FPlot->SetLiveDrawing(Cells <= LiveDrawingCells);
     if (!FHome)
-        FHome = CurrentView(Graph());
+        FHome = CurrentView(Graph(), FOptions.Fit);
 }
 
 void TViewerWindow::Load(const render::TGrid& Grid, std::optional<TPoint> Pan)
 {
     render::AddLines(Graph(), FOptions, render::TGrid(Grid));
     render::TRenderOptions Mesh = FOptions;
-    if (Pan)
+    if (Pan) {
+        // The view kept is the one shown, fitted or not.
+        Mesh.Fit = false;
         Mesh.Pan = *Pan == Point(0, 0) ? std::nullopt : std::optional(std::pair{Pan->x, Pan->y});
+    }
     render::ApplyMeshSettings(Graph(), Mesh);
     // A full repaint asked for before (by a resize) is this drawing, not one more.
     if (Graph().PaintPending())
@@ -333,27 +376,59 @@ void TViewerWindow::SizePlotToWindow()
         Graph().SetSize(FPlot->width(), FPlot->height());
 }
 
+TPictureOptions TViewerWindow::PictureOptions(TPictureFormat Format) const
+{
+    render::CheckPictureFormat(FOptions, Format);
+    TPictureOptions Picture = render::PictureOptions(FOptions, Format);
+    // --scale (or --dpi) asks for its own; without it, the pixels the screen shows.
+    if (FOptions.Scale == render::TRenderOptions().Scale)
+        Picture.Scale = std::clamp(devicePixelRatioF(), 1.0, 16.0);
+    return Picture;
+}
+
 void TViewerWindow::SavePicture(const QString& Path)
 {
     const std::string Name = Path.toStdString();
     const TPictureFormat Format = PictureFormatOf(Name);
-    TPictureOptions Picture;
-    Picture.InWhite = FOptions.White;
-    Picture.Quality = Format == TPictureFormat::Jpeg ? FOptions.JpegQuality : -1;
-    Picture.Scale = devicePixelRatioF();
-    graph3d::SavePicture(Graph(), Name, Format, Picture);
+    graph3d::SavePicture(Graph(), Name, Format, PictureOptions(Format));
 }
 
 void TViewerWindow::CopyPicture()
 {
-    TPictureOptions Picture;
-    Picture.InWhite = FOptions.White;
-    Picture.Scale = devicePixelRatioF();
-    QGuiApplication::clipboard()->setImage(PictureImage(Graph(), Picture));
+    QGuiApplication::clipboard()->setImage(
+        PictureImage(Graph(), PictureOptions(TPictureFormat::Png)));
+}
+
+void TViewerWindow::ChooseColorMap(const std::string& Name)
+{
+    try {
+        TDrawClock::TScope Timing(FClock);
+        FPlot->FinishWheel();
+        ShowColorMap(Graph(), Name);
+    } catch (...) {
+        ShowLook();
+        throw;
+    }
+    ShowLook();
+    if (FSettings) {
+        FSettings->setValue("look/colormap", QString::fromStdString(Graph().GetColorMap()));
+        FSettings->setValue("look/colors", Graph().GetUseColors());
+    }
+}
+
+// The View menu's checks as the control has them.
+void TViewerWindow::ShowLook()
+{
+    for (const TLookToggle& Toggle : LookToggles())
+        Action(QString::fromUtf8(Toggle.Key))->setChecked((Graph().*Toggle.Get)());
+    if (QAction* Map = Action("colormap/" + QString::fromStdString(Graph().GetColorMap())))
+        Map->setChecked(true);
 }
 
 void TViewerWindow::FitView()
 {
+    if (!FGrid)
+        return;
     TDrawClock::TScope Timing(FClock);
     FPlot->FinishWheel();
     viewer::FitView(Graph());

@@ -17,6 +17,7 @@
 #include "viewer/ViewActions.h"
 
 #include <graph3d/Graph3D.h>
+#include <graph3d/qt/Export.h>
 
 #include <QMainWindow>
 #include <QString>
@@ -62,10 +63,13 @@ class TViewerWindow : public QMainWindow
     // During a drag or the line animation the reading waits for its end.
     void Reload();
     // The picture in a file, its format by the extension (PNG, JPEG, SVG, PDF) through the
-    // export library; PNG and JPEG at the screen's device pixel ratio. Raises Exception.
+    // export library, with graph3d-render's picture options (--white, --transparent, the
+    // compression and quality); PNG and JPEG at --scale, or without it at the screen's
+    // device pixel ratio. Raises Exception, or TUsageError for --transparent with a JPEG.
     void SavePicture(const QString& Path);
-    // The picture on the clipboard, at the screen's device pixel ratio.
+    // The picture on the clipboard, as SavePicture's PNG holds it.
     void CopyPicture();
+    // The control's Fit: the largest view of the whole plot, drawn.
     void FitView();
     // Back to the view the window showed its first grid in.
     void ResetView();
@@ -100,9 +104,16 @@ class TViewerWindow : public QMainWindow
 
   private:
     void CreateActions();
+    void RestoreLook();
     void RestoreSettings();
+    void ShowLook();
+    void ChooseColorMap(const std::string& Name);
+    // The export's options for a picture saved or copied: graph3d-render's, at the screen's
+    // device pixel ratio unless the options give a scale. Raises graph3d-render's usage
+    // error for options the format cannot take.
+    TPictureOptions PictureOptions(TPictureFormat Format) const;
     // The grid in the control, drawn; on failure the previous grid is put back.
-    void Present(render::TGrid&& Grid, bool KeepPan);
+    void Present(render::TGrid&& Grid, bool KeepView);
     void Load(const render::TGrid& Grid, std::optional<TPoint> Pan);
     // Before the window is first shown, the plot takes the size the window's layout gives
     // it, so that the first drawing is already the one shown.

@@ -3,6 +3,9 @@
 // the full drawing at its release, on one thread and on all cores. Its own program, since
 // the window needs a QApplication: graph3d_viewer_bench [Google Benchmark options].
 
+#include "BenchGridFiles.h"
+#include "BenchRun.h"
+
 #include "render/RenderOptions.h"
 #include "viewer/PlotHost.h"
 #include "viewer/ViewerWindow.h"
@@ -15,9 +18,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
-#include <charconv>
-#include <cmath>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -26,15 +27,6 @@ using namespace graph3d::viewer;
 
 namespace
 {
-
-constexpr int32_t GridSize = 1000;
-
-float GridHeight(int32_t i, int32_t j)
-{
-    const double u = (j - GridSize / 2.0) / GridSize, v = (i - GridSize / 2.0) / GridSize;
-    return static_cast<float>(1000 * (1 - u * u - v * v) +
-                              50 * std::sin(40 * u) * std::cos(40 * v));
-}
 
 QTemporaryDir& Folder()
 {
@@ -51,21 +43,11 @@ void WriteFile(const QString& Path, const std::string& Data)
         std::abort();
 }
 
-// Six significant digits, as numpy.savetxt writes them.
 const QString& TextFile()
 {
     static const QString Path = [] {
-        std::string Text;
-        char Number[32];
-        for (int32_t i = 0; i < GridSize; ++i)
-            for (int32_t j = 0; j < GridSize; ++j) {
-                Text.append(Number, std::to_chars(Number, Number + sizeof Number, GridHeight(i, j),
-                                                  std::chars_format::general, 6)
-                                        .ptr);
-                Text += j + 1 < GridSize ? ' ' : '\n';
-            }
         const QString Name = Folder().filePath("grid.txt");
-        WriteFile(Name, Text);
+        WriteFile(Name, bench::GridText());
         return Name;
     }();
     return Path;
@@ -74,24 +56,8 @@ const QString& TextFile()
 const QString& NpyFile()
 {
     static const QString Path = [] {
-        std::string Header = "{'descr': '<f4', 'fortran_order': False, 'shape': (" +
-                             std::to_string(GridSize) + ", " + std::to_string(GridSize) + "), }";
-        while ((10 + Header.size() + 1) % 64 != 0)
-            Header += ' ';
-        Header += '\n';
-        std::string File("\x93NUMPY\x01\x00", 8);
-        File += static_cast<char>(Header.size() & 0xFF);
-        File += static_cast<char>(Header.size() >> 8);
-        File += Header;
-        for (int32_t i = 0; i < GridSize; ++i)
-            for (int32_t j = 0; j < GridSize; ++j) {
-                const float Value = GridHeight(i, j);
-                char Bytes[4];
-                std::memcpy(Bytes, &Value, 4);
-                File.append(Bytes, 4);
-            }
         const QString Name = Folder().filePath("grid.npy");
-        WriteFile(Name, File);
+        WriteFile(Name, bench::GridNpy<float>());
         return Name;
     }();
     return Path;
@@ -203,13 +169,5 @@ BENCHMARK(BM_ViewerRedrawOnRelease1000)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication Application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -4,10 +4,6 @@
 
 #include <QFontMetrics>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <limits>
 #include <vector>
 
 namespace graph3d::platform
@@ -15,18 +11,15 @@ namespace graph3d::platform
 
 TPainterCanvas::TPainterCanvas(QPainter& painter, int32_t width, int32_t height,
                                std::optional<TColor> whiteFor)
-    : FPainter(painter), FWidth(width), FHeight(height)
+    : TFileCanvas(width, height, whiteFor), FPainter(painter)
 {
-    if (whiteFor)
-        FWhiteFor = ColorToRGB(*whiteFor);
     FPainter.setRenderHint(QPainter::Antialiasing, false);
     FPainter.setRenderHint(QPainter::TextAntialiasing, false);
 }
 
 QColor TPainterCanvas::Colour(TColor color) const
 {
-    const TColor rgb = ColorToRGB(color);
-    return ToQColor(FWhiteFor && rgb == *FWhiteFor ? clWhite : rgb);
+    return ToQColor(Shown(color));
 }
 
 void TPainterCanvas::UsePen()
@@ -82,16 +75,13 @@ void TPainterCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
     const QFontMetrics metrics = FPainter.fontMetrics();
     const int width = metrics.horizontalAdvance(s);
     const int64_t right = int64_t{x} + width;
-    // Text wholly outside the picture is left out, as on the raster canvas: near the
-    // integer limits its rectangle and baseline would overflow.
-    if (right > 0 && x < FWidth && int64_t{y} + metrics.height() > 0 && y < FHeight) {
+    if (TextReaches(x, y, right, metrics.height())) {
         if (Brush.Style != bsClear)
             FPainter.fillRect(QRect(x, y, width, metrics.height()), Colour(Brush.Color));
         FPainter.setPen(Colour(Font.Color));
         FPainter.drawText(x, y + metrics.ascent(), s);
     }
-    FPenPos = TPoint{
-        static_cast<int32_t>(std::min<int64_t>(right, std::numeric_limits<int32_t>::max())), y};
+    FPenPos = TextEnd(right, y);
 }
 
 TPoint TPainterCanvas::TextExtent(const std::string& text)
@@ -101,34 +91,13 @@ TPoint TPainterCanvas::TextExtent(const std::string& text)
     return TPoint{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
 }
 
-TRect TPainterCanvas::ClipRect() const
-{
-    return TRect{0, 0, FWidth, FHeight};
-}
-
 void TPainterCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
                                TColor color)
 {
     if (sourceRect.Width() <= 0 || sourceRect.Height() <= 0)
         return;
-    // A source of a device pixel ratio above 1 holds that many pixels for each of its own.
-    const double ratio = source.PixelRatio();
-    const auto device = [ratio](int32_t v) {
-        return ratio == 1 ? v : static_cast<int32_t>(std::floor(v * ratio + 0.5));
-    };
-    QImage part =
-        BitmapImage(source).copy(QRect(device(sourceRect.left), device(sourceRect.top),
-                                       device(sourceRect.right) - device(sourceRect.left),
-                                       device(sourceRect.bottom) - device(sourceRect.top)));
-    const QRgb from = ToQColor(color).rgb();
-    const QRgb to = Colour(Brush.Color).rgb();
-    for (int y = 0; y < part.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
-        for (int x = 0; x < part.width(); ++x)
-            if (line[x] == from)
-                line[x] = to;
-    }
-    FPainter.drawImage(QRect(dest.left, dest.top, dest.Width(), dest.Height()), part);
+    FPainter.drawImage(QRect(dest.left, dest.top, dest.Width(), dest.Height()),
+                       BrushCopyPixels(source, sourceRect, color));
 }
 
 }  // namespace graph3d::platform

@@ -2,7 +2,7 @@
 // A canvas that draws with any QPainter (an SVG generator's, a PDF writer's): the same
 // primitives as the bitmap's raster canvas, as vector shapes.
 
-#include <graph3d/platform/Graphics.h>
+#include "FileCanvas.h"
 
 #include <QPainter>
 
@@ -11,7 +11,7 @@
 namespace graph3d::platform
 {
 
-class TPainterCanvas final : public TCanvas
+class TPainterCanvas final : public TFileCanvas
 {
   public:
     // `width` × `height` is the area drawing can reach. With `whiteFor`, every colour that
@@ -24,7 +24,6 @@ class TPainterCanvas final : public TCanvas
     void Polygon(std::span<const TPoint> points) override;
     void TextOut(int32_t x, int32_t y, const std::string& text) override;
     TPoint TextExtent(const std::string& text) override;
-    TRect ClipRect() const override;
     void BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
                    TColor color) override;
 
@@ -34,9 +33,6 @@ class TPainterCanvas final : public TCanvas
     void UseBrush();
 
     QPainter& FPainter;
-    int32_t FWidth;
-    int32_t FHeight;
-    std::optional<TColor> FWhiteFor;
 };
 
 }  // namespace graph3d::platform

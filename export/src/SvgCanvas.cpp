@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 namespace graph3d::platform
 {
@@ -93,6 +92,20 @@ void AppendNumber(std::string& out, double value)
     out += digits;
 }
 
+// The rectangle as the attributes x, y, width and height.
+void AppendBox(std::string& out, const TRect& r)
+{
+    out += " x=\"";
+    AppendInteger(out, r.left);
+    out += "\" y=\"";
+    AppendInteger(out, r.top);
+    out += "\" width=\"";
+    AppendInteger(out, int64_t{r.right} - r.left);
+    out += "\" height=\"";
+    AppendInteger(out, int64_t{r.bottom} - r.top);
+    out += '"';
+}
+
 // A colour as SVG names it, or "none".
 void AppendColour(std::string& out, uint32_t rgb, uint32_t none)
 {
@@ -114,10 +127,8 @@ void AppendColour(std::string& out, uint32_t rgb, uint32_t none)
 
 TSvgCanvas::TSvgCanvas(QIODevice& device, const TSvgPage& page, int32_t width, int32_t height,
                        std::optional<TColor> whiteFor)
-    : FDevice(device), FWidth(width), FHeight(height)
+    : TFileCanvas(width, height, whiteFor), FDevice(device)
 {
-    if (whiteFor)
-        FWhiteFor = ColorToRGB(*whiteFor);
     FOut.reserve(2 * FlushSize);
     FOut += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<svg xmlns=\"http://www.w3.org/2000/svg\" "
@@ -142,16 +153,10 @@ TSvgCanvas::TSvgCanvas(QIODevice& device, const TSvgPage& page, int32_t width, i
             "<g fill-rule=\"evenodd\" stroke-linejoin=\"bevel\" stroke-width=\"1\">\n";
 }
 
-uint32_t TSvgCanvas::Rgb(TColor color) const
-{
-    const TColor rgb = ColorToRGB(color);
-    return FWhiteFor && rgb == *FWhiteFor ? clWhite : rgb;
-}
-
 TSvgCanvas::TStyle TSvgCanvas::PenStyle(uint32_t fill) const
 {
     TStyle style;
-    style.Stroke = Rgb(Pen.Color);
+    style.Stroke = Shown(Pen.Color);
     style.Fill = fill;
     style.Width = std::max(Pen.Width, 1);
     // Dashes exist only for one-pixel pens, as on the raster canvas.
@@ -168,14 +173,42 @@ void TSvgCanvas::Write()
     FOut.clear();
 }
 
+TSvgCanvas::TBase TSvgCanvas::BaseFor(const TStyle& style) const
+{
+    if (FBaseOpen && style.Width == FBase.Width && style.Dashed == FBase.Dashed &&
+        (FBase.Kept == TKept::Fill     ? style.Fill == FBase.Colour
+         : FBase.Kept == TKept::Stroke ? style.Stroke == FBase.Colour
+                                       : style.Fill == style.Stroke))
+        return FBase;
+    if (style.Fill == style.Stroke && style.Fill != None)
+        return TBase{TKept::Neither, None, style.Width, style.Dashed};
+    // Shapes of one stroke and changing fills, as the cells outlined in one colour and
+    // filled in many are, keep the stroke.
+    if (style.Stroke == FLastStroke && style.Fill != None)
+        return TBase{TKept::Stroke, style.Stroke, style.Width, style.Dashed};
+    return TBase{TKept::Fill, style.Fill, style.Width, style.Dashed};
+}
+
+void TSvgCanvas::AppendRunColours()
+{
+    if (FBase.Kept != TKept::Fill) {
+        FOut += " fill=\"";
+        AppendColour(FOut, FRunFill, None);
+        FOut += '"';
+    }
+    if (FBase.Kept != TKept::Stroke) {
+        FOut += " stroke=\"";
+        AppendColour(FOut, FRunStroke, None);
+        FOut += '"';
+    }
+}
+
 void TSvgCanvas::EndRun()
 {
     if (FRun == TRun::Pending) {
         FOut += '<';
         FOut += FPendingElement;
-        FOut += " stroke=\"";
-        AppendColour(FOut, FRunStroke, None);
-        FOut += '"';
+        AppendRunColours();
         FOut += FPending;
     } else if (FRun == TRun::Group) {
         FOut += "</g>\n";
@@ -183,18 +216,21 @@ void TSvgCanvas::EndRun()
     FRun = TRun::Empty;
 }
 
-// A group costs more than a stroke attribute, two shapes' attributes more than a group: a
-// run of one shape takes the attribute, a longer run a group.
+// A group costs more than a shape's colour attributes, two shapes' attributes more than a
+// group: a run of one shape takes the attributes, a longer run a group.
 void TSvgCanvas::Emit(const TStyle& style, const char* element)
 {
-    const TBase base{style.Fill, style.Width, style.Dashed};
+    const TBase base = BaseFor(style);
     if (!FBaseOpen || base != FBase) {
         EndRun();
         if (FBaseOpen)
             FOut += "</g>\n";
-        FOut += "<g fill=\"";
-        AppendColour(FOut, base.Fill, None);
-        FOut += '"';
+        FOut += "<g";
+        if (base.Kept != TKept::Neither) {
+            FOut += base.Kept == TKept::Fill ? " fill=\"" : " stroke=\"";
+            AppendColour(FOut, base.Colour, None);
+            FOut += '"';
+        }
         if (base.Width > 1) {
             FOut += " stroke-width=\"";
             AppendInteger(FOut, base.Width);
@@ -206,11 +242,13 @@ void TSvgCanvas::Emit(const TStyle& style, const char* element)
         FBase = base;
         FBaseOpen = true;
     }
-    if (FRun != TRun::Empty && style.Stroke == FRunStroke) {
+    FLastStroke = style.Stroke;
+    // Within the group, the colour it keeps is every shape's.
+    if (FRun != TRun::Empty && style.Fill == FRunFill && style.Stroke == FRunStroke) {
         if (FRun == TRun::Pending) {
-            FOut += "<g stroke=\"";
-            AppendColour(FOut, FRunStroke, None);
-            FOut += "\">\n<";
+            FOut += "<g";
+            AppendRunColours();
+            FOut += ">\n<";
             FOut += FPendingElement;
             FOut += FPending;
             FRun = TRun::Group;
@@ -221,6 +259,7 @@ void TSvgCanvas::Emit(const TStyle& style, const char* element)
     } else {
         EndRun();
         FRun = TRun::Pending;
+        FRunFill = style.Fill;
         FRunStroke = style.Stroke;
         FPendingElement = element;
         std::swap(FPending, FShape);
@@ -263,16 +302,10 @@ void TSvgCanvas::FillRect(const TRect& r)
     if (Brush.Style == bsClear || r.Width() <= 0 || r.Height() <= 0)
         return;
     EndLine();
-    FShape = " x=\"";
-    AppendInteger(FShape, r.left);
-    FShape += "\" y=\"";
-    AppendInteger(FShape, r.top);
-    FShape += "\" width=\"";
-    AppendInteger(FShape, int64_t{r.right} - r.left);
-    FShape += "\" height=\"";
-    AppendInteger(FShape, int64_t{r.bottom} - r.top);
-    FShape += "\"/>\n";
-    Emit(TStyle{None, Rgb(Brush.Color), 1, false}, "rect");
+    FShape.clear();
+    AppendBox(FShape, r);
+    FShape += "/>\n";
+    Emit(TStyle{None, Shown(Brush.Color), 1, false}, "rect");
 }
 
 void TSvgCanvas::LineTo(int32_t x, int32_t y)
@@ -316,7 +349,7 @@ void TSvgCanvas::Polygon(std::span<const TPoint> points)
         AppendInteger(FShape, dy);
     }
     FShape += "z\"/>\n";
-    Emit(PenStyle(Brush.Style == bsClear ? None : Rgb(Brush.Color)), "path");
+    Emit(PenStyle(Brush.Style == bsClear ? None : Shown(Brush.Color)), "path");
 }
 
 // Placed as on the raster canvas: the top-left corner of the text at (x, y), the pen
@@ -328,8 +361,7 @@ void TSvgCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
     const QFontMetrics metrics(MeasuredFont(), &MetricsDevice());
     const int width = metrics.horizontalAdvance(s);
     const int64_t right = int64_t{x} + width;
-    // Text wholly outside the picture is left out, as on the raster canvas.
-    if (right > 0 && x < FWidth && int64_t{y} + metrics.height() > 0 && y < FHeight) {
+    if (TextReaches(x, y, right, metrics.height())) {
         if (Brush.Style != bsClear)
             FillRect(TRect{
                 x, y, static_cast<int32_t>(std::min<int64_t>(right, INT32_MAX)),
@@ -349,11 +381,10 @@ void TSvgCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
             if (FQFont.italic())
                 FShape += " font-style=\"italic\"";
             FShape += " xml:space=\"preserve\">" + Escaped(s) + "</text>\n";
-            Emit(TStyle{None, Rgb(Font.Color), 1, false}, "text");
+            Emit(TStyle{None, Shown(Font.Color), 1, false}, "text");
         }
     }
-    FPenPos = TPoint{
-        static_cast<int32_t>(std::min<int64_t>(right, std::numeric_limits<int32_t>::max())), y};
+    FPenPos = TextEnd(right, y);
 }
 
 const QFont& TSvgCanvas::MeasuredFont()
@@ -372,11 +403,6 @@ TPoint TSvgCanvas::TextExtent(const std::string& text)
     return TPoint{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
 }
 
-TRect TSvgCanvas::ClipRect() const
-{
-    return TRect{0, 0, FWidth, FHeight};
-}
-
 void TSvgCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
                            TColor color)
 {
@@ -384,36 +410,14 @@ void TSvgCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const TRect
         dest.Height() <= 0)
         return;
     EndLine();
-    // A source of a device pixel ratio above 1 holds that many pixels for each of its own.
-    const double ratio = source.PixelRatio();
-    const auto device = [ratio](int32_t v) {
-        return ratio == 1 ? v : static_cast<int32_t>(std::floor(v * ratio + 0.5));
-    };
-    QImage part =
-        BitmapImage(source).copy(QRect(device(sourceRect.left), device(sourceRect.top),
-                                       device(sourceRect.right) - device(sourceRect.left),
-                                       device(sourceRect.bottom) - device(sourceRect.top)));
-    const QRgb from = ToQColor(color).rgb();
-    const QRgb to = ToQColor(Rgb(Brush.Color)).rgb();
-    for (int y = 0; y < part.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
-        for (int x = 0; x < part.width(); ++x)
-            if (line[x] == from)
-                line[x] = to;
-    }
+    const QImage part = BrushCopyPixels(source, sourceRect, color);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     part.save(&buffer, "PNG");
-    FShape = " x=\"";
-    AppendInteger(FShape, dest.left);
-    FShape += "\" y=\"";
-    AppendInteger(FShape, dest.top);
-    FShape += "\" width=\"";
-    AppendInteger(FShape, int64_t{dest.right} - dest.left);
-    FShape += "\" height=\"";
-    AppendInteger(FShape, int64_t{dest.bottom} - dest.top);
-    FShape += "\" preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,";
+    FShape.clear();
+    AppendBox(FShape, dest);
+    FShape += " preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,";
     FShape += png.toBase64().toStdString();
     FShape += "\"/>\n";
     Emit(TStyle{}, "image");

@@ -5,7 +5,7 @@
 // A large grid's drawing is tens of bytes per cell instead of the hundreds of a general
 // SVG generator, and as quick to write as to format the numbers.
 
-#include <graph3d/platform/Graphics.h>
+#include "FileCanvas.h"
 
 #include <QFont>
 
@@ -27,7 +27,7 @@ struct TSvgPage {
     std::string Title;
 };
 
-class TSvgCanvas final : public TCanvas
+class TSvgCanvas final : public TFileCanvas
 {
   public:
     // `width` × `height` is the area drawing can reach (the control's). With `whiteFor`,
@@ -44,7 +44,6 @@ class TSvgCanvas final : public TCanvas
     void Polygon(std::span<const TPoint> points) override;
     void TextOut(int32_t x, int32_t y, const std::string& text) override;
     TPoint TextExtent(const std::string& text) override;
-    TRect ClipRect() const override;
     void BrushCopy(const TRect& dest, const TBitmap& source, const TRect& sourceRect,
                    TColor color) override;
 
@@ -58,39 +57,50 @@ class TSvgCanvas final : public TCanvas
         int32_t Width = 1;
         bool Dashed = false;
     };
-    // The part of a style a group holds for a run of shapes of any stroke.
+    // Which colour a group holds for a run of shapes, the others varying from shape to shape
+    // within it: the fill (the shapes' strokes vary), the stroke (their fills vary), or
+    // neither, for shapes filled in their stroke's colour (filled cells), whose fill and
+    // stroke change together.
+    enum class TKept : uint8_t { Fill, Stroke, Neither };
+    // The part of a style a group holds for a run of shapes.
     struct TBase {
-        uint32_t Fill = None;
+        TKept Kept = TKept::Fill;
+        uint32_t Colour = None;
         int32_t Width = 1;
         bool Dashed = false;
         friend bool operator==(const TBase&, const TBase&) = default;
     };
     enum class TRun : uint8_t { Empty, Pending, Group };
 
-    uint32_t Rgb(TColor color) const;
     TStyle PenStyle(uint32_t fill) const;
     // The font as the document's text is measured in.
     const QFont& MeasuredFont();
     // Writes the shape whose element name is `element` and whose attributes (and end) are
     // in FShape.
     void Emit(const TStyle& style, const char* element);
+    // The group a shape of `style` is written in: the open one where it fits.
+    TBase BaseFor(const TStyle& style) const;
+    // The run's colours that the open group does not keep, as attributes.
+    void AppendRunColours();
     void EndRun();
     void EndLine();
     void Write();
 
     QIODevice& FDevice;
-    int32_t FWidth;
-    int32_t FHeight;
-    std::optional<TColor> FWhiteFor;
     std::string FOut;
     std::string FShape;
-    // The open group of the base style, and within it the run of shapes of one stroke: a
-    // single shape is held back until the next shows whether the run is long enough for a
-    // group of its own, or takes its stroke as an attribute.
+    // The open group of the base style, and within it the run of shapes of the same
+    // colours: a single shape is held back until the next shows whether the run is long
+    // enough for a group of its own, or takes the colours the base does not keep as
+    // attributes.
     bool FBaseOpen = false;
     TBase FBase;
     TRun FRun = TRun::Empty;
+    // The run's fill and stroke (the group keeps one of them, or neither).
+    uint32_t FRunFill = None;
     uint32_t FRunStroke = None;
+    // The stroke of the shape written last, which tells a run of one stroke and many fills.
+    uint32_t FLastStroke = None;
     const char* FPendingElement = "";
     std::string FPending;
     // The polyline being drawn, open until a shape of another kind or style comes.

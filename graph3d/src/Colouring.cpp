@@ -41,10 +41,8 @@ TColor TGraph3D::GetDataColor() const
 
 void TGraph3D::SetDataColor(TColor Value)
 {
-    if (Value == d->FDataColor)
-        return;
-    d->FDataColor = Value;
-    d->FColorsChanged = true;
+    if (StoreChanged(d->FDataColor, Value))
+        d->FColorsChanged = true;
 }
 
 TColor TGraph3D::GetAxesColor() const
@@ -54,10 +52,8 @@ TColor TGraph3D::GetAxesColor() const
 
 void TGraph3D::SetAxesColor(TColor Value)
 {
-    if (Value == d->FAxesColor)
-        return;
-    d->FAxesColor = Value;
-    d->FColorsChanged = true;
+    if (StoreChanged(d->FAxesColor, Value))
+        d->FColorsChanged = true;
 }
 
 bool TGraph3D::GetUseColors() const

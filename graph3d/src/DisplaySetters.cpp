@@ -70,9 +70,8 @@ void TGraph3D::SetDrawHiddenLines(bool Value)
 
 void TGraph3D::SetUseColors(bool Value)
 {
-    if (Value == d->FUseColors)
+    if (!StoreChanged(d->FUseColors, Value))
         return;
-    d->FUseColors = Value;
     d->FColorsChanged = true;
     d->Recalculate();
     d->DrawTrapezes(Canvas());

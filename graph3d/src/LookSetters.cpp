@@ -27,10 +27,8 @@ bool TGraph3D::GetShading() const
 
 void TGraph3D::SetShading(bool Value)
 {
-    if (Value == d->FShading)
-        return;
-    d->FShading = Value;
-    d->FColorsChanged = true;
+    if (StoreChanged(d->FShading, Value))
+        d->FColorsChanged = true;
 }
 
 float TGraph3D::GetLightAzimuth() const
@@ -92,10 +90,8 @@ bool TGraph3D::GetMissingValues() const
 // The cells depend on which samples count, so the mesh is built again.
 void TGraph3D::SetMissingValues(bool Value)
 {
-    if (Value == d->FMissingValues)
-        return;
-    d->FMissingValues = Value;
-    d->FMeshBuilt = false;
+    if (StoreChanged(d->FMissingValues, Value))
+        d->FMeshBuilt = false;
 }
 
 bool TGraph3D::GetShowTicks() const

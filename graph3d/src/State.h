@@ -26,6 +26,16 @@
 namespace graph3d
 {
 
+// Stores `Value` in `Field` unless the field holds it already, and says whether it did: a
+// setter given its current value does nothing, so marks nothing stale.
+template <typename T> bool StoreChanged(T& Field, const T& Value)
+{
+    if (Value == Field)
+        return false;
+    Field = Value;
+    return true;
+}
+
 struct GRAPH3D_NO_EXPORT TGraph3D::TState {
     explicit TState(TGraph3D& AControl);
 

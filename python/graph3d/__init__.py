@@ -23,24 +23,28 @@ import tempfile
 import numpy as np
 
 from . import _graph3d
-from ._graph3d import __version__, options
+from ._graph3d import __version__, colormaps, options
 
-__all__ = ["Plot", "render", "options", "__version__"]
+__all__ = ["Plot", "render", "options", "colormaps", "__version__"]
 
 # Above this many cells an SVG is large and slow to show; notebooks show the PNG then.
 SVG_CELL_LIMIT = 10_000
 
 
-def _grid(z):
+def _grid(z, missing):
     """z as an array the extension reads in place: numpy arrays of float32, float64 or an
-    integer type as they are, in any order and with any strides; anything else converted."""
+    integer type as they are, in any order and with any strides; anything else converted.
+    Masked values become NaN when missing values are allowed (missing)."""
     if np.ma.isMaskedArray(z):
         mask = np.ma.getmaskarray(z)
         if mask.ndim == 2 and mask.any():
-            row, column = np.argwhere(mask)[0]
-            raise ValueError(
-                f"z: row {row + 1}, column {column + 1}: a masked value; "
-                "missing data cannot be drawn")
+            if not missing:
+                row, column = np.argwhere(mask)[0]
+                raise ValueError(
+                    f"z: row {row + 1}, column {column + 1}: a masked value; "
+                    "missing values are drawn as holes with holes=True")
+            exact = np.float32 if z.dtype in (np.float16, np.float32) else np.float64
+            return np.ma.filled(z.astype(exact), np.nan)
         z = np.ma.getdata(z)
     if not isinstance(z, np.ndarray):
         z = np.asarray(z)
@@ -49,6 +53,11 @@ def _grid(z):
     elif z.dtype.kind == "f" and z.dtype.itemsize > 8 and not z.dtype.isnative:
         z = z.astype(z.dtype.newbyteorder("="))
     return z
+
+
+def _on(value):
+    """Whether a flag's value is True (numpy's too); its type is checked by the extension."""
+    return isinstance(value, (bool, np.bool_)) and bool(value)
 
 
 def _ground(name, values, count, what):
@@ -94,23 +103,25 @@ class Plot(_graph3d.Plot):
 
     z: any 2-D numpy array of float32, float64 or an integer type, in C or Fortran order or a
     strided view (read in place), or anything numpy.asarray makes one of. Row k is drawn as
-    data line k. NaN and infinities are errors.
+    data line k. NaN is an error, or a hole with holes=True (as are values equal to nodata,
+    and masked values); infinities are errors.
     x, y: the ground positions of the columns and the rows drawn (after transpose=True,
     z's rows and columns), equally spaced (1-D arrays of one per column or row), or
     (start, end) ranges; by default 0 to columns - 1 and 0 to rows - 1 (the same as
     x_range=, y_range=).
     options: graph3d-render's long options with '_', listed in graph3d.options and
-    documented as attributes: theta, phi, zoom, size, colors, band, water, caption,
+    documented as attributes: theta, phi, zoom, size, colors, colormap, style, shade,
+    light, bands_from, ticks, colorbar, fit, holes, nodata, band, water, caption,
     labels, ...
     """
 
     __slots__ = ()
 
     def __init__(self, z, x=None, y=None, **options):
-        z = _grid(z)
+        z = _grid(z, _on(options.get("holes")) or options.get("nodata") is not None)
         if z.ndim == 2:
             rows, columns = z.shape
-            if options.get("transpose") is True:
+            if _on(options.get("transpose")):
                 rows, columns = columns, rows
             for name, values, count, what in (("x", x, columns, "column"),
                                               ("y", y, rows, "row")):

@@ -19,8 +19,10 @@ namespace
 {
 
 using render::TBandOption;
-using render::TRenderOptions;
+using render::TStyleOption;
 using render::TWaterOption;
+// The plot's options, which the rows below read and write.
+using TRenderOptions = TPlotOptions;
 
 // How a change reaches the control. A plot draws what a new plot with its options draws,
 // also after a change; the control's setters give that for most options.
@@ -133,7 +135,11 @@ template <class T> TAttribute Make(TRow<T> Row)
             try {
                 Row.Store(Record, Parsed);
                 CheckOptions(Record);
-                switch (Row.Kind) {
+                // The fit takes in everything the picture shows (the ticks, the colour bar,
+                // the labels, ...): while it is on, a change fits the plot again.
+                const TKind Kind =
+                    Record.Fit && Row.Kind != TKind::Picture ? TKind::Rebuild : Row.Kind;
+                switch (Kind) {
                 case TKind::Control:
                     Row.Apply(Plot.Graph(), Parsed);
                     break;
@@ -165,8 +171,9 @@ template <class T> auto DefaultObject = [](const T& V) { return Object(V); };
 // An option the control keeps, in an optional field of the options, read and set through
 // the control's getter and setter.
 template <class T, class TGet, class TSet>
-TAttribute Simple(const char* Name, const char* Doc, std::optional<T> TRenderOptions::*Field,
-                  TGet Get, TSet Set, TKind Kind = TKind::Control)
+TAttribute Simple(const char* Name, const char* Doc,
+                  std::optional<T> render::TRenderOptions::*Field, TGet Get, TSet Set,
+                  TKind Kind = TKind::Control)
 {
     return Make(TRow<T>{Name, Doc, Kind, DefaultParse<T>, DefaultObject<T>,
                         [Field](TRenderOptions& O, const T& V) { O.*Field = V; },
@@ -176,8 +183,8 @@ TAttribute Simple(const char* Name, const char* Doc, std::optional<T> TRenderOpt
 
 // A flag of the command line, on or off; Negated when the flag turns a property off.
 template <class TGet, class TSet>
-TAttribute Flag(const char* Name, const char* Doc, bool TRenderOptions::*Field, TGet Get, TSet Set,
-                bool Negated = false)
+TAttribute Flag(const char* Name, const char* Doc, bool render::TRenderOptions::*Field, TGet Get,
+                TSet Set, bool Negated = false)
 {
     return Make(TRow<bool>{Name, Doc, TKind::Control, DefaultParse<bool>, DefaultObject<bool>,
                            [Field](TRenderOptions& O, const bool& V) { O.*Field = V; },
@@ -186,15 +193,16 @@ TAttribute Flag(const char* Name, const char* Doc, bool TRenderOptions::*Field, 
 }
 
 // One of the picture's own settings, on or off.
-TAttribute PictureFlag(const char* Name, const char* Doc, bool TRenderOptions::*Field)
+TAttribute PictureFlag(const char* Name, const char* Doc, bool render::TRenderOptions::*Field)
 {
     return Make(TRow<bool>{Name, Doc, TKind::Picture, DefaultParse<bool>, DefaultObject<bool>,
                            [Field](TRenderOptions& O, const bool& V) { O.*Field = V; },
                            [Field](TPlot& P) { return P.Record().*Field; }, nullptr});
 }
 
-// How the array is turned into the grid drawn, as graph3d-render turns what it reads.
-TAttribute Orientation(const char* Name, const char* Doc, bool render::TReadOptions::*Field)
+// How the array is read and turned into the grid drawn, as graph3d-render reads and turns a
+// file.
+TAttribute Reading(const char* Name, const char* Doc, bool render::TReadOptions::*Field)
 {
     return Make(TRow<bool>{Name, Doc, TKind::Rebuild, DefaultParse<bool>, DefaultObject<bool>,
                            [Field](TRenderOptions& O, const bool& V) { O.Reading.*Field = V; },
@@ -202,8 +210,8 @@ TAttribute Orientation(const char* Name, const char* Doc, bool render::TReadOpti
 }
 
 // One of the picture's own settings, an integer within Min..Max.
-TAttribute PictureInteger(const char* Name, const char* Doc, int TRenderOptions::*Field, int Min,
-                          int Max)
+TAttribute PictureInteger(const char* Name, const char* Doc, int render::TRenderOptions::*Field,
+                          int Min, int Max)
 {
     return Make(TRow<int32_t>{
         Name, Doc, TKind::Picture,
@@ -278,7 +286,8 @@ TAttribute Size()
 }
 
 TAttribute GroundRangeOption(const char* Name, const char* Doc,
-                             std::optional<TFloatPair> TRenderOptions::*Field, bool AlongLines)
+                             std::optional<TFloatPair> render::TRenderOptions::*Field,
+                             bool AlongLines)
 {
     return Make(TRow<TFloatPair>{
         Name, Doc, TKind::Rebuild, DefaultParse<TFloatPair>, DefaultObject<TFloatPair>,
@@ -402,6 +411,7 @@ TAttribute Band()
             return py::object(List);
         },
         [](TRenderOptions& O, const TBands& Bands) {
+            ExpandBandsFrom(O);
             // A band set again replaces its earlier setting, keeping its colour when none
             // is given, as setting both in turn does.
             for (const TBandOption& B : Bands) {
@@ -525,17 +535,169 @@ TAttribute ViewPercent()
         [](TGraph3D& G, const int32_t& V) { G.SetViewPercentage(static_cast<int8_t>(V)); }});
 }
 
+// Colours by height on or off, whatever a colour map set before.
+TAttribute Colors()
+{
+    return Make(TRow<bool>{"colors", "Cells coloured by height (bands or a colour map).",
+                           TKind::Control, DefaultParse<bool>, DefaultObject<bool>,
+                           [](TRenderOptions& O, const bool& V) {
+                               O.Colors = V;
+                               O.UseColors = V;
+                           },
+                           [](TPlot& P) { return P.Graph().GetUseColors(); },
+                           [](TGraph3D& G, const bool& V) { G.SetUseColors(V); }});
+}
+
+// A text option whose values graph3d-render checks: the check's message names the option
+// and quotes the text as given, made safe to show (every known value is plain and short).
+template <class T>
+T Checked(T (*Check)(std::string_view, std::string_view), py::handle V, std::string_view N)
+{
+    return Check(N, render::QuoteInput(ToText(V, N)));
+}
+
+constexpr const char* StyleNames[] = {"outline", "filled", "filled-outline"};
+
+TAttribute Style()
+{
+    return Make(TRow<TStyleOption>{
+        "style",
+        "The cells: \"outline\" (the control's own), \"filled\", or \"filled-outline\" (filled, "
+        "outlined in the data colour).",
+        TKind::Control,
+        [](py::handle V, std::string_view N) { return Checked(&render::ParseStyle, V, N); },
+        [](const TStyleOption& V) {
+            return py::object(py::str(StyleNames[static_cast<size_t>(V)]));
+        },
+        [](TRenderOptions& O, const TStyleOption& V) { O.Style = V; },
+        [](TPlot& P) { return static_cast<TStyleOption>(P.Graph().GetCellStyle()); },
+        [](TGraph3D& G, const TStyleOption& V) { G.SetCellStyle(static_cast<TCellStyle>(V)); }});
+}
+
+// (azimuth, elevation) in degrees, checked as graph3d-render checks "AZ,EL".
+TAttribute Light()
+{
+    return Make(TRow<TFloatPair>{
+        "light",
+        "The shading's light (azimuth, elevation) in degrees: the azimuth clockwise from the "
+        "picture's up, 0 to 360, the elevation towards the viewer, -90 to 90.",
+        TKind::Control,
+        [](py::handle V, std::string_view N) {
+            const TFloatPair Light = Parse<TFloatPair>(V, N);
+            char Text[64];
+            auto End = std::to_chars(Text, Text + sizeof Text, Light.first).ptr;
+            *End++ = ',';
+            End = std::to_chars(End, Text + sizeof Text, Light.second).ptr;
+            return render::ParseLight(N, std::string_view(Text, static_cast<size_t>(End - Text)));
+        },
+        DefaultObject<TFloatPair>, [](TRenderOptions& O, const TFloatPair& V) { O.Light = V; },
+        [](TPlot& P) {
+            return TFloatPair{P.Graph().GetLightAzimuth(), P.Graph().GetLightElevation()};
+        },
+        [](TGraph3D& G, const TFloatPair& V) { G.SetLight(V.first, V.second); }});
+}
+
+// A colour map by name for the cells, which turns the colours on.
+TAttribute ColorMap()
+{
+    return Make(TRow<std::string>{
+        "colormap",
+        "What colours the cells by height: \"bands\" (the ten bands) or a map (graph3d.colormaps "
+        "lists them); turns colors on.",
+        TKind::Control,
+        [](py::handle V, std::string_view N) { return Checked(&render::ParseColorMap, V, N); },
+        DefaultObject<std::string>,
+        [](TRenderOptions& O, const std::string& V) {
+            O.ColorMap = V;
+            O.UseColors = true;
+        },
+        [](TPlot& P) { return P.Graph().GetColorMap(); },
+        [](TGraph3D& G, const std::string& V) {
+            G.SetColorMap(V);
+            G.SetUseColors(true);
+        }});
+}
+
+// The ten bands from a colour map, which turns the colours on; None keeps the bands as they
+// are. Read back as the map's name until a band is set.
+TAttribute BandsFrom()
+{
+    using TName = std::optional<std::string>;
+    return Make(TRow<TName>{
+        "bands_from",
+        "The ten bands evenly over the height range in colours from a map (graph3d.colormaps); "
+        "turns colors on. None once a band is set after it.",
+        TKind::Control,
+        [](py::handle V, std::string_view N) -> TName {
+            if (V.is_none())
+                return std::nullopt;
+            return Checked(&render::ParseColorMap, V, N);
+        },
+        DefaultObject<TName>,
+        [](TRenderOptions& O, const TName& V) {
+            if (!V)
+                return ExpandBandsFrom(O);
+            O.BandsFrom = V;
+            O.Bands.clear();
+            O.UseColors = true;
+        },
+        [](TPlot& P) { return P.Record().BandsFrom; },
+        [](TGraph3D& G, const TName& V) {
+            if (!V)
+                return;
+            G.SetIsodosesFromColorMap(*V);
+            G.SetUseColors(true);
+        }});
+}
+
+// The value that marks missing samples (None for none), compared in the array's own type.
+TAttribute NoData()
+{
+    using TValue = std::optional<double>;
+    return Make(TRow<TValue>{
+        "nodata",
+        "None, or a value that marks missing samples, as NaN does with holes (compared in z's "
+        "own type; set later, with the plot's single-precision values).",
+        TKind::Rebuild,
+        [](py::handle V, std::string_view N) -> TValue {
+            if (V.is_none())
+                return std::nullopt;
+            return ToDouble(V, N);
+        },
+        [](const TValue& V) -> py::object {
+            if (!V)
+                return py::none();
+            return py::float_(*V);
+        },
+        [](TRenderOptions& O, const TValue& V) { O.Reading.NoData = V; },
+        [](TPlot& P) { return P.Record().Reading.NoData; }, nullptr});
+}
+
+// The fit, made again whenever the plot changes while it is on.
+TAttribute Fit()
+{
+    return Make(TRow<bool>{"fit",
+                           "The largest zoom at which the plot fits the picture (while on, "
+                           "the zoom read back is the fitted one).",
+                           TKind::Rebuild, DefaultParse<bool>, DefaultObject<bool>,
+                           [](TRenderOptions& O, const bool& V) { O.Fit = V; },
+                           [](TPlot& P) { return P.Record().Fit; }, nullptr});
+}
+
 std::vector<TAttribute> MakeAttributes()
 {
     using G = TGraph3D;
     using O = TRenderOptions;
     using R = render::TReadOptions;
     std::vector<TAttribute> A;
-    A.push_back(Orientation("flip_rows", "Rows drawn in the other order (after a transpose).",
-                            &R::FlipRows));
-    A.push_back(Orientation("flip_columns", "Columns drawn in the other order (after a transpose).",
-                            &R::FlipColumns));
-    A.push_back(Orientation("transpose", "Rows drawn as columns.", &R::Transpose));
+    A.push_back(Reading("holes", "NaN values are missing samples, drawn as holes (else an error).",
+                        &R::Holes));
+    A.push_back(NoData());
+    A.push_back(
+        Reading("flip_rows", "Rows drawn in the other order (after a transpose).", &R::FlipRows));
+    A.push_back(Reading("flip_columns", "Columns drawn in the other order (after a transpose).",
+                        &R::FlipColumns));
+    A.push_back(Reading("transpose", "Rows drawn as columns.", &R::Transpose));
     A.push_back(GroundRangeOption("x_range",
                                   "Ground positions (first, last) of the first and last column.",
                                   &O::XRange, true));
@@ -558,8 +720,6 @@ std::vector<TAttribute> MakeAttributes()
         Simple("phi", "Elevation, in degrees.", &O::Phi, &G::GetPhi, &G::SetPhi, TKind::Rebuild));
     A.push_back(Zoom());
     A.push_back(Pan());
-    A.push_back(Flag("colors", "Cells coloured by height bands.", &O::Colors, &G::GetUseColors,
-                     &G::SetUseColors));
     A.push_back(Band());
     A.push_back(Simple("data_color", "Cell colour without bands.", &O::DataColor, &G::GetDataColor,
                        &G::SetDataColor));
@@ -578,6 +738,21 @@ std::vector<TAttribute> MakeAttributes()
         Simple("caption", "Caption at the top left.", &O::Caption, &G::GetCaption, &G::SetCaption));
     A.push_back(Labels());
     A.push_back(ViewPercent());
+    A.push_back(Style());
+    A.push_back(Flag("shade", "Cells shaded by a light beside the viewer (see light).", &O::Shade,
+                     &G::GetShading, &G::SetShading));
+    A.push_back(Light());
+    A.push_back(ColorMap());
+    A.push_back(BandsFrom());
+    // After the colour maps, which turn the colours on: the options read back from a plot
+    // make a plot of the same colours.
+    A.push_back(Colors());
+    A.push_back(
+        Flag("ticks", "Tick values on the axes.", &O::Ticks, &G::GetShowTicks, &G::SetShowTicks));
+    A.push_back(Flag("colorbar",
+                     "A colour bar of the heights at the right, while the cells are coloured.",
+                     &O::ColorBar, &G::GetShowColorBar, &G::SetShowColorBar));
+    A.push_back(Fit());
     A.push_back(Lines());
     return A;
 }
@@ -588,6 +763,21 @@ const std::vector<TAttribute>& Attributes()
 {
     static const std::vector<TAttribute>* Table = new std::vector<TAttribute>(MakeAttributes());
     return *Table;
+}
+
+void ExpandBandsFrom(render::TRenderOptions& Options)
+{
+    if (!Options.BandsFrom)
+        return;
+    // A control of its own, which needs no application while it draws nothing.
+    TGraph3D Bands(nullptr);
+    Bands.SetIsodosesFromColorMap(*Options.BandsFrom);
+    Options.Bands.clear();
+    for (int32_t K = 0; K < 10; ++K) {
+        const TIsodose& Band = Bands.GetIsodose(K);
+        Options.Bands.push_back(TBandOption{static_cast<uint8_t>(K), Band.Percentage, Band.Color});
+    }
+    Options.BandsFrom.reset();
 }
 
 void CheckOptions(const TRenderOptions& Options)

@@ -146,6 +146,10 @@ PYBIND11_MODULE(_graph3d, m)
         Names.append(A.Name);
     }
     m.attr("options") = py::tuple(Names);
+    py::list Maps;
+    for (const std::string& Name : TGraph3D::ColorMapNames())
+        Maps.append(Name);
+    m.attr("colormaps") = py::tuple(Maps);
     m.attr("__version__") = GRAPH3D_VERSION_STRING;
     m.def("_shut_down", &ShutDownApplication,
           "Ends the Qt application the module made (at the interpreter's exit).");

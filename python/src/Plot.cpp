@@ -14,10 +14,13 @@
 #include <graph3d/qt/OutputFile.h>
 #include <graph3d/qt/QtBridge.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -153,51 +156,151 @@ template <class T> T Load(const char* p, bool Swap)
     }
 }
 
+// The place in the grid as given of the cell at (Row, Column) of the grid turned as Reading
+// says, which has Rows x Columns cells: the steps of Oriented undone in reverse order.
+std::pair<int32_t, int32_t> GivenPlace(const render::TReadOptions& Reading, int32_t Rows,
+                                       int32_t Columns, int32_t Row, int32_t Column)
+{
+    if (Reading.FlipColumns)
+        Column = Columns - 1 - Column;
+    if (Reading.FlipRows)
+        Row = Rows - 1 - Row;
+    if (Reading.Transpose)
+        std::swap(Row, Column);
+    return {Row, Column};
+}
+
+// The place in the grid turned as Reading says of the cell at (Row, Column) of the grid as
+// given, which has Rows x Columns cells.
+std::pair<int32_t, int32_t> TurnedPlace(const render::TReadOptions& Reading, int32_t Rows,
+                                        int32_t Columns, int32_t Row, int32_t Column)
+{
+    if (Reading.Transpose) {
+        std::swap(Row, Column);
+        std::swap(Rows, Columns);
+    }
+    if (Reading.FlipRows)
+        Row = Rows - 1 - Row;
+    if (Reading.FlipColumns)
+        Column = Columns - 1 - Column;
+    return {Row, Column};
+}
+
+template <class T> bool IsNoData(T Value, const std::optional<double>& NoData)
+{
+    if (!NoData)
+        return false;
+    if constexpr (std::is_same_v<T, float>)
+        return std::fabs(*NoData) <= FLT_MAX && Value == static_cast<float>(*NoData);
+    else if constexpr (std::is_same_v<T, double>)
+        return Value == *NoData;
+    else
+        return static_cast<long double>(Value) == static_cast<long double>(*NoData);
+}
+
+// Runs Action(static_cast<T*>(nullptr)) for the C++ type T of the array's values.
+template <class TAction> void ForType(const TLayout& Z, TAction&& Action)
+{
+    switch (Z.Kind) {
+    case 'f':
+        if (Z.Size == 4)
+            return Action(static_cast<float*>(nullptr));
+        if (Z.Size == 8)
+            return Action(static_cast<double*>(nullptr));
+        return Action(static_cast<long double*>(nullptr));
+    case 'i':
+        if (Z.Size == 1)
+            return Action(static_cast<int8_t*>(nullptr));
+        if (Z.Size == 2)
+            return Action(static_cast<int16_t*>(nullptr));
+        if (Z.Size == 4)
+            return Action(static_cast<int32_t*>(nullptr));
+        return Action(static_cast<int64_t*>(nullptr));
+    default:  // 'u' and 'b', numpy's bool being one byte of 0 or 1
+        if (Z.Size == 1)
+            return Action(static_cast<uint8_t*>(nullptr));
+        if (Z.Size == 2)
+            return Action(static_cast<uint16_t*>(nullptr));
+        if (Z.Size == 4)
+            return Action(static_cast<uint32_t*>(nullptr));
+        return Action(static_cast<uint64_t*>(nullptr));
+    }
+}
+
+// Which values are missing, as graph3d-render's readers take them: with holes or a no-data
+// value NaN is missing, and so is a value equal to the no-data value in the array's own type.
+struct TReading {
+    const render::TReadOptions& Options;
+    std::vector<std::pair<size_t, float>>* Hidden;  // the values made missing, by index
+
+    // A value that cannot be drawn.
+    template <class T> bool Refused(T Value) const
+    {
+        if constexpr (std::is_floating_point_v<T>)
+            return !std::isfinite(static_cast<float>(Value)) && !IsNoData(Value, Options.NoData) &&
+                   (!std::isnan(Value) || !Options.AllowsMissing());
+        return false;
+    }
+
+    // Raises the reader's error for the first value that cannot be drawn in the grid as
+    // given, as graph3d-render reads it, in the grid Drawn turned as the options say.
+    [[noreturn, gnu::cold]] void Fail(const TLayout& Drawn) const
+    {
+        const TLayout Given = Unoriented(Drawn, Options);
+        ForType(Given, [&]<class T>(T*) {
+            for (int32_t Row = 0; Row < Given.Rows; ++Row)
+                for (int32_t Column = 0; Column < Given.Columns; ++Column) {
+                    const T Value =
+                        Load<T>(Given.Data + Row * Given.RowStride + Column * Given.ColumnStride,
+                                Given.Swap);
+                    if (Refused(Value))
+                        render::FailValue("z", static_cast<uint64_t>(Row),
+                                          static_cast<uint64_t>(Column),
+                                          static_cast<double>(Value));
+                }
+        });
+        throw std::logic_error("a refused value was not found again");
+    }
+};
+
 // The array's values in row order, each rounded to the nearest float as graph3d-render's
 // readers round it, checked as they check them.
-template <class T> void ReadSamples(const TLayout& Z, float* Out)
+template <class T> void ReadSamples(const TLayout& Z, const TReading& Reading, float* Out)
 {
+    const std::optional<double>& NoData = Reading.Options.NoData;
+    float* const First = Out;
     for (int32_t Row = 0; Row < Z.Rows; ++Row) {
         const char* p = Z.Data + Row * Z.RowStride;
         for (int32_t Column = 0; Column < Z.Columns; ++Column, p += Z.ColumnStride) {
             const T Value = Load<T>(p, Z.Swap);
-            const auto Stored = static_cast<float>(Value);
-            if constexpr (std::is_floating_point_v<T>) {
-                if (!std::isfinite(Stored)) [[unlikely]]
-                    render::FailValue("z", static_cast<size_t>(Row), static_cast<size_t>(Column),
-                                      static_cast<double>(Value));
+            auto Stored = static_cast<float>(Value);
+            if (IsNoData(Value, NoData)) [[unlikely]] {
+                Reading.Hidden->emplace_back(static_cast<size_t>(Out - First), Stored);
+                Stored = std::numeric_limits<float>::quiet_NaN();
+            } else if (Reading.Refused(Value)) [[unlikely]] {
+                Reading.Fail(Z);
             }
             *Out++ = Stored;
         }
     }
 }
 
-void ReadSamples(const TLayout& Z, float* Out)
+void ReadSamples(const TLayout& Z, const TReading& Reading, float* Out)
 {
-    switch (Z.Kind) {
-    case 'f':
-        if (Z.Size == 4)
-            return ReadSamples<float>(Z, Out);
-        if (Z.Size == 8)
-            return ReadSamples<double>(Z, Out);
-        return ReadSamples<long double>(Z, Out);
-    case 'i':
-        if (Z.Size == 1)
-            return ReadSamples<int8_t>(Z, Out);
-        if (Z.Size == 2)
-            return ReadSamples<int16_t>(Z, Out);
-        if (Z.Size == 4)
-            return ReadSamples<int32_t>(Z, Out);
-        return ReadSamples<int64_t>(Z, Out);
-    default:  // 'u' and 'b', numpy's bool being one byte of 0 or 1
-        if (Z.Size == 1)
-            return ReadSamples<uint8_t>(Z, Out);
-        if (Z.Size == 2)
-            return ReadSamples<uint16_t>(Z, Out);
-        if (Z.Size == 4)
-            return ReadSamples<uint32_t>(Z, Out);
-        return ReadSamples<uint64_t>(Z, Out);
-    }
+    ForType(Z, [&]<class T>(T*) { ReadSamples<T>(Z, Reading, Out); });
+}
+
+// The layout of samples in row order.
+TLayout SampleLayout(const float* Samples, int32_t Rows, int32_t Columns)
+{
+    return TLayout{reinterpret_cast<const char*>(Samples),
+                   static_cast<py::ssize_t>(Columns * sizeof(float)),
+                   static_cast<py::ssize_t>(sizeof(float)),
+                   Rows,
+                   Columns,
+                   'f',
+                   sizeof(float),
+                   false};
 }
 
 std::optional<TGroundRange> Ground(const std::optional<std::pair<float, float>>& Range)
@@ -215,25 +318,48 @@ void SetData(TGraph3D& Graph, const TRenderOptions& Options, int32_t Rows, int32
 }
 
 // The array's values handed to the control: float32 in C order straight from the array's
-// memory, any other layout read into the floats the control takes.
-void SetData(TGraph3D& Graph, const TRenderOptions& Options, const TLayout& Z)
+// memory, any other layout, and any array with a no-data value, read into the floats the
+// control takes.
+void SetData(TGraph3D& Graph, const TRenderOptions& Options, const TLayout& Z,
+             const TReading& Reading)
 {
     const size_t Count = static_cast<size_t>(Z.Rows) * static_cast<size_t>(Z.Columns);
-    const bool Contiguous = Z.Kind == 'f' && Z.Size == sizeof(float) && !Z.Swap &&
-                            Z.ColumnStride == sizeof(float) &&
-                            Z.RowStride == static_cast<py::ssize_t>(Z.Columns * sizeof(float)) &&
-                            reinterpret_cast<uintptr_t>(Z.Data) % alignof(float) == 0;
+    const bool Contiguous =
+        Z.Kind == 'f' && Z.Size == sizeof(float) && !Z.Swap && Z.ColumnStride == sizeof(float) &&
+        Z.RowStride == static_cast<py::ssize_t>(Z.Columns * sizeof(float)) &&
+        reinterpret_cast<uintptr_t>(Z.Data) % alignof(float) == 0 && !Options.Reading.NoData;
     if (Contiguous) {
         const std::span Samples(reinterpret_cast<const float*>(Z.Data), Count);
         for (size_t i = 0; i < Count; ++i)
-            if (!std::isfinite(Samples[i])) [[unlikely]]
-                render::FailValue("z", i / static_cast<size_t>(Z.Columns),
-                                  i % static_cast<size_t>(Z.Columns), Samples[i]);
+            if (Reading.Refused(Samples[i])) [[unlikely]]
+                Reading.Fail(Z);
         return SetData(Graph, Options, Z.Rows, Z.Columns, Samples);
     }
     std::vector<float> Samples(Count);
-    ReadSamples(Z, Samples.data());
+    ReadSamples(Z, Reading, Samples.data());
     SetData(Graph, Options, Z.Rows, Z.Columns, Samples);
+}
+
+// The settings of the options on a control without lines: graph3d-render's, then the
+// colours as the plot's options last set them.
+void ApplySettings(TGraph3D& Graph, const TPlotOptions& Options)
+{
+    render::ApplySettings(Graph, Options);
+    if (Options.UseColors)
+        Graph.SetUseColors(*Options.UseColors);
+}
+
+// The options for graph3d-view's window, which takes graph3d-render's: colours turned off
+// after a colour map was chosen stay off there, with the bands the map gave.
+render::TRenderOptions WindowOptions(const TPlotOptions& Options)
+{
+    render::TRenderOptions Window = Options;
+    if (Options.UseColors == false) {
+        Window.Colors = false;
+        Window.ColorMap.reset();
+        ExpandBandsFrom(Window);
+    }
+    return Window;
 }
 
 // 0xAARRGGBB as numbers, to bytes R, G, B, A in memory (0xAABBGGRR): a loop the
@@ -272,8 +398,8 @@ TPlot::TPlot(py::handle Z, const py::dict& Options)
     py::gil_scoped_release Release;
     std::shared_lock Drawing(ApplicationLock());
     auto Graph = std::make_unique<TGraph3D>(nullptr);
-    render::ApplySettings(*Graph, FOptions);
-    SetData(*Graph, FOptions, Layout);
+    ApplySettings(*Graph, FOptions);
+    SetData(*Graph, FOptions, Layout, TReading{FOptions.Reading, &FHidden});
     render::ApplyMeshSettings(*Graph, FOptions);
     FGraph = std::move(Graph);
 }
@@ -290,33 +416,65 @@ TPlot::~TPlot()
 void TPlot::Rebuild()
 {
     std::vector<float> Samples = this->Samples();
+    std::vector<std::pair<size_t, float>> Hidden = FHidden;
     int32_t Rows = FRows, Columns = FColumns;
     const render::TReadOptions& Wanted = FOptions.Reading;
+    // The values a no-data value made missing come back when it changes; kept, they stay
+    // missing, whatever other values their single-precision values equal.
+    const bool NoDataChanged = Wanted.NoData != FOrientation.NoData;
+    if (NoDataChanged) {
+        for (const auto& [Index, Value] : Hidden)
+            Samples[Index] = Value;
+        Hidden.clear();
+    }
     if (Wanted.Transpose != FOrientation.Transpose || Wanted.FlipRows != FOrientation.FlipRows ||
         Wanted.FlipColumns != FOrientation.FlipColumns) {
-        const TLayout Drawn{reinterpret_cast<const char*>(Samples.data()),
-                            static_cast<py::ssize_t>(Columns * sizeof(float)),
-                            static_cast<py::ssize_t>(sizeof(float)),
-                            Rows,
-                            Columns,
-                            'f',
-                            sizeof(float),
-                            false};
-        const TLayout Turned = Oriented(Unoriented(Drawn, FOrientation), Wanted);
+        const TLayout Drawn = SampleLayout(Samples.data(), Rows, Columns);
+        const TLayout Given = Unoriented(Drawn, FOrientation);
+        const TLayout Turned = Oriented(Given, Wanted);
+        // Missing values are moved as they are: NaN is let through, nothing is hidden anew.
+        render::TReadOptions Moving;
+        Moving.Holes = true;
+        std::vector<std::pair<size_t, float>> None;
         std::vector<float> Reordered(Samples.size());
-        ReadSamples(Turned, Reordered.data());
+        ReadSamples(Turned, TReading{Moving, &None}, Reordered.data());
+        for (auto& [Index, Value] : Hidden) {
+            const auto [Row, Column] =
+                GivenPlace(FOrientation, Rows, Columns, static_cast<int32_t>(Index / Columns),
+                           static_cast<int32_t>(Index % Columns));
+            const auto [NewRow, NewColumn] =
+                TurnedPlace(Wanted, Given.Rows, Given.Columns, Row, Column);
+            Index = static_cast<size_t>(NewRow) * static_cast<size_t>(Turned.Columns) +
+                    static_cast<size_t>(NewColumn);
+        }
+        std::sort(Hidden.begin(), Hidden.end());
         Samples = std::move(Reordered);
         Rows = Turned.Rows;
         Columns = Turned.Columns;
     }
+    // The plot's values are read again as the reading options say; the no-data value is
+    // compared with them in single precision, the array being read only when the plot is made.
+    const TReading Reading{Wanted, &Hidden};
+    const bool CompareNoData =
+        NoDataChanged && Wanted.NoData && std::fabs(*Wanted.NoData) <= FLT_MAX;
+    const float NoData = CompareNoData ? static_cast<float>(*Wanted.NoData) : 0.0f;
+    for (size_t i = 0; i < Samples.size(); ++i) {
+        if (CompareNoData && Samples[i] == NoData) {
+            Hidden.emplace_back(i, Samples[i]);
+            Samples[i] = std::numeric_limits<float>::quiet_NaN();
+        } else if (Reading.Refused(Samples[i])) {
+            Reading.Fail(SampleLayout(Samples.data(), Rows, Columns));
+        }
+    }
     auto Graph = std::make_unique<TGraph3D>(nullptr);
-    render::ApplySettings(*Graph, FOptions);
+    ApplySettings(*Graph, FOptions);
     SetData(*Graph, FOptions, Rows, Columns, Samples);
     render::ApplyMeshSettings(*Graph, FOptions);
     FGraph = std::move(Graph);
     FRows = Rows;
     FColumns = Columns;
     FOrientation = Wanted;
+    FHidden = std::move(Hidden);
 }
 
 std::vector<float> TPlot::Samples() const
@@ -474,15 +632,16 @@ void TPlot::Show()
     RequireWidgetApplication();
     // The window has a control of its own, made from the data and the options.
     render::TGrid Grid;
-    render::TRenderOptions Options;
+    TPlotOptions Record;
     std::string Title;
     Locked([&] {
         Grid.Rows = FRows;
         Grid.Columns = FColumns;
         Grid.Values = Samples();
-        Options = FOptions;
+        Record = FOptions;
         Title = FGraph->GetCaption().empty() ? std::string("graph3d") : FGraph->GetCaption();
     });
+    const render::TRenderOptions Options = WindowOptions(Record);
     TPythonError Interrupt;
     TWindowView Shown, Left;
     {
@@ -513,12 +672,15 @@ void TPlot::Show()
     if (Left == Shown)
         return;
     Locked([&] {
-        const render::TRenderOptions Saved = FOptions;
+        const TPlotOptions Saved = FOptions;
         try {
             FOptions.Theta = Left.Theta;
             FOptions.Phi = Left.Phi;
             FOptions.ZoomX = Left.ZoomX;
             FOptions.ZoomY = Left.ZoomY;
+            // A zoom chosen in the window is kept, not fitted again.
+            if (Left.ZoomX != Shown.ZoomX || Left.ZoomY != Shown.ZoomY)
+                FOptions.Fit = false;
             Rebuild();
             SyncRecord();
         } catch (...) {

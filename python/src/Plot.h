@@ -4,8 +4,7 @@
 // meanwhile and no two threads use one control at the same time.
 
 #include "Application.h"
-
-#include "render/RenderOptions.h"
+#include "PlotOptions.h"
 
 #include <graph3d/Graph3D.h>
 
@@ -50,11 +49,11 @@ class TPlot
 
     // With the plot locked: the control, and the record of the options.
     TGraph3D& Graph() { return *FGraph; }
-    render::TRenderOptions& Record() { return FOptions; }
+    TPlotOptions& Record() { return FOptions; }
     // The control made again from the record and this plot's data, as a new plot with these
     // options would be: for the options the mesh build takes (the height range, the z
-    // label, the ground positions), which a built mesh does not follow. A failure leaves
-    // the plot as it was.
+    // label, the ground positions), which a built mesh does not follow, and for the reading
+    // (the orientation, the missing values). A failure leaves the plot as it was.
     void Rebuild();
     // Takes into the record what the control changed on its own (a pan that a resize
     // discarded, the view turned in the window), so that a rebuild keeps it.
@@ -82,10 +81,13 @@ class TPlot
     std::unique_ptr<TGraph3D> FGraph;
     // Every option as given (with the control's limits only in the control): a control made
     // from these and the data draws what this one draws.
-    render::TRenderOptions FOptions;
-    // The data as the control holds them: turned as FOrientation says.
+    TPlotOptions FOptions;
+    // The data as the control holds them: read and turned as FOrientation says.
     int32_t FRows = 0, FColumns = 0;
     render::TReadOptions FOrientation;
+    // The values that the no-data value made missing, by their index in the grid drawn, so
+    // that they come back when it changes.
+    std::vector<std::pair<size_t, float>> FHidden;
     std::atomic<bool> FShowing{false};
     std::atomic<bool> FCloseWanted{false};
 };

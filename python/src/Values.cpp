@@ -98,7 +98,7 @@ int32_t ToInt32(py::handle Value, std::string_view Name)
     return static_cast<int32_t>(ToInteger(Value, Name, INT32_MIN, INT32_MAX));
 }
 
-float ToFloat(py::handle Value, std::string_view Name)
+double ToDouble(py::handle Value, std::string_view Name)
 {
     if (IsBool(Value) || IsText(Value) || PyComplex_Check(Value.ptr()) ||
         IsInstance(Value, NumpyTypes().Complex) || !PyNumber_Check(Value.ptr()))
@@ -121,6 +121,12 @@ float ToFloat(py::handle Value, std::string_view Name)
     }
     if (!std::isfinite(Number))
         ValueError(std::string(Name) + ": " + Repr(Value) + " is not a finite number");
+    return Number;
+}
+
+float ToFloat(py::handle Value, std::string_view Name)
+{
+    const double Number = ToDouble(Value, Name);
     const auto Single = static_cast<float>(Number);
     if (!std::isfinite(Single))
         ValueError(std::string(Name) + ": " + Repr(Value) +

@@ -30,6 +30,8 @@ int32_t ToInt32(py::handle Value, std::string_view Name);
 // A real number (int, float, numpy's numbers, anything with __float__ but complex numbers
 // and text), finite and within single precision, rounded to the nearest float.
 float ToFloat(py::handle Value, std::string_view Name);
+// The same in double precision.
+double ToDouble(py::handle Value, std::string_view Name);
 std::string ToText(py::handle Value, std::string_view Name);
 // A tuple, list or 1-D array of Count items.
 std::vector<py::object> ToItems(py::handle Value, std::string_view Name, size_t Count,

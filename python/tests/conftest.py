@@ -29,14 +29,27 @@ def color_text(color):
     return color
 
 
+def render_help():
+    """graph3d-render's --help, or "" when it is not built."""
+    if not RENDER:
+        return ""
+    return subprocess.run([RENDER, "--help"], capture_output=True, text=True, check=True).stdout
+
+
+HELP = render_help()
+
+
 def command_line(options):
-    """graph3d-render's arguments for the options of a Plot."""
+    """graph3d-render's arguments for the options of a Plot. A flag set to False is its --no-
+    form where graph3d-render has one, and left out where it has none (it is off then)."""
     args = []
     for name, value in options.items():
         flag = "--" + name.replace("_", "-")
         if isinstance(value, bool):
             if value:
                 args.append(flag)
+            elif "--no-" + flag[2:] + " " in HELP:
+                args.append("--no-" + flag[2:])
         elif name == "size":
             args += [flag, "%dx%d" % value]
         elif name == "band":
@@ -45,11 +58,11 @@ def command_line(options):
                                         [color_text(c) for c in band[2:]])]
         elif name in ("data_color", "axes_color", "background"):
             args += [flag, color_text(value)]
-        elif name in ("zoom", "pan", "labels"):
+        elif name in ("zoom", "pan", "labels", "light"):
             args += [flag, ",".join(map(str, value)) if isinstance(value, tuple) else str(value)]
         elif name in ("water", "range", "x_range", "y_range", "lines"):
             args += [flag, ":".join(map(str, value))]
-        else:
+        elif value is not None:
             args += [flag, str(value)]
     return args
 

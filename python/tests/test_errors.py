@@ -130,6 +130,7 @@ VALUES = [
     (-5, 10**6), (1, 2, 3), (255, 255, 256), (2.5, 1e-3), ("above", 50), ("below", -1),
     ("sideways", 3), [(0, 50)], [(9, 10, "blue"), (2, 20)], [(10, 5)], [[]], ("a", "b", "c"),
     (np.nan, 1), np.arange(3), np.zeros((2, 2)), object(), {"k": 1}, [1, [2]],
+    "filled", "filled-outline", "viridis", "gray", (90, 10), -9999,
 ]
 # Picture sizes are kept small: a huge picture is a memory matter, not the module's.
 SIZES = [(1, 1), (2, 3), (64, 48), (0, 5), (5, -1), (1.5, 3), "64x48", None]

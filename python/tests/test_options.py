@@ -67,6 +67,26 @@ ROUND_TRIPS = [
     ("dpi", 192, 192),
     ("png_compression", 9, 9),
     ("jpeg_quality", 50, 50),
+    ("holes", True, True),
+    ("nodata", -9999, -9999.0),
+    ("nodata", np.float32(0.5), 0.5),
+    ("nodata", None, None),
+    ("style", "filled", "filled"),
+    ("style", "filled-outline", "filled-outline"),
+    ("style", "outline", "outline"),
+    ("shade", True, True),
+    ("shade", False, False),
+    ("light", (90, -30.5), (90.0, -30.5)),
+    ("light", [0, 90], (0.0, 90.0)),
+    ("colormap", "viridis", "viridis"),
+    ("colormap", "bands", "bands"),
+    ("bands_from", "magma", "magma"),
+    ("bands_from", None, None),
+    ("ticks", True, True),
+    ("ticks", False, False),
+    ("colorbar", True, True),
+    ("fit", True, True),
+    ("fit", False, False),
 ]
 
 
@@ -91,17 +111,18 @@ def test_every_option_is_an_attribute_with_a_round_trip():
 @pytest.mark.parametrize("name,value,expected", ROUND_TRIPS,
                          ids=[f"{n}={v!r}" for n, v, _ in ROUND_TRIPS])
 def test_round_trip_and_picture_of_a_later_change(name, value, expected):
-    made = graph3d.Plot(Z, **{name: value})
+    # Not fitted, whatever the default: a zoom given is the zoom read back.
+    made = graph3d.Plot(Z, **{"fit": False, name: value})
     assert getattr(made, name) == expected
     picture = made.to_array()
 
     # Set before the first drawing, and after one: the same value, the same picture.
-    before = graph3d.Plot(Z)
+    before = graph3d.Plot(Z, fit=False)
     setattr(before, name, value)
     assert getattr(before, name) == expected
     assert np.array_equal(before.to_array(), picture)
 
-    after = graph3d.Plot(Z, caption="first")
+    after = graph3d.Plot(Z, fit=False, caption="first")
     after.to_array()
     after.caption = ""
     after.to_array()
@@ -143,6 +164,18 @@ REFUSED = [
     ("data_color", "chartreuse", "data_color: 'chartreuse' is not a colour"),
     ("data_color", (256, 0, 0), "data_color: 256 is out of range (0 to 255)"),
     ("labels", ("x", "y"), "labels: 2 items, expected (x, y, z)"),
+    ("style", "solid", "style: 'solid' is not a style (outline, filled or filled-outline)"),
+    ("style", "Filled", "style: 'Filled' is not a style"),
+    ("colormap", "jet", "colormap: 'jet' is not a colour map (bands, viridis, cividis, magma, "
+     "inferno, plasma, turbo, gray)"),
+    ("colormap", "\x1b[2J", "colormap: '\\x1b[2J' is not a colour map"),
+    ("bands_from", "", "bands_from: '' is not a colour map"),
+    ("light", (361, 45), "light: '361,45' is out of range (azimuth 0 to 360, elevation -90 to 90)"),
+    ("light", (0, -90.5), "light: '0,-90.5' is out of range"),
+    ("light", (float("nan"), 0), "light: nan is not a finite number"),
+    ("light", (1, 2, 3), "light: 3 items, expected a pair of numbers"),
+    ("nodata", float("inf"), "nodata: inf is not a finite number"),
+    ("nodata", 10**400, "nodata: 1000000000"),
 ]
 
 
@@ -172,6 +205,10 @@ WRONG_TYPES = [
     ("range", "0:1"), ("labels", "xyz"), ("labels", (1, 2, 3)),
     ("view_percent", 50.0), ("white", "no"), ("png_compression", 1.0),
     ("x_range", 5), ("y_range", ("a", "b")),
+    ("style", 1), ("style", None), ("shade", 1), ("shade", None), ("light", 45),
+    ("light", "90,10"), ("colormap", None), ("colormap", b"viridis"), ("bands_from", 3),
+    ("ticks", "yes"), ("colorbar", 0), ("fit", None), ("holes", 1), ("nodata", "-9999"),
+    ("nodata", True), ("nodata", 1j),
 ]
 
 
@@ -197,6 +234,7 @@ def test_orientation_turns_the_data_back_and_forth():
     assert np.array_equal(plot.to_array(), original)
     x = np.linspace(0, 1, ROWS)  # the drawn columns are z's rows
     graph3d.Plot(Z, x=x, transpose=True)
+    graph3d.Plot(Z, x=x, transpose=np.True_)
     with pytest.raises(ValueError, match=f"x: {ROWS} values for {COLUMNS} columns"):
         graph3d.Plot(Z, x=x)
 

@@ -1,6 +1,8 @@
 """The picture of a Plot is graph3d-render's picture of the same data and options, pixel for
 pixel, whatever the array's type and layout; every output gives those pixels."""
 
+import re
+import time
 import tracemalloc
 
 import numpy as np
@@ -38,6 +40,9 @@ OPTION_SETS = {
     "dpi": {"dpi": 144, "white": True, "size": (160, 120)},
     "turned": {"transpose": True, "flip_rows": True, "x_range": (0, 3), "theta": 20},
     "flipped": {"flip_columns": True, "colors": True},
+    "look": {"style": "filled", "shade": True, "light": (300, 30), "colormap": "viridis",
+             "ticks": True, "colorbar": True, "fit": True, "size": (400, 300)},
+    "bands from a map": {"style": "filled-outline", "bands_from": "magma", "theta": 60},
     "wireframe, no axes": {"wireframe": True, "no_axes": True, "background": "clWhite",
                            "water": ("below", 75), "theta": -100, "phi": 400},
 }
@@ -106,14 +111,34 @@ def test_lists_and_masked_arrays_without_masks():
     assert np.array_equal(graph3d.Plot(masked).to_array(), graph3d.Plot(BASE).to_array())
 
 
+# A PDF holds the second it was made in: two files of the same picture made a second apart
+# differ there alone, in a field of the same length.
+PDF_TIME = re.compile(rb"/CreationDate \(D:[0-9]{14}[^)]*\)")
+
+
+def undated(data, suffix):
+    if suffix != ".pdf":
+        return data
+    assert len(PDF_TIME.findall(data)) == 1
+    return PDF_TIME.sub(b"/CreationDate (made)", data)
+
+
 @pytest.mark.parametrize("suffix", [".png", ".svg", ".jpg", ".pdf"])
 def test_files_are_graph3d_renders(tmp_path, suffix):
-    # Every file comes from the same export, byte for byte.
+    # Every file comes from the same export, byte for byte but for a PDF's time.
     settings = OPTION_SETS["bands and water"]
     expected = render_file(tmp_path, BASE, settings, suffix).read_bytes()
     path = tmp_path / ("plot" + suffix)
     graph3d.Plot(BASE, **settings).save(path)
-    assert path.read_bytes() == expected
+    assert undated(path.read_bytes(), suffix) == undated(expected, suffix)
+
+
+def test_pdfs_made_in_different_seconds_are_the_same_picture(tmp_path):
+    first, second = tmp_path / "first.pdf", tmp_path / "second.pdf"
+    graph3d.Plot(BASE).save(first)
+    time.sleep(1.01)
+    graph3d.Plot(BASE).save(second)
+    assert undated(first.read_bytes(), ".pdf") == undated(second.read_bytes(), ".pdf")
 
 
 def test_png_outputs_hold_the_pictures_pixels(tmp_path):
@@ -139,7 +164,7 @@ def test_svg_for_small_grids_only():
 
 
 def test_white_background_in_the_picture():
-    plot = graph3d.Plot(BASE, background="#808080")
+    plot = graph3d.Plot(BASE, background="#808080", white=False)
     grey = plot.to_array()
     plot.white = True
     white = plot.to_array()

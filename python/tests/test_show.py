@@ -27,17 +27,26 @@ def test_show_blocks_until_the_window_is_closed():
     result = run("""
         before = plot.to_array()
         closed = []
-        def close():
+        def close(plot):
             while not plot.close():   # true once the window is open
                 time.sleep(0.02)
             closed.append(True)
-        threading.Thread(target=close).start()
+        threading.Thread(target=close, args=(plot,)).start()
         plot.show()
         assert closed == [True]
         assert not plot.close()       # no window any more
         after = plot.to_array()       # the picture, size and options as before
         assert (before == after).all() and plot.size == (320, 240)
         assert graph3d.Plot(z, caption="window", colors=True, size=(320, 240)).to_array().tolist() == before.tolist()
+
+        # The look's options reach the window, and a view left as it was keeps the plot's.
+        looks = graph3d.Plot(z, fit=True, colormap="gray", colors=False, holes=True,
+                             style="filled", size=(320, 240))
+        options, before = looks.options(), looks.to_array()
+        threading.Thread(target=close, args=(looks,)).start()
+        looks.show()
+        assert closed == [True, True]
+        assert looks.options() == options and (looks.to_array() == before).all()
         print("shown and closed")
         """, QT_QPA_PLATFORM="offscreen")
     assert result.returncode == 0, result.stderr

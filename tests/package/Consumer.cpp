@@ -24,10 +24,12 @@
 #include <vector>
 
 static_assert(GRAPH3D_VERSION_MAJOR == 1 && GRAPH3D_VERSION >= 10000);
-// Built as C++23 with pkg-config's flags after -std=c++23, the consumer stays C++23: the
-// flags carry no language standard of their own.
-#ifdef GRAPH3D_EXPECT_AFTER_CXX20
-static_assert(__cplusplus > 202002L);
+// The package's CMake targets bring C++20 to a project that chose no standard; built with
+// -std=c++20 and pkg-config's flags after it, the consumer stays C++20: the flags carry no
+// language standard of their own.
+static_assert(__cplusplus >= 202002L);
+#ifdef GRAPH3D_EXPECT_CXX20
+static_assert(__cplusplus == 202002L);
 #endif
 
 // A bitmap's Qt image is reached only through QtBridge.h (BitmapImage), never through an

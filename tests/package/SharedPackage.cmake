@@ -98,6 +98,48 @@ foreach(library IN LISTS libraries)
   endif()
 endforeach()
 
+# Each pkg-config file names what its libraries link, no more: every Qt module and oneTBB
+# a library needs is on the static link line its file gives, and every one the file names
+# itself is needed by one of its libraries.
+file(GLOB pc_dirs ${PREFIX}/lib*/pkgconfig ${PREFIX}/lib*/*/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "${pc_dirs}")
+set(pc_graph3d graph3d graph3d_platform)
+set(pc_graph3d-widgets graph3d_widgets)
+set(pc_graph3d-export graph3d_export)
+foreach(pc IN ITEMS graph3d graph3d-widgets graph3d-export)
+  set(needed)
+  foreach(name IN LISTS pc_${pc})
+    file(GLOB library ${PREFIX}/lib*/lib${name}.so.1 ${PREFIX}/lib*/*/lib${name}.so.1)
+    execute_process(COMMAND readelf -d ${library} OUTPUT_VARIABLE dynamic)
+    string(REGEX MATCHALL "lib(Qt6[A-Za-z]+|tbb)\\.so" entries "${dynamic}")
+    foreach(entry IN LISTS entries)
+      string(REGEX REPLACE "^lib(.*)\\.so$" "\\1" entry "${entry}")
+      list(APPEND needed ${entry})
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES needed)
+  execute_process(COMMAND pkg-config --libs --static ${pc} OUTPUT_VARIABLE libs
+    RESULT_VARIABLE result ERROR_VARIABLE error)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "pkg-config --libs --static ${pc} failed: ${error}")
+  endif()
+  foreach(module IN LISTS needed)
+    if(NOT libs MATCHES "-l${module}( |\n|$)")
+      message(FATAL_ERROR "${pc}.pc leaves out ${module}, which its libraries link: ${libs}")
+    endif()
+  endforeach()
+  execute_process(COMMAND pkg-config --print-requires --print-requires-private ${pc}
+    OUTPUT_VARIABLE requires)
+  string(REGEX MATCHALL "(Qt6[A-Za-z]+|tbb)" named "${requires}")
+  foreach(module IN LISTS named)
+    list(FIND needed ${module} at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${pc}.pc names ${module}, which its libraries do not link (${needed})")
+    endif()
+  endforeach()
+  message(STATUS "${pc}.pc names what its libraries link: ${needed}")
+endforeach()
+
 # Installed, the program finds its libraries and the libraries each other, with no help from
 # the environment.
 set(bare ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen)

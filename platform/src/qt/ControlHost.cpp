@@ -423,7 +423,7 @@ void TControlHost::moveEvent(QMoveEvent* event)
 
 void TControlHost::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (!(FControlButtons & event->button())) {
         QWidget::mousePressEvent(event);
         return;
     }
@@ -447,7 +447,7 @@ void TControlHost::mouseMoveEvent(QMouseEvent* event)
 // A release outside the widget belongs to whatever lies under the mouse there.
 void TControlHost::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (!(FControlButtons & event->button())) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
@@ -480,10 +480,11 @@ void TControlHost::changeEvent(QEvent* event)
         Call([this] { FControl->Perform(CM_PARENTCOLORCHANGED, 0, 0); });
 }
 
-void TControlHost::SendMouse(uint32_t msg, QPoint position)
+bool TControlHost::SendMouse(uint32_t msg, QPoint position)
 {
-    if (FControl)
-        Call([&] { FControl->Perform(msg, 0, MakeLParam(position.x(), position.y())); });
+    if (!FControl)
+        return true;
+    return Call([&] { FControl->Perform(msg, 0, MakeLParam(position.x(), position.y())); });
 }
 
 void TControlHost::SendLeave()

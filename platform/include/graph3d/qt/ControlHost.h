@@ -57,6 +57,13 @@ class GRAPH3D_WIDGETS_API TControlHost : public QWidget, public IControlHost
     void scrollingStopped();
 
   protected:
+    // The mouse buttons whose presses and releases reach the control as its left button's
+    // (WM_LBUTTONDOWN, WM_LBUTTONUP); the left one alone unless a host asks for more.
+    void SetControlButtons(Qt::MouseButtons buttons) { FControlButtons = buttons; }
+    // Sends a mouse message at a client position to the control, reporting what it raises
+    // as every call of the host does. Answers whether the host is still there.
+    bool SendMouse(uint32_t msg, QPoint position);
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -71,7 +78,6 @@ class GRAPH3D_WIDGETS_API TControlHost : public QWidget, public IControlHost
     // Answers whether the host is still there.
     template <class Action> bool Call(Action&& action);
     void Report(std::exception_ptr error);
-    void SendMouse(uint32_t msg, QPoint position);
     void SendLeave();
     // The host's geometry, as the control's bounds.
     void PassGeometry();
@@ -80,6 +86,7 @@ class GRAPH3D_WIDGETS_API TControlHost : public QWidget, public IControlHost
     void ApplyProperties();
 
     TCustomControl* FControl = nullptr;
+    Qt::MouseButtons FControlButtons = Qt::LeftButton;
     bool FUpdateScheduled = false;
     bool FInPaint = false;
     // CM_MOUSELEAVE went out and the mouse has not come back since.
