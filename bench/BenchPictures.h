@@ -22,7 +22,7 @@ constexpr int32_t PictureWidth = 497;
 constexpr int32_t PictureHeight = 479;
 
 // The demonstration surface (88 lines of 88 samples), or a grid of as many lines as samples.
-enum class TSurface { Demo, Grid250, Grid1000, Grid2000 };
+enum class TSurface { Demo, Grid250, Grid1000, Grid2000, Grid4000 };
 
 // A dome with ripples of n lines of n samples.
 inline void AddGrid(TGraph3D& graph, int32_t n)
@@ -55,6 +55,9 @@ inline void AddSurface(TGraph3D& graph, TSurface surface)
         return;
     case TSurface::Grid2000:
         AddGrid(graph, 2000);
+        return;
+    case TSurface::Grid4000:
+        AddGrid(graph, 4000);
         return;
     }
 }

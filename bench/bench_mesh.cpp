@@ -1,8 +1,10 @@
 // Building the mesh, and the depth sort (with and without the projection) after a rotation,
-// for the demonstration surface and a 1000 × 1000 grid.
+// for the demonstration surface and a 1000 × 1000 grid; the sort alone also on one thread and
+// on all the cores the process may use (threads:0).
 
 #include "BenchPictures.h"
 #include "Inspector.h"
+#include "Workers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,9 +28,12 @@ BENCHMARK_CAPTURE(BM_BuildMesh, Grid1000, TSurface::Grid1000)->Unit(benchmark::k
 
 // A rotation by 5 degrees and back: every sort starts from the order the previous one left.
 // Each benchmark has a picture of its own, so no other benchmark sees its half-done views.
-template <bool Project> void SortAfterRotation(benchmark::State& state, TSurface surface)
+template <bool Project>
+void SortAfterRotation(benchmark::State& state, TSurface surface, int32_t threads = 0)
 {
     TPicture picture(surface, false);
+    if (threads > 0)
+        picture.Graph.SetThreadCount(threads);
     int32_t theta = 60;
     for (auto _ : state) {
         theta = theta == 60 ? 65 : 60;
@@ -57,5 +62,19 @@ void BM_SortAfterRotation(benchmark::State& state, TSurface surface)
 BENCHMARK_CAPTURE(BM_SortAfterRotation, DemoSurface, TSurface::Demo)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SortAfterRotation, Grid1000, TSurface::Grid1000)
     ->Unit(benchmark::kMillisecond);
+
+void BM_SortAfterRotationThreads(benchmark::State& state, TSurface surface)
+{
+    const auto asked = static_cast<int32_t>(state.range(0));
+    const int32_t threads = asked == 0 ? platform::DefaultThreadCount() : asked;
+    SortAfterRotation<false>(state, surface, threads);
+    state.counters["threads"] = threads;
+}
+BENCHMARK_CAPTURE(BM_SortAfterRotationThreads, Grid1000, TSurface::Grid1000)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -151,7 +151,7 @@ void AddPlacedLines(TGraph3D& Graph, const TRenderOptions& Options, TGrid&& Grid
             Line->SetValue(Column, Grid.At(Row, Column));
         Lines.push_back(std::move(Line));
     }
-    Grid.Values = {};
+    std::vector<float>().swap(Grid.Values);
     Graph.ClearAll();
     try {
         for (auto& Line : Lines)
@@ -170,7 +170,9 @@ void AddLines(TGraph3D& Graph, const TRenderOptions& Options, TGrid&& Grid)
         return AddPlacedLines(Graph, Options, std::move(Grid));
     Graph.SetData(Grid.Rows, Grid.Columns, Grid.Values, Ground(Options.XRange),
                   Ground(Options.YRange));
-    Grid.Values = {};
+    // Swapped out: assigning {} would keep the storage, a whole copy of the heights held
+    // through the drawing.
+    std::vector<float>().swap(Grid.Values);
 }
 
 // The mesh build centres the picture, which discards a pan, and sets the last line drawn:

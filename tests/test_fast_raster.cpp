@@ -4,6 +4,7 @@
 #include "FastRaster.h"
 #include "Inspector.h"
 #include "RasterAccess.h"
+#include "Workers.h"
 
 #include "support/DemoGraph.h"
 #include "support/RecordingCanvas.h"
@@ -384,6 +385,128 @@ TEST(FastRasterBand, ABandDrawsExactlyItsRowsOfTheWholePicture)
         }
         if (HasFailure())
             return;
+    }
+}
+
+// A list of polygons of every kind the bands meet: mostly small cells of four points, some of
+// three, five or six, some reaching far outside the buffer (steps between points longer than
+// 16 bits), some not drawn or without points; pen and fill colours of their own.
+class TMixedList final : public TPolygonList
+{
+  public:
+    TMixedList(size_t count, uint32_t seed, bool ownFills) : FOwnFills(ownFills)
+    {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int32_t> x(-20, 220), y(-20, 170), step(-4, 9);
+        FPolygons.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            TPolygon& p = FPolygons[i];
+            p.Colors = {static_cast<TColor>(random() & 0xFFFFFF),
+                        static_cast<TColor>(random() & 0xFFFFFF)};
+            const uint32_t kind = random() % 100;
+            p.Drawn = kind != 0;
+            if (kind == 1)
+                continue;  // drawn without points
+            if (kind < 5) {
+                p.Points =
+                    RandomPolygon(random, kind == 2 ? Min32 : -40000, kind == 2 ? Max32 : 40000);
+            } else if (kind < 10) {
+                p.Points = RandomPolygon(random, -20, 200);
+            } else {
+                const TPoint first{x(random), y(random)};
+                p.Points = {first,
+                            {first.x + step(random), first.y + step(random)},
+                            {first.x + step(random), first.y + step(random)},
+                            {first.x + step(random), first.y + step(random)}};
+            }
+        }
+    }
+
+    size_t Count() const override { return FPolygons.size(); }
+    bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors) const override
+    {
+        Points = FPolygons[I].Points;
+        Colors = FPolygons[I].Colors;
+        return FPolygons[I].Drawn;
+    }
+    bool OwnFills() const override { return FOwnFills; }
+
+  private:
+    struct TPolygon {
+        std::vector<TPoint> Points;
+        TPolygonColors Colors;
+        bool Drawn = true;
+    };
+    std::vector<TPolygon> FPolygons;
+    bool FOwnFills;
+};
+
+// The bands, whatever their number, draw every pixel as the list drawn polygon by polygon on
+// the whole buffer, at pixel ratios 1 and 2, with own fills, the brush's or none, and report
+// the colours of the last polygon drawn.
+TEST(FastCanvasPath, BandsDrawTheListAsPolygonByPolygon)
+{
+    constexpr int32_t Width = 211, Height = 163;
+    const struct {
+        const char* Name;
+        bool OwnFills;
+        TBrush Brush;
+        double Ratio;
+    } cases[] = {
+        {"own fills", true, TBrush{}, 1},
+        {"brush fill", false, TBrush{clGreen, bsSolid}, 1},
+        {"no fill", false, TBrush{clGreen, bsClear}, 1},
+        {"own fills, ratio 2", true, TBrush{}, 2},
+        {"no fill, ratio 1.5", false, TBrush{clGreen, bsClear}, 1.5},
+    };
+    // Several pieces of the sort into bands, the last a short one.
+    const TMixedList lists[] = {{70000, 17, false}, {70000, 17, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TMixedList& list = lists[c.OwnFills ? 1 : 0];
+        const TDeviceScale scale{c.Ratio};
+        const int32_t width = scale(Width), height = scale(Height);
+
+        TFramedBuffer expected(width, height);
+        TFastRaster raster;
+        const std::optional<uint32_t> brushFill =
+            c.Brush.Style == bsSolid ? std::optional(PixelOf(c.Brush.Color)) : std::nullopt;
+        std::optional<TPolygonColors> last;
+        for (size_t i = 0; i < list.Count(); ++i) {
+            std::span<const TPoint> points;
+            TPolygonColors colors;
+            if (!list.Item(i, points, colors) || points.empty())
+                continue;
+            std::vector<TPoint> device;
+            for (const TPoint& p : points)
+                device.push_back(TPoint{scale(p.x), scale(p.y)});
+            raster.Polygon(expected.View(), device,
+                           c.OwnFills ? std::optional(PixelOf(colors.Fill)) : brushFill,
+                           PixelOf(colors.Pen));
+        }
+        for (size_t i = list.Count(); i-- > 0 && !last;) {
+            std::span<const TPoint> points;
+            TPolygonColors colors;
+            if (list.Item(i, points, colors))
+                last = colors;
+        }
+
+        for (const int32_t threads : {1, 3, 8}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            TFramedBuffer buffer(width, height);
+            TFastCanvasPath path(ColorToRGB);
+            const auto drawn =
+                path.Polygons(buffer.View(), c.Brush, list, platform::TWorkers(threads), scale);
+            ASSERT_TRUE(drawn.has_value());
+            EXPECT_EQ(drawn->Pen, last->Pen);
+            EXPECT_EQ(drawn->Fill, last->Fill);
+            std::vector<uint32_t> pixels;
+            for (int32_t y = 0; y < height; ++y)
+                for (int32_t x = 0; x < width; ++x)
+                    pixels.push_back(expected.At(x, y));
+            EXPECT_EQ(Differences(buffer, pixels), "");
+            EXPECT_TRUE(buffer.GuardIntact());
+        }
     }
 }
 

@@ -466,6 +466,39 @@ TEST(Memory, ARebuildHoldsNoOldMeshWhileItAllocates)
     EXPECT_EQ(Graph.GetTrapezes().size(), size_t{SurfaceLines * (SurfaceSamples - 1)});
 }
 
+// The host's view of the cells, made on its first reading after a turn: without room for it
+// the reading is the control's error and changes nothing, and the next one gives the cells
+// in the order a control that never failed gives.
+TEST(Memory, TheCellsViewWithoutRoomIsTheControlsError)
+{
+    auto turned = [](TGraph3D& G, TCountingCanvas& C) {
+        G.RedirectCanvas(&C);
+        AddSurface(G, SurfaceLines, SurfaceSamples);
+        G.Paint();
+        G.SetTheta(100);
+        G.Paint();
+    };
+    TGraph3D Reference(nullptr);
+    TCountingCanvas ReferenceCanvas;
+    turned(Reference, ReferenceCanvas);
+    const std::vector<TTrapeze> Expected = ToVector(Reference.GetTrapezes());
+
+    TGraph3D Graph(nullptr);
+    TCountingCanvas Canvas;
+    turned(Graph, Canvas);
+    std::string Result;
+    {
+        TAllocationFailure Failure(0, 0);
+        Result = Outcome([&Graph] { (void)Graph.GetTrapezes(); });
+        EXPECT_TRUE(Failure.Failed());
+    }
+    EXPECT_EQ(Result, "Graph3D.GetTrapezes: Not enough memory for " +
+                          std::to_string(Expected.size()) + " cells");
+    const std::vector<TTrapeze> Cells = ToVector(Graph.GetTrapezes());
+    ASSERT_EQ(Cells.size(), Expected.size());
+    EXPECT_EQ(std::memcmp(Cells.data(), Expected.data(), Cells.size() * sizeof(TTrapeze)), 0);
+}
+
 TEST(Memory, IndexedAccessorsRaiseTheIndexError)
 {
     TGraph3D Graph(nullptr);

@@ -60,6 +60,8 @@ const TGrid Grids[] = {
     {"LinePairBelowTwoPieces", FewHeights(2, 32768, 3)},
     {"LinePairAtTwoPieces", FewHeights(2, 32769, 5)},
     {"LinePairAboveTwoPieces", FewHeights(2, 32770, 9)},
+    // The first ranges of its depth sort are partitioned by several threads.
+    {"FewHeights260", FewHeights(260, 260, 13)},
     {"Dome250",
      [](TGraph3D& g) {
          AddGrid(g, 250, 250, [](int32_t k, int32_t i) {
@@ -180,7 +182,20 @@ TEST(Threads, RedrawsAfterChangesStayIdentical)
             g.SetFirstLine(40);
             g.SetLastLine(90);
         },
+        [](TGraph3D& g) {
+            g.SetViewPercentage(100);
+            g.SetLastLine(120);
+        },
         [](TGraph3D& g) { g.SetWaterLevel(wmBelow, 70); },
+        [](TGraph3D& g) { g.SetCellStyle(csFilledOutlined); },
+        [](TGraph3D& g) {
+            g.SetShading(true);
+            g.SetTheta(75);
+        },
+        [](TGraph3D& g) {
+            g.SetColorMap("viridis");
+            g.SetDataColor(clRed);
+        },
         [](TGraph3D& g) { g.SetThreadCount(1); },
     };
     for (size_t step = 0; step < std::size(changes); ++step) {

@@ -700,6 +700,23 @@ TEST(RenderGraph, GroundPositionsOfTheGridReplaceTheLinesHeld)
     EXPECT_EQ(Graph.GetLineLength(), 2);
 }
 
+// Once the lines hold the heights, the grid's storage is given back rather than kept through
+// the drawing, for a matrix and for rows at ground positions of their own.
+TEST(RenderGraph, AddLinesGivesTheGridsMemoryBack)
+{
+    for (const auto& [Text, Name] :
+         {std::pair{"1 2 3\n4 5 6\n", "grid.txt"},
+          std::pair{"0 5 1\n1 5 2\n2 5 3\n\n0 7 4\n1 7 5\n2 7 6\n", "grid.dat"}}) {
+        TGrid Grid = ReadGrid(Text, Name, {});
+        TGraph3D Graph(nullptr);
+        const TRenderOptions Options;
+        AddLines(Graph, Options, std::move(Grid));
+        EXPECT_EQ(Grid.Values.capacity(), 0u) << Name;
+        ASSERT_EQ(Graph.LineCount(), 2) << Name;
+        EXPECT_EQ(Graph.GetLine(1).GetValue(2), 6.0f) << Name;
+    }
+}
+
 // The look's options: the style by name, the light as two numbers in their ranges, colour
 // maps by the control's names.
 TEST(RenderOptions, TakesTheLooksOptions)

@@ -188,8 +188,14 @@ void TCellStore::Place(const TView& View, const TWater& Water, const TAlso& Also
 TTrapezeRange TCellStore::DepthView() const
 {
     if (FDepthViewStale) {
+        // Without room for the view, the next call tries again: it stays stale.
         FDepthView.clear();
-        FDepthView.reserve(FOrder.size());
+        graph3d::OrNotEnoughMemory([this] { FDepthView.reserve(FOrder.size()); },
+                                   [this] {
+                                       return "Graph3D.GetTrapezes: Not enough memory for " +
+                                              IntToStr(static_cast<int64_t>(FOrder.size())) +
+                                              " cells";
+                                   });
         for (const TDepthKey& Key : FOrder)
             FDepthView.emplace_back(FCells[Key.Cell]);
         FDepthViewStale = false;

@@ -68,7 +68,8 @@ class TCellStore
     void WriteAlone(const TAlso& Also, const platform::TWorkers& Workers);
 
     // The cells in depth order for hosts, made only when a host asks for them, valid until
-    // the order changes.
+    // the order changes. Raises "Graph3D.GetTrapezes: Not enough memory for N cells" when
+    // there is no room for the view, with the store as it was.
     TTrapezeRange DepthView() const;
 
     // The cells still to draw as a polygon list, farthest first (from the end of the depth

@@ -3,7 +3,10 @@
 #include "DepthSort.h"
 
 #include "ListSort.h"
+#include "ParallelPartition.h"
 #include "Workers.h"
+
+#include <oneapi/tbb/task_arena.h>
 
 #include <algorithm>
 #include <limits>
@@ -88,7 +91,34 @@ struct TDistanceOrdering {
 // below it, handing it over costs more than sorting it.
 constexpr ptrdiff_t HalfGrain = 8192;
 
+// A range is partitioned by several threads while it holds at least four threads' share of
+// the keys (with fewer, the partition's extra pass costs more than the threads save), in
+// pieces of about PieceGrain keys; the stops are counted in blocks of CountBlock keys.
+constexpr ptrdiff_t PieceGrain = 16384;
+constexpr ptrdiff_t CountBlock = 2048;
+
 struct TParallelHalves {
+    ptrdiff_t PartitionFrom;  // the fewest keys a range partitioned by several threads has
+
+    bool Partition(std::span<TDepthKey> Keys, ptrdiff_t& I, ptrdiff_t& J,
+                   const TDistanceBounds& P) const
+    {
+        const ptrdiff_t Size = J - I + 1;
+        if (Size < PartitionFrom)
+            return false;
+        // Isolated: while it waits for its pieces, this thread runs none of the other
+        // ranges' sorts, which would hold up the partition all the rest waits for.
+        // Without room for its counts, the range is left to the scans of this thread.
+        bool Done = false;
+        oneapi::tbb::this_task_arena::isolate([&] {
+            Done = PartitionInBlocks(Keys, I, J, P, CountBlock, Size / PieceGrain,
+                                     [](const auto& First, const auto& Second) {
+                                         platform::TWorkers::Both(First, Second);
+                                     });
+        });
+        return Done;
+    }
+
     bool Both(ptrdiff_t Smaller, const auto& First, const auto& Second) const
     {
         if (Smaller < HalfGrain)
@@ -106,9 +136,12 @@ void SortByDistance(std::span<TDepthKey> Keys, const platform::TWorkers& Workers
         ListSortBy(Keys, TDistanceOrdering{});
         return;
     }
-    Workers.Run([&Keys](bool Parallel) {
+    const auto Threads = static_cast<ptrdiff_t>(Workers.Count());
+    const TParallelHalves Split{
+        std::max(4 * PieceGrain, 4 * static_cast<ptrdiff_t>(Keys.size()) / Threads)};
+    Workers.Run([&Keys, &Split](bool Parallel) {
         if (Parallel)
-            ListSortBy(Keys, TDistanceOrdering{}, TParallelHalves{});
+            ListSortBy(Keys, TDistanceOrdering{}, Split);
         else
             ListSortBy(Keys, TDistanceOrdering{});
     });

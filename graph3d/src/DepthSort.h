@@ -42,7 +42,8 @@ int CompareDistance(float A, float B);
 
 // Sorts the keys as the list's quicksort with CompareDistance sorts them. Once a range is
 // split into two large parts, the parts are sorted at the same time on the workers' threads:
-// they are disjoint, so the order is the one a single thread gives.
+// they are disjoint, so the order is the one a single thread gives. The first, largest ranges
+// are each partitioned by several threads, with exactly the swaps one thread makes.
 void SortByDistance(std::span<TDepthKey> Keys, const platform::TWorkers& Workers);
 
 }  // namespace graph3d

@@ -62,16 +62,19 @@ void SwapBlocks(std::span<T> Items, ptrdiff_t& I, ptrdiff_t& J, const Tests& P)
     J = RightUsed < RightCount ? RightBlock - Right[RightUsed] : Last;
 }
 
-// Sorts the two parts a partition leaves one after the other, on the caller.
+// Partitions on the caller and sorts the two parts a partition leaves one after the other.
 struct TOneAfterTheOther {
+    bool Partition(auto, ptrdiff_t&, ptrdiff_t&, const auto&) const { return false; }
     bool Both(ptrdiff_t, const auto&, const auto&) const { return false; }
 };
 
 // Sorts Items[L..R]. Order.Pivot(P) gives the tests against the pivot P: Before(x) when
 // x goes before P, After(x) when it goes after it. P itself must pass neither, so that the
-// pivot stops both scans and they never leave the range. Split.Both(Smaller, First, Second)
-// may run the sorts of the two parts a partition leaves (Smaller elements in the smaller of
-// them) itself, at the same time, and return true; false leaves them to this loop.
+// pivot stops both scans and they never leave the range. Split.Partition(Items, I, J, P)
+// may make the partition's swaps itself, leaving I and J where the scans end, and return
+// true; false leaves them to this loop. Split.Both(Smaller, First, Second) may run the sorts
+// of the two parts a partition leaves (Smaller elements in the smaller of them) itself, at
+// the same time, and return true; false leaves them to this loop.
 template <class T, class Ordering, class Halves = TOneAfterTheOther>
 void QuickSort(std::span<T> Items, ptrdiff_t L, ptrdiff_t R, const Ordering& Order,
                const Halves& Split = {})
@@ -83,7 +86,8 @@ void QuickSort(std::span<T> Items, ptrdiff_t L, ptrdiff_t R, const Ordering& Ord
         // Taken by value: the pivot is the element that stood in the middle, wherever swaps
         // move it.
         const auto P = Order.Pivot(item((L + R) / 2));
-        SwapBlocks(Items, I, J, P);
+        if (!Split.Partition(Items, I, J, P))
+            SwapBlocks(Items, I, J, P);
         while (I <= J) {
             while (P.Before(item(I)))
                 ++I;

@@ -35,26 +35,20 @@ template <class T, class A> void Release(std::vector<T, A>& Items)
     std::vector<T, A>().swap(Items);
 }
 
-// Asks the system to back a large block with huge pages: a few hundred faults in place of
-// hundreds of thousands when it is first written. Only a hint; nothing fails without it.
-void PreferHugePages(void* Block, size_t Bytes) noexcept;
-
 // An allocator for the mesh's large arrays, whose every element is written before it is
 // read: resize() leaves plain elements as they are instead of zeroing them, so that the
 // memory is first touched by the threads that fill it, not by one thread writing zeros.
-// Large arrays come straight from the system and go back to it when freed (LargeBlocks.h).
+// Large arrays come straight from the system and go back to it when freed (LargeBlocks.h),
+// with no huge-page hint: where the system compacts memory for hinted blocks, their first
+// touch now and then stalls for seconds, so the first picture of a large grid would take a
+// different time on every run.
 template <class T> struct TUnfilledAllocator : platform::TUnfilledBlockAllocator<T> {
     using value_type = T;
 
     TUnfilledAllocator() = default;
     template <class U> TUnfilledAllocator(const TUnfilledAllocator<U>&) noexcept {}
 
-    T* allocate(size_t N)
-    {
-        T* Block = platform::TUnfilledBlockAllocator<T>::allocate(N);
-        PreferHugePages(Block, N * sizeof(T));
-        return Block;
-    }
+    T* allocate(size_t N) { return platform::TUnfilledBlockAllocator<T>::allocate(N); }
 
     friend bool operator==(const TUnfilledAllocator&, const TUnfilledAllocator&) = default;
 };

@@ -448,6 +448,34 @@ class TDevicePoints
 
 }  // namespace
 
+struct TFastCanvasPath::TBandRoom {
+    TUnfilledBlocks<TBandSpan> Spans;
+    TUnfilledBlocks<size_t> Starts;
+    TUnfilledBlocks<size_t> Next;
+    TUnfilledBlocks<uint16_t> Bins;
+};
+
+namespace
+{
+// Blocks of Size elements, in the room they had when that is enough: a larger block replaces
+// them, not copying what they held.
+template <class T> TUnfilledBlocks<T>& Fit(TUnfilledBlocks<T>& Blocks, size_t Size)
+{
+    if (Blocks.capacity() < Size) {
+        TUnfilledBlocks<T>().swap(Blocks);
+        Blocks.reserve(Size);
+    }
+    Blocks.resize(Size);
+    return Blocks;
+}
+}  // namespace
+
+TFastCanvasPath::TFastCanvasPath(TColorResolver resolve) : FResolve(resolve)
+{
+}
+
+TFastCanvasPath::~TFastCanvasPath() = default;
+
 std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& target,
                                                         const TBrush& brush,
                                                         const TPolygonList& list,
@@ -471,15 +499,19 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
     const int64_t rowsPerBand = (height + bands - 1) / bands;
     const size_t bandCount = static_cast<size_t>((height + rowsPerBand - 1) / rowsPerBand);
 
-    // The polygons are sorted into bands in three steps, all in memory taken here at once:
+    // The polygons are sorted into bands in three steps, all in room had here at once:
     // each piece of the list finds the bands its polygons reach and counts them per band;
     // the counts place each piece's band lists one after the other in one array; then each
     // piece writes its polygons' numbers into its lists, in order.
     const size_t pieces = (count + BinPiece - 1) / BinPiece;
     // Every element of these is written before it is read.
-    TUnfilledBlocks<TBandSpan> spans(count);
+    if (!FBands)
+        FBands = std::make_unique<TBandRoom>();
+    TBandRoom& room = *FBands;
+    auto& spans = Fit(room.Spans, count);
     // Where each piece's list for each band begins, piece after piece, and where the last ends.
-    TUnfilledBlocks<size_t> starts(pieces * bandCount + 1);
+    auto& starts = Fit(room.Starts, pieces * bandCount + 1);
+    auto& next = Fit(room.Next, starts.size());  // where each list goes on
     workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
         TDevicePoints device(scale);
         std::span<const TPoint> points;
@@ -515,8 +547,8 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
     starts.back() = total;
     // A polygon's number within its piece, which has fewer than 2^16 of them.
     static_assert(BinPiece <= size_t{UINT16_MAX} + 1);
-    TUnfilledBlocks<uint16_t> bins(total);
-    TUnfilledBlocks<size_t> next(starts.begin(), starts.end());  // where each list goes on
+    auto& bins = Fit(room.Bins, total);
+    std::copy(starts.begin(), starts.end(), next.begin());
     workers.For(pieces, 1, [&](size_t firstPiece, size_t endPiece) {
         for (size_t piece = firstPiece; piece < endPiece; ++piece) {
             size_t* pieceNext = &next[piece * bandCount];

@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -95,7 +96,10 @@ using TColorResolver = TColor (*)(TColor);
 class TFastCanvasPath
 {
   public:
-    explicit TFastCanvasPath(TColorResolver resolve) : FResolve(resolve) {}
+    explicit TFastCanvasPath(TColorResolver resolve);
+    ~TFastCanvasPath();
+    TFastCanvasPath(const TFastCanvasPath&) = delete;
+    TFastCanvasPath& operator=(const TFastCanvasPath&) = delete;
 
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool enabled) { FEnabled = enabled; }
@@ -111,8 +115,9 @@ class TFastCanvasPath
     // with the colour of the last polygon drawn over it, as one by one. The list's points are
     // scaled to the buffer's device pixels as they are read. Returns the colours of the last
     // polygon drawn, if any was. The room for sorting the polygons into bands comes from the
-    // system and goes back to it (LargeBlocks.h); when there is none, std::bad_alloc is raised
-    // before anything is drawn.
+    // system (LargeBlocks.h) and is kept for the next call, which then finds its pages in
+    // place instead of taking and giving back a few bytes per polygon each time; when there
+    // is none, std::bad_alloc is raised before anything is drawn.
     std::optional<TPolygonColors> Polygons(const TPixelBuffer& target, const TBrush& brush,
                                            const TPolygonList& list, const TWorkers& workers,
                                            TDeviceScale scale = {});
@@ -129,6 +134,8 @@ class TFastCanvasPath
     TColorResolver FResolve;
     bool FEnabled = true;
     TFastRaster FRaster;
+    struct TBandRoom;
+    std::unique_ptr<TBandRoom> FBands;
     TResolved FPen;
     TResolved FBrush;
 };

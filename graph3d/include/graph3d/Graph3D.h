@@ -135,7 +135,7 @@ class GRAPH3D_API TGraph3D : public TCustomControl
     void FreeLines();
     void ClearAll();
 
-    // The mesh.
+    // The mesh. GetTrapezes raises Exception when there is no room for its view.
     TTrapezeRange GetTrapezes() const;
     bool GetMeshBuilt() const;
     TPoint3D GetCentre() const;
