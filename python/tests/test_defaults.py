@@ -90,19 +90,40 @@ def test_a_look_options_own_value_keeps_the_look(options):
     assert np.array_equal(graph3d.Plot(Z, **options).to_array(), graph3d.Plot(Z).to_array())
 
 
-@pytest.mark.parametrize("name,value", [("colorbar", False), ("ticks", False), ("shade", False),
-                                        ("style", "outline"), ("white", False),
-                                        ("colors", False), ("fit", False), ("zoom", 0.7),
-                                        ("colormap", "magma")])
-def test_an_attribute_set_later_changes_only_what_it_sets(name, value):
-    plot = graph3d.Plot(Z)
+# (option, value, the other parts of the look it decides): set later, it replaces those parts
+# as when given to the plot, and keeps the others.
+LATER = [
+    ("colorbar", False, ()),
+    ("ticks", False, ()),
+    ("shade", False, ()),
+    ("style", "outline", ()),
+    ("white", False, ()),
+    ("fit", False, ()),
+    ("colormap", "magma", ()),
+    ("colors", False, ("colormap",)),
+    ("zoom", 0.7, ("fit",)),
+    ("data_color", "red", ("colormap", "colors")),
+    ("band", [(4, 50, "red")], ("colormap", "colors")),
+    ("background", "#808080", ("white",)),
+    ("transparent", True, ("white",)),
+    ("wireframe", True, ("style",)),
+]
+
+
+@pytest.mark.parametrize("plain", [False, True], ids=["look", "plain"])
+@pytest.mark.parametrize("name,value,decided", LATER, ids=[case[0] for case in LATER])
+def test_an_attribute_set_later_is_as_if_given(name, value, decided, plain):
+    plot = graph3d.Plot(Z, plain=plain)
     plot.to_array()
     setattr(plot, name, value)
-    assert getattr(plot, name) == value
-    assert np.array_equal(plot.to_array(), graph3d.Plot(Z, **{name: value}).to_array())
-    kept = {key: expected for key, expected in LOOK.items()
-            if key != name and (name, key) not in (("zoom", "fit"), ("colors", "colormap"))}
-    assert {key: getattr(plot, key) for key in kept} == kept
+    assert np.array_equal(plot.to_array(),
+                          graph3d.Plot(Z, plain=plain, **{name: value}).to_array())
+    if not plain:
+        kept = {key: look for key, look in LOOK.items() if key != name and key not in decided}
+        assert {key: getattr(plot, key) for key in kept} == kept
+        # Set again, or turned back, nothing more goes.
+        setattr(plot, name, getattr(graph3d.Plot(Z), name))
+        assert {key: getattr(plot, key) for key in kept} == kept
 
 
 @pytest.mark.parametrize("options", [{}, {"plain": True}, {"colorbar": False, "theta": 40},
