@@ -313,7 +313,10 @@ TAttribute GroundRangeOption(const char* Name, const char* Doc,
 TAttribute Zoom()
 {
     return Make(TRow<TFloatPair>{
-        "zoom", "The zoom, 0.1 to 3: one number, or (x, y) for each direction.", TKind::Rebuild,
+        "zoom",
+        "The zoom, 0.1 to 3: one number, or (x, y) for each direction; given or set, it "
+        "replaces the fit of graph3d-render's look.",
+        TKind::Rebuild,
         [](py::handle V, std::string_view N) {
             if (PySequence_Check(V.ptr()) && !PyUnicode_Check(V.ptr()))
                 return Parse<TFloatPair>(V, N);
