@@ -357,40 +357,51 @@ const std::vector<TOption>& Table()
 
 // The program's own look, a picture to keep, where the control's defaults are its old
 // outlines on grey: each part is left to the control with --plain, or when any option that
-// decides that part is given (whatever its position).
+// decides that part is given (whatever its position). Withdraw puts the part's fields back
+// at the control's defaults.
 struct TProgramDefault {
     std::vector<std::string_view> DecidedBy;
     std::function<void(TRenderOptions&)> Apply;
+    std::function<void(TRenderOptions&)> Withdraw;
 };
 
 const std::vector<TProgramDefault>& ProgramDefaults()
 {
     using O = TRenderOptions&;
     static const std::vector<TProgramDefault> Defaults = {
-        {{"--white", "--no-white", "--transparent", "--background"}, [](O o) { o.White = true; }},
+        {{"--white", "--no-white", "--transparent", "--background"},
+         [](O o) { o.White = true; },
+         [](O o) { o.White = false; }},
         // Bands or a data colour asked for say how the cells are coloured.
         {{"--colormap", "--colors", "--no-colors", "--bands-from", "--band", "--data-color"},
-         [](O o) { o.ColorMap = std::string(DefaultColorMap); }},
+         [](O o) { o.ColorMap = std::string(DefaultColorMap); },
+         [](O o) { o.ColorMap.reset(); }},
         // A see-through mesh wants the outlines; filled cells would hide what it shows.
-        {{"--style", "--wireframe"}, [](O o) { o.Style = TStyleOption::Filled; }},
-        {{"--shade", "--no-shade"}, [](O o) { o.Shade = true; }},
-        {{"--ticks", "--no-ticks"}, [](O o) { o.Ticks = true; }},
-        {{"--colorbar", "--no-colorbar"}, [](O o) { o.ColorBar = true; }},
+        {{"--style", "--wireframe"},
+         [](O o) { o.Style = TStyleOption::Filled; },
+         [](O o) { o.Style.reset(); }},
+        {{"--shade", "--no-shade"}, [](O o) { o.Shade = true; }, [](O o) { o.Shade = false; }},
+        {{"--ticks", "--no-ticks"}, [](O o) { o.Ticks = true; }, [](O o) { o.Ticks = false; }},
+        {{"--colorbar", "--no-colorbar"},
+         [](O o) { o.ColorBar = true; },
+         [](O o) { o.ColorBar = false; }},
         // The fit chooses the zoom: a zoom given is kept.
-        {{"--fit", "--no-fit", "--zoom"}, [](O o) { o.Fit = true; }},
+        {{"--fit", "--no-fit", "--zoom"}, [](O o) { o.Fit = true; }, [](O o) { o.Fit = false; }},
     };
     return Defaults;
 }
 
+bool Decided(const TProgramDefault& Default, const std::vector<std::string_view>& Given)
+{
+    return std::any_of(Default.DecidedBy.begin(), Default.DecidedBy.end(), [&](auto Name) {
+        return std::find(Given.begin(), Given.end(), Name) != Given.end();
+    });
+}
+
 void ApplyProgramDefaults(TRenderOptions& Options, const TParseState& State)
 {
-    if (State.Plain)
-        return;
-    for (const TProgramDefault& Default : ProgramDefaults())
-        if (std::none_of(Default.DecidedBy.begin(), Default.DecidedBy.end(), [&](auto Name) {
-                return std::find(State.Given.begin(), State.Given.end(), Name) != State.Given.end();
-            }))
-            Default.Apply(Options);
+    if (!State.Plain)
+        render::ApplyProgramDefaults(Options, State.Given);
 }
 
 const TOption* Find(std::string_view Name)
@@ -448,6 +459,26 @@ std::string Wrapped(const std::vector<std::string>& Items, size_t Indent)
 }
 
 }  // namespace
+
+void ApplyProgramDefaults(TRenderOptions& Options, const std::vector<std::string_view>& Given)
+{
+    for (const TProgramDefault& Default : ProgramDefaults())
+        if (!Decided(Default, Given))
+            Default.Apply(Options);
+}
+
+bool WithdrawProgramDefaults(TRenderOptions& Options, const std::vector<std::string_view>& Given,
+                             std::string_view Option)
+{
+    const std::vector<std::string_view> One{Option};
+    bool Withdrawn = false;
+    for (const TProgramDefault& Default : ProgramDefaults())
+        if (!Decided(Default, Given) && Decided(Default, One)) {
+            Default.Withdraw(Options);
+            Withdrawn = true;
+        }
+    return Withdrawn;
+}
 
 std::optional<uint32_t> ParseColor(std::string_view Text)
 {

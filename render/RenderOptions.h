@@ -90,6 +90,16 @@ struct TRenderOptions {
 // The colour map of the program's default look.
 inline constexpr std::string_view DefaultColorMap = "viridis";
 
+// The program's own look put into Options, part by part, where no option in Given (long
+// names, "--no-ticks" and the like) decides that part: what a command line without --plain
+// gets. Given names that are no option of the command line decide nothing.
+void ApplyProgramDefaults(TRenderOptions& Options, const std::vector<std::string_view>& Given);
+// Options made with the look for Given, made as if Option had been given too: the parts of
+// the look that Option decides and Given left to the look go back to the control's defaults.
+// The option's own value is to be stored after. False when no part went back.
+bool WithdrawProgramDefaults(TRenderOptions& Options, const std::vector<std::string_view>& Given,
+                             std::string_view Option);
+
 // The program whose command line is read: graph3d-render needs an input and an output;
 // graph3d-view shows the picture, so it takes no output and may start without an input.
 enum class TCommandLine : uint8_t { Render, View };

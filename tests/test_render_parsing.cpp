@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace graph3d;
@@ -855,6 +856,52 @@ TEST(RenderOptions, TheDefaultLookGoesPartByPart)
     EXPECT_EQ(UsageError({"in.csv", "-o", "x.png", "--plain=yes"}), "--plain takes no value");
     EXPECT_EQ(UsageError({"in.csv", "-o", "x.png", "--white", "--transparent"}),
               "--white and --transparent exclude each other");
+}
+
+// The same rule for a program that takes the options by name (the Python module): the look
+// put into options as given, and a part taken back when an option deciding it comes later.
+TEST(RenderOptions, TheDefaultLookByTheNamesGiven)
+{
+    for (const std::vector<const char*>& Options :
+         std::vector<std::vector<const char*>>{{},
+                                               {"--no-colorbar"},
+                                               {"--zoom", "0.8", "--style", "outline"},
+                                               {"--transparent", "--colors", "--ticks"}}) {
+        std::vector<const char*> Args{"in.csv", "-o", "out.png"};
+        Args.insert(Args.end(), Options.begin(), Options.end());
+        Args.push_back("--plain");
+        TRenderOptions Plain = Parse(Args);
+        std::vector<std::string_view> Given;
+        for (const char* Option : Options)
+            if (Option[0] == '-')
+                Given.push_back(Option);
+        ApplyProgramDefaults(Plain, Given);
+        Args.pop_back();
+        EXPECT_EQ(LookOf(Plain), LookOf(Parse(Args))) << Args.size();
+    }
+
+    const char* const Deciding[] = {"--white",    "--no-white",    "--transparent", "--background",
+                                    "--colormap", "--colors",      "--no-colors",   "--bands-from",
+                                    "--band",     "--data-color",  "--style",       "--wireframe",
+                                    "--shade",    "--no-shade",    "--ticks",       "--no-ticks",
+                                    "--colorbar", "--no-colorbar", "--fit",         "--no-fit",
+                                    "--zoom"};
+    for (const std::string_view Option : Deciding) {
+        TRenderOptions Look;
+        ApplyProgramDefaults(Look, {});
+        EXPECT_TRUE(WithdrawProgramDefaults(Look, {}, Option)) << Option;
+        TRenderOptions Given;
+        ApplyProgramDefaults(Given, {Option});
+        EXPECT_EQ(LookOf(Look), LookOf(Given)) << Option;
+        // Decided already, or deciding nothing: nothing goes.
+        EXPECT_FALSE(WithdrawProgramDefaults(Look, {Option}, Option)) << Option;
+        EXPECT_EQ(LookOf(Look), LookOf(Given)) << Option;
+    }
+    TRenderOptions Look;
+    ApplyProgramDefaults(Look, {});
+    EXPECT_FALSE(WithdrawProgramDefaults(Look, {}, "--theta"));
+    EXPECT_FALSE(WithdrawProgramDefaults(Look, {"--no-fit"}, "--zoom"));
+    EXPECT_TRUE(Look.Fit);
 }
 
 // With missing samples allowed, both readers keep NaN (in any spelling the number parser

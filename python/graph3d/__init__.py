@@ -4,14 +4,17 @@
     import graph3d
 
     z = np.sin(np.linspace(0, 6, 200))[:, None] * np.cos(np.linspace(0, 6, 300))
-    plot = graph3d.Plot(z, theta=30, colors=True, caption="sin y cos x")
+    plot = graph3d.Plot(z, theta=30, caption="sin y cos x")
     plot.save("surface.png")          # or .jpg, .svg, .pdf
     pixels = plot.to_array()          # H x W x 4 uint8, RGBA
     plot.show()                       # a window, turned with the mouse, until closed
 
 Row k of z becomes the control's data line k, its columns the samples along the line. The
-options are graph3d-render's long options with '_' (graph3d.options lists them); each is also
-an attribute of the plot, read back with the control's limits applied (zoom within 0.1 to 3,
+options are graph3d-render's long options with '_' (graph3d.options lists them), and a plot
+starts from graph3d-render's own look (white, filled, shaded, viridis, ticks, colour bar,
+fitted), each part replaced by an option that decides it, as on its command line;
+plain=True starts from the control's defaults, as --plain does. Each option is also
+an attribute of the plot (set later, as if given), read back with the control's limits applied (zoom within 0.1 to 3,
 angles normalised, ...). Errors: ValueError for data or values the control cannot draw,
 TypeError for an option of the wrong type, OSError for a file that cannot be written.
 """
@@ -112,7 +115,12 @@ class Plot(_graph3d.Plot):
     options: graph3d-render's long options with '_', listed in graph3d.options and
     documented as attributes: theta, phi, zoom, size, colors, colormap, style, shade,
     light, bands_from, ticks, colorbar, fit, holes, nodata, band, water, caption,
-    labels, ...
+    labels, ... The picture is graph3d-render's for the same options: its own look
+    (white, style="filled", shade, colormap="viridis", ticks, colorbar, fit), each part
+    left out when an option that decides it is given (colorbar=False, style="outline",
+    zoom instead of the fit, data_color or band instead of the colour map, ...).
+    plain: True starts from the control's own defaults (graph3d-render --plain):
+    outlines, no colours, ticks, colour bar or fit. A keyword only, not an attribute.
     """
 
     __slots__ = ()
@@ -164,7 +172,8 @@ class Plot(_graph3d.Plot):
 
 def render(z, path, x=None, y=None, **options):
     """Draws z into the picture file path (PNG, JPEG, SVG or PDF by the extension) with the
-    options of Plot: graph3d.render(z, "surface.png", theta=30)."""
+    options of Plot, plain=True among them: graph3d.render(z, "surface.png", theta=30) is
+    graph3d-render z.npy -o surface.png --theta 30."""
     Plot(z, x, y, **options).save(path)
 
 

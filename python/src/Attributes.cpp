@@ -10,6 +10,8 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace graph3d::python
@@ -123,22 +125,34 @@ template <class T> TAttribute Make(TRow<T> Row)
     A.Store = [Row](TRenderOptions& Options, py::handle Value) {
         Row.Store(Options, Row.ParseValue(Value, Row.Name));
     };
+    A.GivenAs = [Row](py::handle Value) {
+        std::string Option = std::string("--") + Row.Name;
+        std::replace(Option.begin(), Option.end(), '_', '-');
+        if constexpr (std::is_same_v<T, bool>)
+            if (!Row.ParseValue(Value, Row.Name))
+                Option.insert(2, "no-");
+        return Option;
+    };
     A.Get = [Row](TPlot& Plot) {
         const T Value = Plot.Locked([&] { return Row.Read(Plot); });
         return Row.ObjectOf(Value);
     };
-    A.Set = [Row](TPlot& Plot, py::handle Value) {
+    A.Set = [Row, GivenAs = A.GivenAs](TPlot& Plot, py::handle Value) {
         const T Parsed = Row.ParseValue(Value, Row.Name);
+        const std::string Option = GivenAs(Value);
         Plot.Locked([&] {
             TRenderOptions& Record = Plot.Record();
             const TRenderOptions Saved = Record;
             try {
+                const bool LookChanged = NoteGiven(Record, Option);
                 Row.Store(Record, Parsed);
                 CheckOptions(Record);
                 // The fit takes in everything the picture shows (the ticks, the colour bar,
-                // the labels, ...): while it is on, a change fits the plot again.
-                const TKind Kind =
-                    Record.Fit && Row.Kind != TKind::Picture ? TKind::Rebuild : Row.Kind;
+                // the labels, ...): while it is on, a change fits the plot again. A part of
+                // the look given back to the control's defaults is more than the setter sets.
+                const TKind Kind = LookChanged || (Record.Fit && Row.Kind != TKind::Picture)
+                                       ? TKind::Rebuild
+                                       : Row.Kind;
                 switch (Kind) {
                 case TKind::Control:
                     Row.Apply(Plot.Graph(), Parsed);
@@ -299,7 +313,10 @@ TAttribute GroundRangeOption(const char* Name, const char* Doc,
 TAttribute Zoom()
 {
     return Make(TRow<TFloatPair>{
-        "zoom", "The zoom, 0.1 to 3: one number, or (x, y) for each direction.", TKind::Rebuild,
+        "zoom",
+        "The zoom, 0.1 to 3: one number, or (x, y) for each direction; given or set, it "
+        "replaces the fit of graph3d-render's look.",
+        TKind::Rebuild,
         [](py::handle V, std::string_view N) {
             if (PySequence_Check(V.ptr()) && !PyUnicode_Check(V.ptr()))
                 return Parse<TFloatPair>(V, N);
@@ -778,6 +795,19 @@ void ExpandBandsFrom(render::TRenderOptions& Options)
         Options.Bands.push_back(TBandOption{static_cast<uint8_t>(K), Band.Percentage, Band.Color});
     }
     Options.BandsFrom.reset();
+}
+
+bool NoteGiven(TPlotOptions& Options, const std::string& Option)
+{
+    if (std::find(Options.Given.begin(), Options.Given.end(), Option) != Options.Given.end())
+        return false;
+    const bool Withdrawn =
+        !Options.Plain &&
+        render::WithdrawProgramDefaults(
+            Options, std::vector<std::string_view>(Options.Given.begin(), Options.Given.end()),
+            Option);
+    Options.Given.push_back(Option);
+    return Withdrawn;
 }
 
 void CheckOptions(const TRenderOptions& Options)

@@ -75,7 +75,7 @@ std::string PathText(py::handle Path)
     return Text.cast<std::string>();
 }
 
-// The seconds graph3d-render's own code takes to draw Z with its default options, each of
+// The seconds graph3d-render's own code takes to draw Z with its default look, each of
 // Repeats runs: the control made, given the rows and drawn, as RenderPicture does it. For
 // the benchmark of the Python layer's cost.
 py::list NativeRenderSeconds(const py::array_t<float, py::array::c_style | py::array::forcecast>& Z,
@@ -89,7 +89,8 @@ py::list NativeRenderSeconds(const py::array_t<float, py::array::c_style | py::a
     Grid.Columns = static_cast<int32_t>(Z.shape(1));
     Grid.Values.assign(Z.data(), Z.data() + Z.size());
     std::vector<double> Seconds;
-    const render::TRenderOptions Options;
+    render::TRenderOptions Options;
+    render::ApplyProgramDefaults(Options, {});
     {
         py::gil_scoped_release Release;
         std::shared_lock Drawing(ApplicationLock());

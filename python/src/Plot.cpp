@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -383,12 +384,21 @@ TPlot::TPlot(py::handle Z, const py::dict& Options)
     const auto Array = py::reinterpret_borrow<py::array>(Z);
     for (const auto& [Key, Value] : Options) {
         const std::string Name = py::str(Key).cast<std::string>();
+        if (Name == "plain") {
+            FOptions.Plain = ToBool(Value, Name);
+            continue;
+        }
         const TAttribute* Attribute = FindAttribute(Name);
         if (!Attribute)
             throw py::type_error("Plot() got an unexpected keyword argument '" + Name +
                                  "' (graph3d.options lists the known ones)");
         Attribute->Store(FOptions, Value);
+        FOptions.Given.push_back(Attribute->GivenAs(Value));
     }
+    // graph3d-render's look, as its command line of the same options gets it.
+    if (!FOptions.Plain)
+        render::ApplyProgramDefaults(
+            FOptions, std::vector<std::string_view>(FOptions.Given.begin(), FOptions.Given.end()));
     CheckOptions(FOptions);
     const TLayout Layout = Oriented(LayoutOf(Array), FOptions.Reading);
     FRows = Layout.Rows;

@@ -72,14 +72,14 @@ class RenderError(Exception):
 
 
 def render_file(tmp_path, z, options, suffix=".png"):
-    """The picture graph3d-render writes for z (saved as .npy) and the options, from the
-    control's defaults as a Plot starts (--plain: the program's own look is its own)."""
+    """The picture graph3d-render writes for z (saved as .npy) and the options, given as a
+    Plot takes them: plain=True is --plain, the control's own defaults."""
     if not RENDER:
         pytest.skip("graph3d-render is not built")
     source = tmp_path / "z.npy"
     np.save(source, z)
     output = tmp_path / ("render" + suffix)
-    run = subprocess.run([RENDER, str(source), "-o", str(output), "-q", "--plain"]
+    run = subprocess.run([RENDER, str(source), "-o", str(output), "-q"]
                          + command_line(options),
                          capture_output=True, text=True,
                          env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))

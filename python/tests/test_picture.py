@@ -1,5 +1,6 @@
 """The picture of a Plot is graph3d-render's picture of the same data and options, pixel for
-pixel, whatever the array's type and layout; every output gives those pixels."""
+pixel, whatever the array's type and layout, from the program's look or (plain=True, --plain)
+the control's defaults; every output gives those pixels."""
 
 import re
 import time
@@ -50,9 +51,11 @@ OPTION_SETS = {
 
 @pytest.mark.parametrize("layout", LAYOUTS)
 @pytest.mark.parametrize("options", OPTION_SETS)
-def test_picture_is_graph3d_renders(tmp_path, layout, options):
+@pytest.mark.parametrize("plain", [False, True], ids=["look", "plain"])
+def test_picture_is_graph3d_renders(tmp_path, layout, options, plain):
+    # From the program's look, and with plain=True (--plain) from the control's defaults.
     z = LAYOUTS[layout]
-    settings = OPTION_SETS[options]
+    settings = {**OPTION_SETS[options], **({"plain": True} if plain else {})}
     try:
         expected = pixels(render_file(tmp_path, z, settings))
     except RenderError as error:
