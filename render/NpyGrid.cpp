@@ -289,18 +289,6 @@ struct TTarget {
     float* Out;
 };
 
-template <class T> bool IsNoData(T Value, const std::optional<double>& NoData)
-{
-    if (!NoData)
-        return false;
-    if constexpr (std::is_same_v<T, float>)
-        return std::fabs(*NoData) <= FLT_MAX && Value == static_cast<float>(*NoData);
-    else if constexpr (std::is_same_v<T, double>)
-        return Value == *NoData;
-    else
-        return static_cast<long double>(Value) == static_cast<long double>(*NoData);
-}
-
 // Values First .. First + Count - 1 of the file, in file order, from Data.
 template <class T>
 void Convert(const char* Data, uint64_t First, size_t Count, bool Swap, const TTarget& Target)

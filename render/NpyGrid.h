@@ -6,8 +6,12 @@
 #include "render/InputStream.h"
 #include "render/ReadOptions.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace graph3d::render
 {
@@ -24,6 +28,20 @@ TGrid ReadNpyStream(TInputStream& In, std::string_view Name, const TReadOptions&
 
 // The same for a whole .npy file in memory.
 TGrid ReadNpyGrid(std::string_view Data, std::string_view Name, const TReadOptions& Options = {});
+
+// Whether a value of an array's own type is the no-data value: compared in that type, so
+// that an integer array's no-data value is never rounded to single precision first.
+template <class T> bool IsNoData(T Value, const std::optional<double>& NoData)
+{
+    if (!NoData)
+        return false;
+    if constexpr (std::is_same_v<T, float>)
+        return std::fabs(*NoData) <= FLT_MAX && Value == static_cast<float>(*NoData);
+    else if constexpr (std::is_same_v<T, double>)
+        return Value == *NoData;
+    else
+        return static_cast<long double>(Value) == static_cast<long double>(*NoData);
+}
 
 // Raises the reader's TInputError for a value that cannot be drawn, at a row and column
 // counted from 0: "NAME: row R, column C: nan is not a finite number", or out of range for

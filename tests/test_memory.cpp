@@ -5,6 +5,7 @@
 
 #include "Inspector.h"
 #include "support/AllocationFailure.h"
+#include "support/RippledDome.h"
 
 #include <graph3d/Graph3D.h>
 
@@ -369,22 +370,6 @@ bool ResetPeak()
     return ClearRefs.good();
 }
 
-// A dome with ripples of Size lines of Size samples.
-void AddGrid(TGraph3D& Graph, int32_t Size)
-{
-    for (int32_t k = 0; k < Size; ++k) {
-        auto Line = std::make_unique<TGraphLine>(Size);
-        Line->StartPoint = Point3D(0, static_cast<float>(k), 0);
-        Line->EndPoint = Point3D(static_cast<float>(Size - 1), static_cast<float>(k), 0);
-        for (int32_t i = 0; i < Size; ++i) {
-            const double u = (i - Size / 2.0) / Size, v = (k - Size / 2.0) / Size;
-            Line->SetValue(i, static_cast<float>(1 - u * u - v * v +
-                                                 0.05 * std::sin(40 * u) * std::cos(40 * v)));
-        }
-        Graph.AddLine(std::move(Line));
-    }
-}
-
 // The memory of a mesh and its drawing goes back to the system when the mesh or everything
 // is freed, on one thread as on many, whichever threads filled it: nothing stays with the C
 // library's arenas, the worker threads' included, nor behind the threshold for mapping
@@ -410,10 +395,10 @@ TEST(Memory, FreeingGivesTheMeshAndTheDrawingsMemoryBackToTheSystem)
         Graph.SetThreadCount(Threads);
         TGraph3DInspector Inspect(Graph);
         // A first drawing of a smaller grid loads what stays loaded (fonts, the threads).
-        AddGrid(Graph, 200);
+        AddRippledDome(Graph, 200);
         Inspect.DrawGraph(Target.Canvas(), false);
         Graph.ClearAll();
-        AddGrid(Graph, 500);
+        AddRippledDome(Graph, 500);
 
         const size_t Before = ResidentBytes();
         const bool Peaks = ResetPeak();

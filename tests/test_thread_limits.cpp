@@ -12,6 +12,7 @@
 
 #include "Inspector.h"
 #include "Workers.h"
+#include "support/RippledDome.h"
 
 #include <graph3d/Graph3D.h>
 
@@ -64,18 +65,7 @@ TResult Draw(int32_t Threads)
     Graph.SetBounds(0, 0, 320, 240);
     Graph.SetUseColors(true);
     Graph.SetThreadCount(Threads);
-    constexpr int32_t Size = 300;
-    for (int32_t k = 0; k < Size; ++k) {
-        auto Line = std::make_unique<TGraphLine>(Size);
-        Line->StartPoint = Point3D(0, static_cast<float>(k), 0);
-        Line->EndPoint = Point3D(static_cast<float>(Size - 1), static_cast<float>(k), 0);
-        for (int32_t i = 0; i < Size; ++i) {
-            const double u = (i - Size / 2.0) / Size, v = (k - Size / 2.0) / Size;
-            Line->SetValue(i, static_cast<float>(1 - u * u - v * v +
-                                                 0.05 * std::sin(40 * u) * std::cos(40 * v)));
-        }
-        Graph.AddLine(std::move(Line));
-    }
+    AddRippledDome(Graph, 300);
     TBitmap Picture;
     Picture.SetSize(Graph.Width(), Graph.Height());
     TGraph3DInspector(Graph).DrawGraph(Picture.Canvas(), false);

@@ -187,18 +187,6 @@ std::pair<int32_t, int32_t> TurnedPlace(const render::TReadOptions& Reading, int
     return {Row, Column};
 }
 
-template <class T> bool IsNoData(T Value, const std::optional<double>& NoData)
-{
-    if (!NoData)
-        return false;
-    if constexpr (std::is_same_v<T, float>)
-        return std::fabs(*NoData) <= FLT_MAX && Value == static_cast<float>(*NoData);
-    else if constexpr (std::is_same_v<T, double>)
-        return Value == *NoData;
-    else
-        return static_cast<long double>(Value) == static_cast<long double>(*NoData);
-}
-
 // Runs Action(static_cast<T*>(nullptr)) for the C++ type T of the array's values.
 template <class TAction> void ForType(const TLayout& Z, TAction&& Action)
 {
@@ -238,7 +226,8 @@ struct TReading {
     template <class T> bool Refused(T Value) const
     {
         if constexpr (std::is_floating_point_v<T>)
-            return !std::isfinite(static_cast<float>(Value)) && !IsNoData(Value, Options.NoData) &&
+            return !std::isfinite(static_cast<float>(Value)) &&
+                   !render::IsNoData(Value, Options.NoData) &&
                    (!std::isnan(Value) || !Options.AllowsMissing());
         return false;
     }
@@ -275,7 +264,7 @@ template <class T> void ReadSamples(const TLayout& Z, const TReading& Reading, f
         for (int32_t Column = 0; Column < Z.Columns; ++Column, p += Z.ColumnStride) {
             const T Value = Load<T>(p, Z.Swap);
             auto Stored = static_cast<float>(Value);
-            if (IsNoData(Value, NoData)) [[unlikely]] {
+            if (render::IsNoData(Value, NoData)) [[unlikely]] {
                 Reading.Hidden->emplace_back(static_cast<size_t>(Out - First), Stored);
                 Stored = std::numeric_limits<float>::quiet_NaN();
             } else if (Reading.Refused(Value)) [[unlikely]] {
