@@ -30,6 +30,7 @@
 #include <csignal>
 #include <functional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -88,9 +89,19 @@ std::string TextGrid(const std::string& Separator = " ", const std::string& Line
 
 const std::string Shape = "(" + std::to_string(Rows) + ", " + std::to_string(Columns) + ")";
 
+// An input file: its name, its bytes and the options it is read with.
+struct TInput {
+    const char* Name;
+    std::string Data;
+    std::vector<std::string> Options;
+};
+
 class RenderProgram : public TTestFolder
 {
   protected:
+    // Each input, read from its file and from standard input, draws Expected.
+    void ExpectEachDraws(std::span<const TInput> Inputs, const QImage& Expected);
+
     // Runs the program in the test's directory, so that messages name files as given.
     // Before the program starts, Child runs in its process (to lower a limit or to become
     // another user).
@@ -150,6 +161,19 @@ std::string Difference(const QImage& A, const QImage& B)
             if ((A.pixel(x, y) & 0xFFFFFF) != (B.pixel(x, y) & 0xFFFFFF) && Count++ == 0)
                 First = "first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
     return Count ? std::to_string(Count) + " pixels differ, " + First : "";
+}
+
+void RenderProgram::ExpectEachDraws(std::span<const TInput> Inputs, const QImage& Expected)
+{
+    for (const TInput& Input : Inputs) {
+        SCOPED_TRACE(Input.Name);
+        Write(Input.Name, Input.Data);
+        std::vector<std::string> Args{Input.Name, "-o", "out.png"};
+        Args.insert(Args.end(), Input.Options.begin(), Input.Options.end());
+        EXPECT_EQ(Difference(Picture(Args), Expected), "");
+        Args[0] = "-";
+        EXPECT_EQ(Difference(Picture(Args, Input.Data), Expected), "") << "from standard input";
+    }
 }
 
 struct TGround {
@@ -379,11 +403,6 @@ TEST_F(RenderProgram, ReadsEveryInputFormatAndStandardInputAlike)
     const QImage Expected = Picture({"plain.txt", "-o", "plain.png"});
     ASSERT_EQ(Difference(Expected, ControlPicture(nullptr, nullptr, false)), "");
 
-    struct TInput {
-        const char* Name;
-        std::string Data;
-        std::vector<std::string> Options;
-    };
     const TInput Inputs[] = {
         {"grid.csv", "# exported\r\n" + TextGrid(",", ",\r\n"), {}},
         {"header.csv", "a,b,c,d,e,f,g,h,i,j,k,l\n" + TextGrid(", "), {"--header"}},
@@ -401,15 +420,7 @@ TEST_F(RenderProgram, ReadsEveryInputFormatAndStandardInputAlike)
          NpyFile(NpyHeader("<u4", false, Shape), NpyData<uint32_t>(RowMajor())),
          {}},
     };
-    for (const TInput& Input : Inputs) {
-        SCOPED_TRACE(Input.Name);
-        Write(Input.Name, Input.Data);
-        std::vector<std::string> Args{Input.Name, "-o", "out.png"};
-        Args.insert(Args.end(), Input.Options.begin(), Input.Options.end());
-        EXPECT_EQ(Difference(Picture(Args), Expected), "");
-        Args[0] = "-";
-        EXPECT_EQ(Difference(Picture(Args, Input.Data), Expected), "") << "from standard input";
-    }
+    ExpectEachDraws(Inputs, Expected);
 }
 
 TEST_F(RenderProgram, DrawsTriplesAsTheSurfaceTheMatrixDraws)
@@ -472,11 +483,6 @@ TEST_F(RenderProgram, ReadsArchivesAndCompressedFilesAsThePlainFile)
         Result.Zip64 = true;
         return Result;
     };
-    struct TInput {
-        const char* Name;
-        std::string Data;
-        std::vector<std::string> Options;
-    };
     const TInput Inputs[] = {
         {"stored.npz", ZipArchive({Member("arr_0.npy", F8, false)}), {}},
         {"deflated.npz", ZipArchive({Member("arr_0.npy", F8, true)}), {}},
@@ -487,15 +493,7 @@ TEST_F(RenderProgram, ReadsArchivesAndCompressedFilesAsThePlainFile)
         {"grid.npy.gz", Gzip(F8), {}},
         {"gzip-named-csv.csv", Gzip(TextGrid(",")), {}},
     };
-    for (const TInput& Input : Inputs) {
-        SCOPED_TRACE(Input.Name);
-        Write(Input.Name, Input.Data);
-        std::vector<std::string> Args{Input.Name, "-o", "out.png"};
-        Args.insert(Args.end(), Input.Options.begin(), Input.Options.end());
-        EXPECT_EQ(Difference(Picture(Args), Expected), "");
-        Args[0] = "-";
-        EXPECT_EQ(Difference(Picture(Args, Input.Data), Expected), "") << "from standard input";
-    }
+    ExpectEachDraws(Inputs, Expected);
 
     TZipMember Lying = Member("arr_0.npy", F8, true);
     Lying.DeclaredSize = 200;
