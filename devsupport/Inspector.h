@@ -127,6 +127,8 @@ class TGraph3DInspector
     }
     // A store's cells in the order the mesh built them.
     static TUnfilledVector<TTrapeze>& CellsOf(TCellStore& Store) { return Store.FCells; }
+    // The room a store keeps for its cells' normals and base colours between colourings.
+    static size_t ShadingCellsOf(const TCellStore& Store) { return Store.FShading.capacity(); }
     static size_t StorageBytesOf(const TCellStore& T)
     {
         return T.FCells.capacity() * sizeof(TTrapeze) + T.FOrder.capacity() * sizeof(TDepthKey) +

@@ -172,6 +172,42 @@ TEST(CellStoreStage, AFailedPlacingKeepsTheOutlinesAndStillColours)
     }
 }
 
+// The first shaded colouring of a mesh keeps nothing (a single picture never turns); from the
+// second on, the normals and base colours are kept and reused. Each way gives every cell the
+// colour it has on its own, through the placing pass and the colour pass alike, until a new
+// mesh starts over.
+TEST(CellStoreStage, ShadedColoursAreTheSameWhetherTheirPartsAreKeptOrNot)
+{
+    const TLines Lines = RampLines();
+    TColouring Colouring;
+    Colouring.UseColors = true;
+    Colouring.Map = &ColorMapTables[0].Colors;
+    Colouring.Shaded = true;
+    const TView View = SomeView();
+    Colouring.Light = LightFor(View.CosTheta, View.SinTheta, View.CosPhi, View.SinPhi, 300, 30);
+    TColouring Flooded = Colouring;
+    Flooded.Water = TWater{wmAbove, 40};
+
+    TCellStore Store;
+    auto ExpectOwnColours = [&Store](const TColouring& C, size_t Kept, const char* Step) {
+        EXPECT_EQ(TGraph3DInspector::ShadingCellsOf(Store), Kept) << Step;
+        for (const TTrapeze& Cell : TGraph3DInspector::CellsOf(Store))
+            EXPECT_EQ(Cell.Color, CellColor(C, Cell))
+                << Step << " " << Cell.Line << " " << Cell.Sample;
+    };
+    for (int Mesh = 0; Mesh < 2; ++Mesh) {
+        Store.Assign(RampMesh(Lines));
+        Store.Place(View, {}, {&Colouring, nullptr}, OneThread);
+        ExpectOwnColours(Colouring, 0, "first");
+        Store.Colour(Colouring, OneThread);
+        ExpectOwnColours(Colouring, Store.size(), "second");
+        Store.Place(View, Flooded.Water, {&Flooded, nullptr}, OneThread);
+        ExpectOwnColours(Flooded, Store.size(), "new water");
+        Store.Colour(Flooded, OneThread);
+        ExpectOwnColours(Flooded, Store.size(), "kept");
+    }
+}
+
 TEST(CellStoreStage, SortingFromTheEyeReordersTheKeysAndNotTheCells)
 {
     std::vector<TTrapeze> Cells(3);

@@ -35,6 +35,7 @@ void TCellStore::ForgetShading()
     graph3d::Release(FShading);
     FNormalsFor.reset();
     FBasesFor.reset();
+    FShadedBefore = false;
 }
 
 TCellStore::TShadingNeeds TCellStore::StartShading(const TColouring& Colouring)
@@ -50,6 +51,11 @@ TCellStore::TShadingNeeds TCellStore::StartShading(const TColouring& Colouring)
         return Needs;
     FNormalsFor.reset();
     FBasesFor.reset();
+    if (!FShadedBefore) {
+        FShadedBefore = true;
+        Needs.Direct = true;
+        return Needs;
+    }
     graph3d::OrNotEnoughMemory([this] { FShading.resize(FCells.size()); },
                                [this] {
                                    return "Graph3D: Not enough memory to shade " +
@@ -58,15 +64,10 @@ TCellStore::TShadingNeeds TCellStore::StartShading(const TColouring& Colouring)
     return Needs;
 }
 
-void TCellStore::PrepareShading(const TColouring& Colouring, const TWorkers& Workers)
+void TCellStore::ShadingKept(const TColouring& Colouring, const TShadingNeeds& Needs)
 {
-    const TShadingNeeds Needs = StartShading(Colouring);
-    if (!Needs.Any())
+    if (!Needs.Kept())
         return;
-    Workers.For(FCells.size(), PassGrain, [&](size_t Begin, size_t End) {
-        for (size_t c = Begin; c < End; ++c)
-            FindShading(Colouring, Needs, c);
-    });
     FNormalsFor = Colouring.Water;
     FBasesFor = Colouring;
 }
@@ -114,11 +115,12 @@ void TCellStore::SetDistances(const TPoint3D& Eye, const TWorkers& Workers)
 
 void TCellStore::Colour(const TColouring& Colouring, const TWorkers& Workers)
 {
-    PrepareShading(Colouring, Workers);
-    Workers.For(FCells.size(), PassGrain, [this, &Colouring](size_t Begin, size_t End) {
+    const TShadingNeeds Needs = StartShading(Colouring);
+    Workers.For(FCells.size(), PassGrain, [&](size_t Begin, size_t End) {
         for (size_t c = Begin; c < End; ++c)
-            FCells[c].Color = ColourOf(Colouring, c);
+            FCells[c].Color = ColourOf(Colouring, Needs, c);
     });
+    ShadingKept(Colouring, Needs);
 }
 
 void TCellStore::WriteAlone(const TAlso& Also, const TWorkers& Workers)
@@ -171,18 +173,14 @@ void TCellStore::Place(const TView& View, const TWater& Water, const TAlso& Also
             Cell.Screen[1] = FVertexScreen[First + 1];
             Cell.Screen[2] = FVertexScreen[First + Length + 1];
             Cell.Screen[3] = FVertexScreen[First + Length];
-            if (Colours) {
-                FindShading(*Colours, Needs, c);
-                Cell.Color = ColourOf(*Colours, c);
-            }
+            if (Colours)
+                Cell.Color = ColourOf(*Colours, Needs, c);
             if (Eye)
                 Cell.Distance = GroundDistance(FGround, c, *Eye);
         }
     });
-    if (Needs.Any()) {
-        FNormalsFor = Colours->Water;
-        FBasesFor = *Colours;
-    }
+    if (Colours)
+        ShadingKept(*Colours, Needs);
 }
 
 TTrapezeRange TCellStore::DepthView() const

@@ -84,30 +84,35 @@ class TCellStore
     friend class TGraph3DInspector;  // the tests' way to the cells and their memory
 
     void OrderChanged() { FDepthViewStale = true; }
-    // What a shaded colouring needs, found when it is not held for its water and colours.
-    void PrepareShading(const TColouring& Colouring, const platform::TWorkers& Workers);
-    // The same in steps, for a pass over the cells that does more: what is missing, with the
-    // room for it made and the record of what is held cleared; each cell's part; and the
-    // record, once every cell has its part.
+    // What a shaded colouring needs, in steps for the pass over the cells that colours them:
+    // what is missing, with the room for it made and the record of what is held cleared;
+    // each cell's part (ColourOf); and the record, once every cell has its part.
+    // Direct: the first shaded colouring of a mesh finds each cell's normal and base colour
+    // and uses them at once, without keeping them: a single picture never turns, and a mesh
+    // that does pays for the store from its second colouring on.
     struct TShadingNeeds {
-        bool Normals = false, Bases = false;
+        bool Normals = false, Bases = false, Direct = false;
         bool Any() const { return Normals || Bases; }
+        bool Kept() const { return Any() && !Direct; }
     };
     TShadingNeeds StartShading(const TColouring& Colouring);
-    void FindShading(const TColouring& Colouring, const TShadingNeeds& Needs, size_t c)
+    void ShadingKept(const TColouring& Colouring, const TShadingNeeds& Needs);
+    // A cell's colour in the colouring, with what Needs says is missing found first.
+    TColor ColourOf(const TColouring& Colouring, const TShadingNeeds& Needs, size_t c)
     {
+        const TTrapeze& Cell = FCells[c];
+        if (!Colouring.Shaded)
+            return BaseColor(Colouring, Cell);
+        if (Needs.Direct)
+            return CellColor(Colouring, Cell);
+        TShadingCell& Shading = FShading[c];
         if (Needs.Normals)
-            FShading[c].Normal = ShadingNormal(Colouring.Water, FCells[c]);
+            Shading.Normal = ShadingNormal(Colouring.Water, Cell);
         if (Needs.Bases)
-            FShading[c].Base = BaseColor(Colouring, FCells[c]);
+            Shading.Base = BaseColor(Colouring, Cell);
+        return ShadedColor(Colouring.Light, Shading);
     }
     void ForgetShading();
-    // A cell's colour in the colouring, PrepareShading's store at hand.
-    TColor ColourOf(const TColouring& Colouring, size_t c) const
-    {
-        return Colouring.Shaded ? ShadedColor(Colouring.Light, FShading[c])
-                                : BaseColor(Colouring, FCells[c]);
-    }
 
     TUnfilledVector<TTrapeze> FCells;  // in the order the mesh built them
     TUnfilledVector<TDepthKey> FOrder;
@@ -125,6 +130,7 @@ class TCellStore
     TUnfilledVector<TShadingCell> FShading;
     std::optional<TWater> FNormalsFor;
     std::optional<TColouring> FBasesFor;
+    bool FShadedBefore = false;  // since the mesh was assigned
 
     mutable TUnfilledVector<std::reference_wrapper<const TTrapeze>> FDepthView;
     mutable bool FDepthViewStale = true;

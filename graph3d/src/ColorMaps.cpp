@@ -41,10 +41,6 @@ size_t EntryOf(float Height)
     return static_cast<size_t>(FastRound(static_cast<Extended>(Height) * 255 / 100));
 }
 
-// Starts[i]: the least height in 0..100 whose entry is i or more (entries grow with the
-// height, and so do the bits of a single that is not negative), found on the definition
-// itself; Starts[256] lies above every height. An entry is then told by two comparisons,
-// without the extended division every cell of a large mesh would pay.
 std::array<float, ColorMapSize + 1> EntryStarts()
 {
     const auto Bits = [](float v) { return std::bit_cast<uint32_t>(v); };
@@ -64,22 +60,9 @@ std::array<float, ColorMapSize + 1> EntryStarts()
     return Starts;
 }
 
-const std::array<float, ColorMapSize + 1> Starts = EntryStarts();
-
 }  // namespace
 
-size_t ColorMapIndex(float Height)
-{
-    if (std::isnan(Height))
-        throw EInvalidOp();
-    const float h = Height < 0 ? 0 : Height > 100 ? 100 : Height;
-    // The nearest entry in single precision is the rounded product's, or one beside it where
-    // the product lies within a few units of the single's precision of a half.
-    auto Entry = static_cast<size_t>(static_cast<int32_t>(h * 2.55f + 0.5f));
-    Entry += h >= Starts[Entry + 1];
-    Entry -= h < Starts[Entry];
-    return Entry;
-}
+const std::array<float, ColorMapSize + 1> ColorMapEntryStarts = EntryStarts();
 
 std::array<TIsodose, 10> DefaultIsodoses()
 {

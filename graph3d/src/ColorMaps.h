@@ -8,7 +8,9 @@
 #include "PlatformNames.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -42,10 +44,28 @@ std::string KnownColorMaps();
 // Raises Exception naming the unknown map and listing the known ones.
 TColorMap FindColorMap(std::string_view Name);
 
+// ColorMapEntryStarts[i]: the least height in 0..100 whose entry is i or more (entries grow
+// with the height, and so do the bits of a single that is not negative), found on the
+// definition itself; the last lies above every height. An entry is then told by two
+// comparisons, without the extended division every cell of a large mesh would pay.
+extern const std::array<float, ColorMapSize + 1> ColorMapEntryStarts;
+
 // The table entry of a normalised height: Round(Height × 255 ÷ 100), halves to even, with
 // heights below 0 or above 100 (a fixed range narrower than the data) taken as 0 or 100.
 // NaN raises EInvalidOp.
-size_t ColorMapIndex(float Height);
+// Inline for the pass that colours every cell.
+inline size_t ColorMapIndex(float Height)
+{
+    if (std::isnan(Height)) [[unlikely]]
+        throw EInvalidOp();
+    const float h = Height < 0 ? 0 : Height > 100 ? 100 : Height;
+    // The nearest entry in single precision is the rounded product's, or one beside it where
+    // the product lies within a few units of the single's precision of a half.
+    auto Entry = static_cast<size_t>(static_cast<int32_t>(h * 2.55f + 0.5f));
+    Entry += h >= ColorMapEntryStarts[Entry + 1];
+    Entry -= h < ColorMapEntryStarts[Entry];
+    return Entry;
+}
 
 inline TColor MapColor(const TColorTable& Table, float Height)
 {

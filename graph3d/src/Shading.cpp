@@ -20,17 +20,6 @@ struct TVector {
     Extended x, y, z;
 };
 
-TVector Minus(const TPoint3D& A, const TPoint3D& B)
-{
-    return TVector{static_cast<Extended>(A.x) - B.x, static_cast<Extended>(A.y) - B.y,
-                   static_cast<Extended>(A.z) - B.z};
-}
-
-TVector Cross(const TVector& A, const TVector& B)
-{
-    return TVector{A.y * B.z - A.z * B.y, A.z * B.x - A.x * B.z, A.x * B.y - A.y * B.x};
-}
-
 Extended Dot(const TVector& A, const TVector& B)
 {
     return A.x * B.x + A.y * B.y + A.z * B.z;
@@ -68,16 +57,6 @@ TLight LightFor(float CosTheta, float SinTheta, float CosPhi, float SinPhi, floa
                                    Across * Right.y + Upward * Up.y + Towards * Eye.y,
                                    Across * Right.z + Upward * Up.z + Towards * Eye.z});
     return TLight{L.x, L.y, L.z, Eye.x, Eye.y, Eye.z};
-}
-
-TPoint3D UnitNormal(const TPoint3D (&Corners)[4])
-{
-    const TVector n = Cross(Minus(Corners[2], Corners[0]), Minus(Corners[3], Corners[1]));
-    const Extended Length = std::sqrt(Dot(n, n));
-    if (Length == 0)
-        return Point3D(0, 0, 0);
-    return Point3D(static_cast<float>(n.x / Length), static_cast<float>(n.y / Length),
-                   static_cast<float>(n.z / Length));
 }
 
 TColor ShadeColor(TColor Color, Extended Factor)

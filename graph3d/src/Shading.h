@@ -45,7 +45,22 @@ TLight LightFor(float CosTheta, float SinTheta, float CosPhi, float SinPhi, floa
 // The unit normal of a cell: the cross product of its diagonals (corner 2 - corner 0) ×
 // (corner 3 - corner 1), normalised and stored single; (0, 0, 0) for a cell without area.
 // It does not depend on the view, so a mesh keeps its cells' normals from turn to turn.
-TPoint3D UnitNormal(const TPoint3D (&Corners)[4]);
+// Inline for the pass that colours every cell.
+inline TPoint3D UnitNormal(const TPoint3D (&Corners)[4])
+{
+    const Extended ax = static_cast<Extended>(Corners[2].x) - Corners[0].x,
+                   ay = static_cast<Extended>(Corners[2].y) - Corners[0].y,
+                   az = static_cast<Extended>(Corners[2].z) - Corners[0].z;
+    const Extended bx = static_cast<Extended>(Corners[3].x) - Corners[1].x,
+                   by = static_cast<Extended>(Corners[3].y) - Corners[1].y,
+                   bz = static_cast<Extended>(Corners[3].z) - Corners[1].z;
+    const Extended nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+    const Extended Length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (Length == 0)
+        return Point3D(0, 0, 0);
+    return Point3D(static_cast<float>(nx / Length), static_cast<float>(ny / Length),
+                   static_cast<float>(nz / Length));
+}
 
 // AmbientLight + DiffuseLight × max(0, n·L) for the unit normal n of a cell turned towards
 // the viewer, since the side drawn is the side seen. A cell without area (a zero normal) gets
