@@ -126,14 +126,15 @@ class TGraph3DInspector
         return Mesh;
     }
     // A store's cells in the order the mesh built them.
-    static TUnfilledVector<TTrapeze>& CellsOf(TCellStore& Store) { return Store.FCells; }
+    static TUnfilledVector<TTrapeze>& CellsOf(TCellStore& Store) { return Store.Records(); }
     // The room a store keeps for its cells' normals and base colours between colourings.
     static size_t ShadingCellsOf(const TCellStore& Store) { return Store.FShading.capacity(); }
     static size_t StorageBytesOf(const TCellStore& T)
     {
         return T.FCells.capacity() * sizeof(TTrapeze) + T.FOrder.capacity() * sizeof(TDepthKey) +
                T.FGround.capacity() * sizeof(float) + T.FVertices.capacity() * sizeof(TPoint3D) +
-               T.FVertexScreen.capacity() * sizeof(TPoint);
+               T.FVertexScreen.capacity() * sizeof(TPoint) +
+               T.FFirst.capacity() * sizeof(uint32_t) + T.FColors.capacity() * sizeof(TColor);
     }
 
   private:

@@ -423,7 +423,8 @@ class TMixedList final : public TPolygonList
     }
 
     size_t Count() const override { return FPolygons.size(); }
-    bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors) const override
+    bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors,
+              TPolygonRoom& /*Room*/) const override
     {
         Points = FPolygons[I].Points;
         Colors = FPolygons[I].Colors;
@@ -475,7 +476,8 @@ TEST(FastCanvasPath, BandsDrawTheListAsPolygonByPolygon)
         for (size_t i = 0; i < list.Count(); ++i) {
             std::span<const TPoint> points;
             TPolygonColors colors;
-            if (!list.Item(i, points, colors) || points.empty())
+            TPolygonRoom room;
+            if (!list.Item(i, points, colors, room) || points.empty())
                 continue;
             std::vector<TPoint> device;
             for (const TPoint& p : points)
@@ -487,7 +489,8 @@ TEST(FastCanvasPath, BandsDrawTheListAsPolygonByPolygon)
         for (size_t i = list.Count(); i-- > 0 && !last;) {
             std::span<const TPoint> points;
             TPolygonColors colors;
-            if (list.Item(i, points, colors))
+            TPolygonRoom room;
+            if (list.Item(i, points, colors, room))
                 last = colors;
         }
 

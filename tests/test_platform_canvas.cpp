@@ -401,7 +401,8 @@ class TTriangles final : public TPolygonList
         }
     }
     size_t Count() const override { return FCount; }
-    bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors) const override
+    bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors,
+              platform::TPolygonRoom& /*Room*/) const override
     {
         Points = std::span<const TPoint>(FPoints).subspan(3 * I, 3);
         Colors.Pen = ColourOf(I);

@@ -225,7 +225,7 @@ TEST(CellStoreStage, SortingFromTheEyeReordersTheKeysAndNotTheCells)
     EXPECT_EQ(Store.DepthView()[0].get().Distance,
               0);  // the cells' own distances are a pass of their own
 
-    Store.SetDistances(Point3D(0, 0, 0), OneThread);
+    Store.SetDistances(Point3D(0, 0, 0));
     EXPECT_EQ(Store.DepthView()[0].get().Distance, 1);
     EXPECT_EQ(Store.DepthView()[2].get().Distance, 25);
     ASSERT_EQ(Store.DepthView().size(), 3u);

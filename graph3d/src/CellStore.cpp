@@ -26,6 +26,12 @@ void TCellStore::Assign(TMesh&& Mesh)
     FVertices = std::move(Mesh.Vertices);
     FVertexScreen = std::move(Mesh.VertexScreen);
     FVertexRowLength = Mesh.RowLength;
+    FFirst = std::move(Mesh.First);
+    FColors = std::move(Mesh.Colors);
+    FPlaced.reset();
+    FScreensInSamples = FColorsInArray = false;
+    FScreensBehind = FColorsBehind = false;
+    FDistancesFrom.reset();
     ForgetShading();
     OrderChanged();
 }
@@ -80,6 +86,12 @@ void TCellStore::Clear()
     graph3d::Release(FVertices);
     graph3d::Release(FVertexScreen);
     FVertexRowLength = 0;
+    graph3d::Release(FFirst);
+    graph3d::Release(FColors);
+    FPlaced.reset();
+    FScreensInSamples = FColorsInArray = false;
+    FScreensBehind = FColorsBehind = false;
+    FDistancesFrom.reset();
     ForgetShading();
     graph3d::Release(FDepthView);
     OrderChanged();
@@ -103,23 +115,27 @@ void TCellStore::SortFrom(const TPoint3D& Eye, const TWorkers& Workers)
 }
 
 // A mesh of one cell is never sorted, and its cell keeps the distance it has.
-void TCellStore::SetDistances(const TPoint3D& Eye, const TWorkers& Workers)
+void TCellStore::SetDistances(const TPoint3D& Eye)
 {
-    if (size() < 2)
-        return;
-    Workers.For(FCells.size(), PassGrain, [this, &Eye](size_t Begin, size_t End) {
-        for (size_t c = Begin; c < End; ++c)
-            FCells[c].Distance = GroundDistance(FGround, c, Eye);
-    });
+    if (size() >= 2)
+        FDistancesFrom = Eye;
 }
 
 void TCellStore::Colour(const TColouring& Colouring, const TWorkers& Workers)
 {
     const TShadingNeeds Needs = StartShading(Colouring);
+    const bool ToArray = FColors.size() == FCells.size();
     Workers.For(FCells.size(), PassGrain, [&](size_t Begin, size_t End) {
-        for (size_t c = Begin; c < End; ++c)
-            FCells[c].Color = ColourOf(Colouring, Needs, c);
+        for (size_t c = Begin; c < End; ++c) {
+            const TColor Color = ColourOf(Colouring, Needs, c);
+            if (ToArray)
+                FColors[c] = Color;
+            else
+                FCells[c].Color = Color;
+        }
     });
+    if (ToArray)
+        FColorsInArray = FColorsBehind = true;
     ShadingKept(Colouring, Needs);
 }
 
@@ -128,7 +144,23 @@ void TCellStore::WriteAlone(const TAlso& Also, const TWorkers& Workers)
     if (Also.Colours)
         Colour(*Also.Colours, Workers);
     if (Also.Eye)
-        SetDistances(*Also.Eye, Workers);
+        SetDistances(*Also.Eye);
+}
+
+void TCellStore::Project(const TView& View, const TWater& Water, const TWorkers& Workers)
+{
+    Workers.For(FVertices.size(), PassGrain, [&](size_t Begin, size_t End) {
+        for (size_t v = Begin; v < End; ++v) {
+            TPoint3D Corner = FVertices[v];
+            // A missing sample is the corner of no cell.
+            if (Missing(Corner.z)) [[unlikely]] {
+                FVertexScreen[v] = TPoint{};
+                continue;
+            }
+            Corner.z = ClampToWater(Water, Corner.z);
+            FVertexScreen[v] = ScreenPoint(View, Corner);
+        }
+    });
 }
 
 void TCellStore::Place(const TView& View, const TWater& Water, const TAlso& Also,
@@ -139,52 +171,65 @@ void TCellStore::Place(const TView& View, const TWater& Water, const TAlso& Also
         return;
     }
     // The build made room for the screen points, so this allocates nothing but the room for
-    // the normals of a first shaded colouring, made before any outline changes. They are
-    // found in the pass that places and colours the cells, which reads each cell anyway.
-    const TShadingNeeds Needs = Also.Colours ? StartShading(*Also.Colours) : TShadingNeeds{};
+    // the normals of a shaded colouring, made before any outline changes.
     FVertexScreen.resize(FVertices.size());
-    try {
-        Workers.For(FVertices.size(), PassGrain, [&](size_t Begin, size_t End) {
-            for (size_t v = Begin; v < End; ++v) {
-                TPoint3D Corner = FVertices[v];
-                // A missing sample is the corner of no cell.
-                if (Missing(Corner.z)) [[unlikely]] {
-                    FVertexScreen[v] = TPoint{};
-                    continue;
-                }
-                Corner.z = ClampToWater(Water, Corner.z);
-                FVertexScreen[v] = ScreenPoint(View, Corner);
-            }
-        });
-    } catch (...) {
-        WriteAlone(Also, Workers);
-        throw;
-    }
-    // A cell's corners are the samples (k, i), (k, i + 1), (k + 1, i + 1) and (k + 1, i).
-    const size_t Length = FVertexRowLength;
-    const TColouring* Colours = Also.Colours;
-    const TPoint3D* Eye = size() >= 2 ? Also.Eye : nullptr;
-    Workers.For(FCells.size(), PassGrain, [&](size_t Begin, size_t End) {
-        for (size_t c = Begin; c < End; ++c) {
-            TTrapeze& Cell = FCells[c];
-            const size_t First =
-                static_cast<size_t>(Cell.Line) * Length + static_cast<size_t>(Cell.Sample);
-            Cell.Screen[0] = FVertexScreen[First];
-            Cell.Screen[1] = FVertexScreen[First + 1];
-            Cell.Screen[2] = FVertexScreen[First + Length + 1];
-            Cell.Screen[3] = FVertexScreen[First + Length];
-            if (Colours)
-                Cell.Color = ColourOf(*Colours, Needs, c);
-            if (Eye)
-                Cell.Distance = GroundDistance(FGround, c, *Eye);
+    if (!FVertices.empty()) {
+        try {
+            Project(View, Water, Workers);
+        } catch (...) {
+            // The last placing succeeded with the same samples, so it projects again without
+            // an error, to the very points the outlines had.
+            if (FScreensInSamples && FPlaced)
+                Project(FPlaced->View, FPlaced->Water, Workers);
+            WriteAlone(Also, Workers);
+            throw;
         }
-    });
-    if (Colours)
-        ShadingKept(*Colours, Needs);
+        FPlaced = TPlacing{View, Water};
+        FScreensInSamples = FScreensBehind = true;
+    }
+    if (Also.Colours)
+        Colour(*Also.Colours, Workers);
+    if (Also.Eye)
+        SetDistances(*Also.Eye);
+}
+
+void TCellStore::Settle() const
+{
+    if (FScreensBehind) {
+        const size_t Length = FVertexRowLength;
+        for (size_t c = 0; c < FCells.size(); ++c) {
+            // A cell's corners are the samples (k, i), (k, i + 1), (k + 1, i + 1) and (k + 1, i).
+            const TPoint* Row = &FVertexScreen[FFirst[c]];
+            TTrapeze& Cell = FCells[c];
+            Cell.Screen[0] = Row[0];
+            Cell.Screen[1] = Row[1];
+            Cell.Screen[2] = Row[Length + 1];
+            Cell.Screen[3] = Row[Length];
+        }
+        FScreensBehind = false;
+    }
+    if (FColorsBehind) {
+        for (size_t c = 0; c < FCells.size(); ++c)
+            FCells[c].Color = FColors[c];
+        FColorsBehind = false;
+    }
+    if (FDistancesFrom) {
+        for (size_t c = 0; c < FCells.size(); ++c)
+            FCells[c].Distance = GroundDistance(FGround, c, *FDistancesFrom);
+        FDistancesFrom.reset();
+    }
+}
+
+TUnfilledVector<TTrapeze>& TCellStore::Records()
+{
+    Settle();
+    FScreensInSamples = FColorsInArray = false;
+    return FCells;
 }
 
 TTrapezeRange TCellStore::DepthView() const
 {
+    Settle();
     if (FDepthViewStale) {
         // Without room for the view, the next call tries again: it stays stale.
         FDepthView.clear();

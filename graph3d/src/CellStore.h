@@ -3,6 +3,11 @@
 // (distance, cell) keys, and the normalised samples the cells' corners repeat, with their
 // screen points. The depth sort reorders only the keys, as a list of references would be
 // reordered, and never moves the cells themselves.
+//
+// A redraw writes nothing into the cell records: the drawing reads each cell's corners from
+// the samples' screen points and its colour from a compact array, and the records take their
+// screen points, colours and distances only when they are read (DepthView, the tests' way
+// in), exactly as a redraw that wrote them would have left them.
 
 #include <graph3d/Graph3D.h>
 
@@ -32,9 +37,8 @@ class TGraph3DInspector;
 class TCellStore
 {
   public:
-    // What the pass that places the cells also writes, when given: their colours in the
-    // colouring, their distances from the eye (in place of Colour and SetDistances, each a
-    // pass of its own over a large mesh).
+    // What placing the cells also gives them, when asked: their colours in the colouring,
+    // their distances from the eye.
     struct TAlso {
         const TColouring* Colours = nullptr;
         const TPoint3D* Eye = nullptr;
@@ -52,24 +56,26 @@ class TCellStore
     // distances and are sorted; the cells are left as they are. A store of fewer than two
     // cells has no order to find.
     void SortFrom(const TPoint3D& Eye, const platform::TWorkers& Workers);
-    // Each cell's own distance from the eye, as the sort finds it from the ground centroids.
-    void SetDistances(const TPoint3D& Eye, const platform::TWorkers& Workers);
+    // Each cell's own distance from the eye, as the sort finds it from the ground centroids:
+    // for a sort from the same eye, which has found every one of them without an error.
+    void SetDistances(const TPoint3D& Eye);
     // Each cell's colour. A shaded colouring first finds the cells' normals and base colours,
     // unless the store holds them for the same water and colours: raises "Graph3D: Not
     // enough memory to shade N cells" when there is no room for them, with every cell as it
     // was.
     void Colour(const TColouring& Colouring, const platform::TWorkers& Workers);
     // Each cell's screen outline in the view, with the heights clamped to the water, and what
-    // Also asks for. Each sample is projected once, all before any cell changes, so a failing
-    // projection leaves every outline as it was; an unknown water mode leaves them too.
+    // Also asks for. Each sample is projected once for the up to four cells that share it; a
+    // failing projection leaves every outline as it was, and an unknown water mode too.
     void Place(const TView& View, const TWater& Water, const TAlso& Also,
                const platform::TWorkers& Workers);
-    // What Also asks for, written on its own: when Place does not get to write it.
+    // What Also asks for, on its own: when Place does not get to it.
     void WriteAlone(const TAlso& Also, const platform::TWorkers& Workers);
 
     // The cells in depth order for hosts, made only when a host asks for them, valid until
-    // the order changes. Raises "Graph3D.GetTrapezes: Not enough memory for N cells" when
-    // there is no room for the view, with the store as it was.
+    // the order changes, their fields as the last redraw left them. Raises
+    // "Graph3D.GetTrapezes: Not enough memory for N cells" when there is no room for the
+    // view, with the store as it was.
     TTrapezeRange DepthView() const;
 
     // The cells still to draw as a polygon list, farthest first (from the end of the depth
@@ -84,6 +90,13 @@ class TCellStore
     friend class TGraph3DInspector;  // the tests' way to the cells and their memory
 
     void OrderChanged() { FDepthViewStale = true; }
+    // The samples' screen points in the view, with the heights clamped to the water.
+    void Project(const TView& View, const TWater& Water, const platform::TWorkers& Workers);
+    // The records' screen points, colours and distances brought up to date.
+    void Settle() const;
+    // The records as the tests change them: brought up to date, and from then on what the
+    // drawing reads, until a redraw writes the compact arrays again.
+    TUnfilledVector<TTrapeze>& Records();
     // What a shaded colouring needs, in steps for the pass over the cells that colours them:
     // what is missing, with the room for it made and the record of what is held cleared;
     // each cell's part (ColourOf); and the record, once every cell has its part.
@@ -114,7 +127,7 @@ class TCellStore
     }
     void ForgetShading();
 
-    TUnfilledVector<TTrapeze> FCells;  // in the order the mesh built them
+    mutable TUnfilledVector<TTrapeze> FCells;  // in the order the mesh built them
     TUnfilledVector<TDepthKey> FOrder;
     // The cells' centroids on the ground, x and y, in the store's order: all the sort reads,
     // an eighth of a pass over the cells.
@@ -124,6 +137,21 @@ class TCellStore
     TUnfilledVector<TPoint3D> FVertices;
     size_t FVertexRowLength = 0;  // samples per line when the mesh was built
     TUnfilledVector<TPoint> FVertexScreen;
+    // The view and water of the last placing, to put the screen points back with when a
+    // projection fails part of the way.
+    struct TPlacing {
+        TView View;
+        TWater Water;
+    };
+    std::optional<TPlacing> FPlaced;
+    TUnfilledVector<uint32_t> FFirst;  // each cell's first sample
+    TUnfilledVector<TColor> FColors;   // each cell's colour; empty for meshes without samples
+    // Where the cells' outlines and colours are: in the samples' screen points and FColors
+    // (the drawing reads those), or in the records. The records are behind while a redraw's
+    // outlines, colours or distances (from FDistancesFrom) have not yet been written in them.
+    bool FScreensInSamples = false, FColorsInArray = false;
+    mutable bool FScreensBehind = false, FColorsBehind = false;
+    mutable std::optional<TPoint3D> FDistancesFrom;
     // Each cell's normal and base colour in the store's order, for the water and the colours
     // they were found with (the normals need only the water): found on the first shaded
     // colouring, so that a turn costs no more than the light on each cell.
@@ -139,21 +167,46 @@ class TCellStore
 class TCellStore::TFarthestFirst final : public TPolygonList
 {
   public:
+    // Where the cells' outlines and colours are read from: the samples' screen points, with
+    // each cell's first sample, and a colour array, or, where those are null, the records.
+    struct TSources {
+        const TPoint* Screens = nullptr;
+        size_t RowLength = 0;
+        const uint32_t* First = nullptr;
+        const TColor* Colors = nullptr;
+    };
+
     TFarthestFirst(const TTrapeze* Cells, const TDepthKey* Farthest, size_t Count,
-                   int32_t FirstLine, int32_t LastLine, TCellStyle Style, TColor DataColor)
+                   int32_t FirstLine, int32_t LastLine, TCellStyle Style, TColor DataColor,
+                   const TSources& Sources)
         : FCells(Cells), FFarthest(Farthest), FCount(Count), FFirstLine(FirstLine),
-          FLastLine(LastLine), FStyle(Style), FDataColor(DataColor)
+          FLastLine(LastLine), FStyle(Style), FDataColor(DataColor), FSources(Sources),
+          // Lines FirstLine..LastLine hold the cells whose first sample lies in [FFrom, FTo).
+          FFrom(FirstLine <= 0 ? 0 : static_cast<uint64_t>(FirstLine) * Sources.RowLength),
+          FTo(LastLine < 0 ? 0 : (static_cast<uint64_t>(LastLine) + 1) * Sources.RowLength)
     {
     }
 
     size_t Count() const override { return FCount; }
-    bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors) const override
+    bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors,
+              TPolygonRoom& Room) const override
     {
-        const TTrapeze& Cell = At(I);
-        if (Cell.Line < FFirstLine || Cell.Line > FLastLine)
-            return false;
-        Points = Cell.Screen;
-        Colors = ColorsOf(Cell);
+        const uint32_t c = (FFarthest - I)->Cell;
+        if (FSources.Screens) {
+            const uint64_t First = FSources.First[c];
+            if (First < FFrom || First >= FTo)
+                return false;
+            const TPoint* Row = FSources.Screens + First;
+            const size_t Length = FSources.RowLength;
+            Room = TPolygonRoom{Row[0], Row[1], Row[Length + 1], Row[Length]};
+            Points = Room;
+        } else {
+            const TTrapeze& Cell = FCells[c];
+            if (Cell.Line < FFirstLine || Cell.Line > FLastLine)
+                return false;
+            Points = Cell.Screen;
+        }
+        Colors = ColorsOf(FSources.Colors ? FSources.Colors[c] : FCells[c].Color);
         return true;
     }
     bool OwnFills() const override { return FStyle != csOutline; }
@@ -161,11 +214,8 @@ class TCellStore::TFarthestFirst final : public TPolygonList
     // arrived when it is drawn.
     void Prefetch(size_t I) const override
     {
-        if (I < FCount) {
-            const TTrapeze& Cell = At(I);
-            __builtin_prefetch(&Cell.Screen);
-            __builtin_prefetch(&Cell.Color);
-        }
+        if (I < FCount)
+            Fetch((FFarthest - I)->Cell);
     }
     // The cells of the next batch are fetched while this one is drawn.
     size_t Items(size_t First, std::span<TEntry> Out) const override
@@ -174,25 +224,30 @@ class TCellStore::TFarthestFirst final : public TPolygonList
         const size_t N = First < FCount ? std::min(Out.size(), FCount - First) : 0;
         for (size_t k = 0; k < N; ++k) {
             const size_t I = First + k;
-            if (I + Ahead < FCount) {
-                const TTrapeze& Next = At(I + Ahead);
-                __builtin_prefetch(&Next.Screen);
-                __builtin_prefetch(&Next.Color);
-            }
-            const TTrapeze& Cell = At(I);
+            if (I + Ahead < FCount)
+                Fetch((FFarthest - (I + Ahead))->Cell);
             TEntry& Entry = Out[k];
-            Entry.Drawn = Cell.Line >= FFirstLine && Cell.Line <= FLastLine;
-            Entry.Points = Cell.Screen;
-            Entry.Colors = ColorsOf(Cell);
+            Entry.Drawn = Item(I, Entry.Points, Entry.Colors, Entry.Room);
         }
         return N;
     }
 
   private:
-    const TTrapeze& At(size_t I) const { return FCells[(FFarthest - I)->Cell]; }
-    TPolygonColors ColorsOf(const TTrapeze& Cell) const
+    TPolygonColors ColorsOf(TColor Color) const
     {
-        return TPolygonColors{FStyle == csFilledOutlined ? FDataColor : Cell.Color, Cell.Color};
+        return TPolygonColors{FStyle == csFilledOutlined ? FDataColor : Color, Color};
+    }
+    void Fetch(uint32_t c) const
+    {
+        if (FSources.Screens) {
+            // The two rows of screen points a cell spans, through its first sample.
+            const TPoint* Row = FSources.Screens + FSources.First[c];
+            __builtin_prefetch(Row);
+            __builtin_prefetch(Row + FSources.RowLength);
+        } else {
+            __builtin_prefetch(&FCells[c].Screen);
+        }
+        __builtin_prefetch(FSources.Colors ? &FSources.Colors[c] : &FCells[c].Color);
     }
 
     const TTrapeze* FCells;
@@ -201,16 +256,26 @@ class TCellStore::TFarthestFirst final : public TPolygonList
     int32_t FFirstLine, FLastLine;
     TCellStyle FStyle;
     TColor FDataColor;
+    TSources FSources;
+    uint64_t FFrom, FTo;
 };
 
 inline TCellStore::TFarthestFirst TCellStore::FarthestFirst(size_t Skip, int32_t FirstLine,
                                                             int32_t LastLine, TCellStyle Style,
                                                             TColor DataColor) const
 {
+    TFarthestFirst::TSources Sources;
+    if (FScreensInSamples) {
+        Sources.Screens = FVertexScreen.data();
+        Sources.RowLength = FVertexRowLength;
+        Sources.First = FFirst.data();
+    }
+    if (FColorsInArray)
+        Sources.Colors = FColors.data();
     if (Skip >= size())
-        return TFarthestFirst(nullptr, nullptr, 0, FirstLine, LastLine, Style, DataColor);
+        return TFarthestFirst(nullptr, nullptr, 0, FirstLine, LastLine, Style, DataColor, Sources);
     return TFarthestFirst(FCells.data(), FOrder.data() + size() - 1, size() - Skip, FirstLine,
-                          LastLine, Style, DataColor);
+                          LastLine, Style, DataColor, Sources);
 }
 
 }  // namespace graph3d

@@ -345,13 +345,15 @@ std::vector<size_t> WholeCellOffsets(const TUnfilledVector<TPoint3D>& Vertices, 
 }
 
 // One cell per pair of neighbouring samples on each pair of neighbouring lines, line by line
-// and sample by sample, with its depth key {0, c} and its centroid on the ground. Given the
-// offsets of whole cells, a cell with a missing corner is left out.
+// and sample by sample, with its depth key {0, c}, its centroid on the ground and its first
+// sample. Given the offsets of whole cells, a cell with a missing corner is left out.
 void MakeCells(const TUnfilledVector<TPoint3D>& Vertices, size_t Lines, size_t Length,
-               const std::vector<size_t>* WholeOffsets, const TWorkers& Workers,
-               TUnfilledVector<TTrapeze>& Cells, TUnfilledVector<TDepthKey>& Order,
-               TUnfilledVector<float>& Ground)
+               const std::vector<size_t>* WholeOffsets, const TWorkers& Workers, TMesh& Mesh)
 {
+    TUnfilledVector<TTrapeze>& Cells = Mesh.Cells;
+    TUnfilledVector<TDepthKey>& Order = Mesh.Order;
+    TUnfilledVector<float>& Ground = Mesh.Ground;
+    TUnfilledVector<uint32_t>& First = Mesh.First;
     Workers.For(Lines - 1, LineGrain(Length), [&](size_t FirstLine, size_t EndLine) {
         // The samples these lines' cells are made of.
         const TExactSums Exact =
@@ -377,6 +379,7 @@ void MakeCells(const TUnfilledVector<TPoint3D>& Vertices, size_t Lines, size_t L
                 Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};  // distances come with each sort
                 Ground[2 * c] = Cell.Centroid.x;
                 Ground[2 * c + 1] = Cell.Centroid.y;
+                First[c] = static_cast<uint32_t>(k * Length + i);
                 ++c;
             }
         }
@@ -400,7 +403,8 @@ TMeshBuild::TMeshBuild(const TLines& Lines, const TWorkers& Workers, bool Holes)
     const auto Length = static_cast<size_t>(Lines.front()->GetCount());
     const size_t CellCount = (LineCount - 1) * (Length - 1);
     const auto NoRoom = [CellCount] { return NoRoomFor(CellCount); };
-    if (CellCount > UINT32_MAX)  // the depth order numbers cells in 32 bits
+    // The depth order numbers cells, and the drawing samples, in 32 bits.
+    if (CellCount > UINT32_MAX || LineCount * Length > UINT32_MAX)
         throw Exception(NoRoom());
 
     // The large arrays are left unfilled here: the steps below write every element, each
@@ -414,6 +418,8 @@ TMeshBuild::TMeshBuild(const TLines& Lines, const TWorkers& Workers, bool Holes)
             Mesh.Ground.resize(2 * CellCount);
             Mesh.Vertices.resize(LineCount * Length);
             Mesh.VertexScreen.reserve(LineCount * Length);
+            Mesh.First.resize(CellCount);
+            Mesh.Colors.resize(CellCount);
             FRoom->Samples.reserve(LineCount);
             FRoom->Rows.emplace(Length);
         },
@@ -474,9 +480,11 @@ TMesh TMeshBuild::Make()
         Mesh.Cells.resize(Whole);
         Mesh.Order.resize(Whole);
         Mesh.Ground.resize(2 * Whole);
+        Mesh.First.resize(Whole);
+        Mesh.Colors.resize(Whole);
     }
     MakeCells(Mesh.Vertices, FLines.size(), Length, FHoles ? &WholeOffsets : nullptr, FWorkers,
-              Mesh.Cells, Mesh.Order, Mesh.Ground);
+              Mesh);
     return std::move(Mesh);
 }
 

@@ -10,6 +10,7 @@
 #include "PlatformNames.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ struct TMesh {
     TUnfilledVector<TPoint3D> Vertices;
     size_t RowLength = 0;
     TUnfilledVector<TPoint> VertexScreen;
+    // For the drawing, which reads neither the cells nor their samples: each cell's first
+    // sample (line k, sample i), and room for each cell's colour.
+    TUnfilledVector<uint32_t> First;
+    TUnfilledVector<TColor> Colors;
     // The mean of all samples, normalised.
     TPoint3D Centre;
 };

@@ -152,7 +152,7 @@ void TGraph3D::TState::SortTrapezes()
 
 void TGraph3D::TState::SetCellDistances()
 {
-    FTrapezes.SetDistances(FEye, *FWorkers);
+    FTrapezes.SetDistances(FEye);
 }
 
 TWater TGraph3D::TState::Water() const

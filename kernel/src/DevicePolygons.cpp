@@ -13,6 +13,7 @@ TDevicePolygons::TDevicePolygons(const TPolygonList& List, double Ratio, const T
     constexpr size_t Ahead = 16;
     Workers.For(FPieces.size(), 1, [&](size_t firstPiece, size_t endPiece) {
         std::span<const TPoint> points;
+        TPolygonRoom room;
         for (size_t piece = firstPiece; piece < endPiece; ++piece) {
             std::vector<TPoint>& devicePoints = FPieces[piece];
             devicePoints.clear();
@@ -20,7 +21,7 @@ TDevicePolygons::TDevicePolygons(const TPolygonList& List, double Ratio, const T
             for (size_t i = piece * PassGrain; i < end; ++i) {
                 List.Prefetch(i + Ahead);
                 FOffsets[i] = devicePoints.size();
-                FDrawn[i] = List.Item(i, points, FColors[i]);
+                FDrawn[i] = List.Item(i, points, FColors[i], room);
                 if (FDrawn[i])
                     for (const TPoint& p : points)
                         devicePoints.push_back(
@@ -30,7 +31,8 @@ TDevicePolygons::TDevicePolygons(const TPolygonList& List, double Ratio, const T
     });
 }
 
-bool TDevicePolygons::Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors) const
+bool TDevicePolygons::Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors,
+                           TPolygonRoom& /*Room*/) const
 {
     if (!FDrawn[I])
         return false;

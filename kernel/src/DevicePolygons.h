@@ -39,7 +39,8 @@ class TDevicePolygons final : public TPolygonList
     TDevicePolygons(const TPolygonList& List, double Ratio, const TWorkers& Workers);
 
     size_t Count() const override { return FCount; }
-    bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors) const override;
+    bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors,
+              TPolygonRoom& Room) const override;
     bool OwnFills() const override { return FOwnFills; }
     void Prefetch(size_t I) const override;
 

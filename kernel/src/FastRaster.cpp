@@ -486,8 +486,9 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
     {
         std::span<const TPoint> points;
         TPolygonColors colors;
+        TPolygonRoom room;
         for (size_t i = count; i-- > 0 && !last;)
-            if (list.Item(i, points, colors))
+            if (list.Item(i, points, colors, room))
                 last = colors;
     }
     if (!last)
@@ -516,6 +517,7 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
         TDevicePoints device(scale);
         std::span<const TPoint> points;
         TPolygonColors colors;
+        TPolygonRoom room;
         for (size_t piece = firstPiece; piece < endPiece; ++piece) {
             size_t* reached = &starts[piece * bandCount];
             std::fill(reached, reached + bandCount, size_t{0});
@@ -523,7 +525,7 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
             for (size_t i = piece * BinPiece; i < end; ++i) {
                 list.Prefetch(i + Ahead);
                 spans[i] = TBandSpan{};
-                if (!list.Item(i, points, colors) || points.empty())
+                if (!list.Item(i, points, colors, room) || points.empty())
                     continue;
                 points = device(points);
                 const TBox box = BoxOf(target, points);
@@ -571,6 +573,7 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
         TDevicePoints device(scale);
         std::span<const TPoint> points;
         TPolygonColors colors;
+        TPolygonRoom room;
         for (size_t band = firstBand; band < endBand; ++band) {
             TPixelBuffer rows = target;
             rows.Top = static_cast<int32_t>(target.Top + static_cast<int64_t>(band) * rowsPerBand);
@@ -583,7 +586,7 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
                 for (size_t n = from; n < to; ++n) {
                     if (n + Ahead < to)
                         list.Prefetch(base + bins[n + Ahead]);
-                    list.Item(base + bins[n], points, colors);
+                    list.Item(base + bins[n], points, colors, room);
                     raster.Polygon(rows, device(points),
                                    ownFills ? std::optional<uint32_t>(penPixels(colors.Fill))
                                             : fill,

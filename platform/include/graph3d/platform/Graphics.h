@@ -5,6 +5,7 @@
 #include <graph3d/platform/PlatformApi.h>
 #include <graph3d/platform/Types.h>
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -53,6 +54,9 @@ struct TPolygonColors {
     TColor Fill = clBlack;
 };
 
+// Room for a polygon's points that a list makes as they are asked for.
+using TPolygonRoom = std::array<TPoint, 4>;
+
 // A sequence of polygons, each outlined in a pen colour of its own, for TCanvas::Polygons.
 // Item may be called from several threads at once and more than once for the same index.
 class GRAPH3D_PLATFORM_API TPolygonList
@@ -60,8 +64,11 @@ class GRAPH3D_PLATFORM_API TPolygonList
   public:
     virtual ~TPolygonList() = default;
     virtual size_t Count() const = 0;
-    // Whether the I-th polygon is drawn at all; if it is, its points and its colours.
-    virtual bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors) const = 0;
+    // Whether the I-th polygon is drawn at all; if it is, its points and its colours. A list
+    // that keeps no points of its own writes up to four into Room, which Points then refers
+    // to: they stay valid while Room does.
+    virtual bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors,
+                      TPolygonRoom& Room) const = 0;
     // Whether every polygon is filled solid in its own Fill colour rather than with the
     // canvas's brush.
     virtual bool OwnFills() const { return false; }
@@ -70,10 +77,12 @@ class GRAPH3D_PLATFORM_API TPolygonList
     virtual void Prefetch(size_t /*I*/) const {}
 
     // One polygon as Item gives it.
+    // Points may refer to Room: an entry is read where Items wrote it, never copied.
     struct TEntry {
         std::span<const TPoint> Points;
         TPolygonColors Colors;
         bool Drawn = false;
+        TPolygonRoom Room{};
     };
     // The polygons from First on, as Item gives them, as many as Out holds and the list has
     // (the number returned): for a loop that takes them in order, one call for many. By
