@@ -134,7 +134,7 @@ class TGraph3DInspector
         return T.FCells.capacity() * sizeof(TTrapeze) + T.FOrder.capacity() * sizeof(TDepthKey) +
                T.FGround.capacity() * sizeof(float) + T.FVertices.capacity() * sizeof(TPoint3D) +
                T.FVertexScreen.capacity() * sizeof(TPoint) +
-               T.FFirst.capacity() * sizeof(uint32_t) + T.FColors.capacity() * sizeof(TColor);
+               T.FDrawn.capacity() * sizeof(TDrawnCell);
     }
 
   private:

@@ -26,8 +26,7 @@ void TCellStore::Assign(TMesh&& Mesh)
     FVertices = std::move(Mesh.Vertices);
     FVertexScreen = std::move(Mesh.VertexScreen);
     FVertexRowLength = Mesh.RowLength;
-    FFirst = std::move(Mesh.First);
-    FColors = std::move(Mesh.Colors);
+    FDrawn = std::move(Mesh.Drawn);
     FPlaced.reset();
     FScreensInSamples = FColorsInArray = false;
     FScreensBehind = FColorsBehind = false;
@@ -86,8 +85,7 @@ void TCellStore::Clear()
     graph3d::Release(FVertices);
     graph3d::Release(FVertexScreen);
     FVertexRowLength = 0;
-    graph3d::Release(FFirst);
-    graph3d::Release(FColors);
+    graph3d::Release(FDrawn);
     FPlaced.reset();
     FScreensInSamples = FColorsInArray = false;
     FScreensBehind = FColorsBehind = false;
@@ -124,12 +122,12 @@ void TCellStore::SetDistances(const TPoint3D& Eye)
 void TCellStore::Colour(const TColouring& Colouring, const TWorkers& Workers)
 {
     const TShadingNeeds Needs = StartShading(Colouring);
-    const bool ToArray = FColors.size() == FCells.size();
+    const bool ToArray = FDrawn.size() == FCells.size();
     Workers.For(FCells.size(), PassGrain, [&](size_t Begin, size_t End) {
         for (size_t c = Begin; c < End; ++c) {
             const TColor Color = ColourOf(Colouring, Needs, c);
             if (ToArray)
-                FColors[c] = Color;
+                FDrawn[c].Color = Color;
             else
                 FCells[c].Color = Color;
         }
@@ -199,7 +197,7 @@ void TCellStore::Settle() const
         const size_t Length = FVertexRowLength;
         for (size_t c = 0; c < FCells.size(); ++c) {
             // A cell's corners are the samples (k, i), (k, i + 1), (k + 1, i + 1) and (k + 1, i).
-            const TPoint* Row = &FVertexScreen[FFirst[c]];
+            const TPoint* Row = &FVertexScreen[FDrawn[c].First];
             TTrapeze& Cell = FCells[c];
             Cell.Screen[0] = Row[0];
             Cell.Screen[1] = Row[1];
@@ -210,7 +208,7 @@ void TCellStore::Settle() const
     }
     if (FColorsBehind) {
         for (size_t c = 0; c < FCells.size(); ++c)
-            FCells[c].Color = FColors[c];
+            FCells[c].Color = FDrawn[c].Color;
         FColorsBehind = false;
     }
     if (FDistancesFrom) {

@@ -144,9 +144,9 @@ class TCellStore
         TWater Water;
     };
     std::optional<TPlacing> FPlaced;
-    TUnfilledVector<uint32_t> FFirst;  // each cell's first sample
-    TUnfilledVector<TColor> FColors;   // each cell's colour; empty for meshes without samples
-    // Where the cells' outlines and colours are: in the samples' screen points and FColors
+    // Each cell's first sample and colour; empty for meshes without samples.
+    TUnfilledVector<TDrawnCell> FDrawn;
+    // Where the cells' outlines and colours are: in the samples' screen points and FDrawn
     // (the drawing reads those), or in the records. The records are behind while a redraw's
     // outlines, colours or distances (from FDistancesFrom) have not yet been written in them.
     bool FScreensInSamples = false, FColorsInArray = false;
@@ -170,10 +170,10 @@ class TCellStore::TFarthestFirst final : public TPolygonList
     // Where the cells' outlines and colours are read from: the samples' screen points, with
     // each cell's first sample, and a colour array, or, where those are null, the records.
     struct TSources {
-        const TPoint* Screens = nullptr;
+        const TDrawnCell* Drawn = nullptr;
+        const TPoint* Screens = nullptr;  // with Drawn's first samples
         size_t RowLength = 0;
-        const uint32_t* First = nullptr;
-        const TColor* Colors = nullptr;
+        bool Colors = false;  // Drawn's colours
     };
 
     TFarthestFirst(const TTrapeze* Cells, const TDepthKey* Farthest, size_t Count,
@@ -193,7 +193,7 @@ class TCellStore::TFarthestFirst final : public TPolygonList
     {
         const uint32_t c = (FFarthest - I)->Cell;
         if (FSources.Screens) {
-            const uint64_t First = FSources.First[c];
+            const uint64_t First = FSources.Drawn[c].First;
             if (First < FFrom || First >= FTo)
                 return false;
             const TPoint* Row = FSources.Screens + First;
@@ -206,7 +206,7 @@ class TCellStore::TFarthestFirst final : public TPolygonList
                 return false;
             Points = Cell.Screen;
         }
-        Colors = ColorsOf(FSources.Colors ? FSources.Colors[c] : FCells[c].Color);
+        Colors = ColorsOf(FSources.Colors ? FSources.Drawn[c].Color : FCells[c].Color);
         return true;
     }
     bool OwnFills() const override { return FStyle != csOutline; }
@@ -215,7 +215,12 @@ class TCellStore::TFarthestFirst final : public TPolygonList
     void Prefetch(size_t I) const override
     {
         if (I < FCount)
-            Fetch((FFarthest - I)->Cell);
+            FetchFar((FFarthest - I)->Cell);
+    }
+    void PrefetchNear(size_t I) const override
+    {
+        if (I < FCount)
+            FetchNear((FFarthest - I)->Cell);
     }
     // The cells of the next batch are fetched while this one is drawn.
     size_t Items(size_t First, std::span<TEntry> Out) const override
@@ -225,7 +230,9 @@ class TCellStore::TFarthestFirst final : public TPolygonList
         for (size_t k = 0; k < N; ++k) {
             const size_t I = First + k;
             if (I + Ahead < FCount)
-                Fetch((FFarthest - (I + Ahead))->Cell);
+                FetchFar((FFarthest - (I + Ahead))->Cell);
+            if (I + Ahead / 2 < FCount)
+                FetchNear((FFarthest - (I + Ahead / 2))->Cell);
             TEntry& Entry = Out[k];
             Entry.Drawn = Item(I, Entry.Points, Entry.Colors, Entry.Room);
         }
@@ -237,17 +244,24 @@ class TCellStore::TFarthestFirst final : public TPolygonList
     {
         return TPolygonColors{FStyle == csFilledOutlined ? FDataColor : Color, Color};
     }
-    void Fetch(uint32_t c) const
+    // A cell's memory in two steps: what it is drawn from first, then (through its first
+    // sample, fetched by then) the two rows of screen points it spans.
+    void FetchFar(uint32_t c) const
+    {
+        if (FSources.Screens || FSources.Colors)
+            __builtin_prefetch(&FSources.Drawn[c]);
+        if (!FSources.Screens)
+            __builtin_prefetch(&FCells[c].Screen);
+        if (!FSources.Colors)
+            __builtin_prefetch(&FCells[c].Color);
+    }
+    void FetchNear(uint32_t c) const
     {
         if (FSources.Screens) {
-            // The two rows of screen points a cell spans, through its first sample.
-            const TPoint* Row = FSources.Screens + FSources.First[c];
+            const TPoint* Row = FSources.Screens + FSources.Drawn[c].First;
             __builtin_prefetch(Row);
             __builtin_prefetch(Row + FSources.RowLength);
-        } else {
-            __builtin_prefetch(&FCells[c].Screen);
         }
-        __builtin_prefetch(FSources.Colors ? &FSources.Colors[c] : &FCells[c].Color);
     }
 
     const TTrapeze* FCells;
@@ -264,14 +278,12 @@ inline TCellStore::TFarthestFirst TCellStore::FarthestFirst(size_t Skip, int32_t
                                                             int32_t LastLine, TCellStyle Style,
                                                             TColor DataColor) const
 {
-    TFarthestFirst::TSources Sources;
+    TFarthestFirst::TSources Sources{FDrawn.data()};
     if (FScreensInSamples) {
         Sources.Screens = FVertexScreen.data();
         Sources.RowLength = FVertexRowLength;
-        Sources.First = FFirst.data();
     }
-    if (FColorsInArray)
-        Sources.Colors = FColors.data();
+    Sources.Colors = FColorsInArray;
     if (Skip >= size())
         return TFarthestFirst(nullptr, nullptr, 0, FirstLine, LastLine, Style, DataColor, Sources);
     return TFarthestFirst(FCells.data(), FOrder.data() + size() - 1, size() - Skip, FirstLine,

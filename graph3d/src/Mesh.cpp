@@ -353,7 +353,7 @@ void MakeCells(const TUnfilledVector<TPoint3D>& Vertices, size_t Lines, size_t L
     TUnfilledVector<TTrapeze>& Cells = Mesh.Cells;
     TUnfilledVector<TDepthKey>& Order = Mesh.Order;
     TUnfilledVector<float>& Ground = Mesh.Ground;
-    TUnfilledVector<uint32_t>& First = Mesh.First;
+    TUnfilledVector<TDrawnCell>& Drawn = Mesh.Drawn;
     Workers.For(Lines - 1, LineGrain(Length), [&](size_t FirstLine, size_t EndLine) {
         // The samples these lines' cells are made of.
         const TExactSums Exact =
@@ -379,7 +379,7 @@ void MakeCells(const TUnfilledVector<TPoint3D>& Vertices, size_t Lines, size_t L
                 Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};  // distances come with each sort
                 Ground[2 * c] = Cell.Centroid.x;
                 Ground[2 * c + 1] = Cell.Centroid.y;
-                First[c] = static_cast<uint32_t>(k * Length + i);
+                Drawn[c].First = static_cast<uint32_t>(k * Length + i);
                 ++c;
             }
         }
@@ -418,8 +418,7 @@ TMeshBuild::TMeshBuild(const TLines& Lines, const TWorkers& Workers, bool Holes)
             Mesh.Ground.resize(2 * CellCount);
             Mesh.Vertices.resize(LineCount * Length);
             Mesh.VertexScreen.reserve(LineCount * Length);
-            Mesh.First.resize(CellCount);
-            Mesh.Colors.resize(CellCount);
+            Mesh.Drawn.resize(CellCount);
             FRoom->Samples.reserve(LineCount);
             FRoom->Rows.emplace(Length);
         },
@@ -480,8 +479,7 @@ TMesh TMeshBuild::Make()
         Mesh.Cells.resize(Whole);
         Mesh.Order.resize(Whole);
         Mesh.Ground.resize(2 * Whole);
-        Mesh.First.resize(Whole);
-        Mesh.Colors.resize(Whole);
+        Mesh.Drawn.resize(Whole);
     }
     MakeCells(Mesh.Vertices, FLines.size(), Length, FHoles ? &WholeOffsets : nullptr, FWorkers,
               Mesh);

@@ -25,6 +25,13 @@ namespace graph3d
 
 using TLines = std::vector<std::unique_ptr<TGraphLine>>;
 
+// What the drawing reads of a cell, which is neither the cell itself nor its samples: its
+// first sample (line k, sample i), and its colour.
+struct TDrawnCell {
+    uint32_t First;
+    TColor Color;
+};
+
 // A mesh as the cell store holds it.
 struct TMesh {
     TUnfilledVector<TTrapeze> Cells;   // line by line, sample by sample
@@ -36,10 +43,8 @@ struct TMesh {
     TUnfilledVector<TPoint3D> Vertices;
     size_t RowLength = 0;
     TUnfilledVector<TPoint> VertexScreen;
-    // For the drawing, which reads neither the cells nor their samples: each cell's first
-    // sample (line k, sample i), and room for each cell's colour.
-    TUnfilledVector<uint32_t> First;
-    TUnfilledVector<TColor> Colors;
+    // Each cell's first sample, and room for its colour.
+    TUnfilledVector<TDrawnCell> Drawn;
     // The mean of all samples, normalised.
     TPoint3D Centre;
 };

@@ -20,6 +20,7 @@ TDevicePolygons::TDevicePolygons(const TPolygonList& List, double Ratio, const T
             const size_t end = std::min(FCount, (piece + 1) * PassGrain);
             for (size_t i = piece * PassGrain; i < end; ++i) {
                 List.Prefetch(i + Ahead);
+                List.PrefetchNear(i + Ahead / 2);
                 FOffsets[i] = devicePoints.size();
                 FDrawn[i] = List.Item(i, points, FColors[i], room);
                 if (FDrawn[i])

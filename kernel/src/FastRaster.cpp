@@ -524,6 +524,7 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
             const size_t end = std::min(count, (piece + 1) * BinPiece);
             for (size_t i = piece * BinPiece; i < end; ++i) {
                 list.Prefetch(i + Ahead);
+                list.PrefetchNear(i + Ahead / 2);
                 spans[i] = TBandSpan{};
                 if (!list.Item(i, points, colors, room) || points.empty())
                     continue;
@@ -586,6 +587,8 @@ std::optional<TPolygonColors> TFastCanvasPath::Polygons(const TPixelBuffer& targ
                 for (size_t n = from; n < to; ++n) {
                     if (n + Ahead < to)
                         list.Prefetch(base + bins[n + Ahead]);
+                    if (n + Ahead / 2 < to)
+                        list.PrefetchNear(base + bins[n + Ahead / 2]);
                     list.Item(base + bins[n], points, colors, room);
                     raster.Polygon(rows, device(points),
                                    ownFills ? std::optional<uint32_t>(penPixels(colors.Fill))

@@ -19,6 +19,7 @@ size_t TPolygonList::Items(size_t First, std::span<TEntry> Out) const
     for (size_t k = 0; k < n; ++k) {
         TEntry& entry = Out[k];
         Prefetch(First + k + Out.size());
+        PrefetchNear(First + k + Out.size() / 2);
         entry.Drawn = Item(First + k, entry.Points, entry.Colors, entry.Room);
     }
     return n;

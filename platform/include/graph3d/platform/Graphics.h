@@ -75,6 +75,9 @@ class GRAPH3D_PLATFORM_API TPolygonList
     // A hint that Item(I) is asked for soon, so that its memory can be fetched early; I may
     // lie beyond the end of the list.
     virtual void Prefetch(size_t /*I*/) const {}
+    // A second hint, for a polygon asked for sooner than Prefetch's: a list that reaches a
+    // polygon's memory through what Prefetch fetched fetches the rest here.
+    virtual void PrefetchNear(size_t /*I*/) const {}
 
     // One polygon as Item gives it.
     // Points may refer to Room: an entry is read where Items wrote it, never copied.
