@@ -404,12 +404,15 @@ TEST(Memory, FreeingGivesTheMeshAndTheDrawingsMemoryBackToTheSystem)
         const bool Peaks = ResetPeak();
         Inspect.DrawGraph(Target.Canvas(), false);
         const size_t Drawn = ResidentBytes();
-        ASSERT_GT(Drawn, Before + (size_t{30} << 20)) << "the mesh of 249001 cells is resident";
-        // The threads' scratch space adds little to what one thread needs.
+        ASSERT_GT(Drawn, Before + (size_t{8} << 20)) << "the mesh of 249001 cells is resident";
+        // Threads that share the drawing add the cells gathered in the depth order and the
+        // room to sort them into bands, a few bytes a cell, to what one thread needs.
         if (Peaks && Threads == 1) {
             OneThreadPeak = PeakResidentBytes() - Before;
         } else if (Peaks) {
-            EXPECT_LE(PeakResidentBytes() - Before, OneThreadPeak + OneThreadPeak / 10)
+            const size_t Cells = size_t{499} * 499;
+            EXPECT_LE(PeakResidentBytes() - Before,
+                      OneThreadPeak + Cells * (sizeof(TDepthCell) + 12))
                 << "one thread's peak " << OneThreadPeak / 1024 << " KiB";
         }
         // A few pages of the C library's and the task library's own are allowed for.

@@ -60,22 +60,32 @@ TEST(MeshBuildStage, MeasuresTheDataAndMakesTheCellsLineByLine)
     EXPECT_EQ(Range.DataZMax, 4.0f);
     EXPECT_EQ(Range.LabelZ, "Val (1.3 Pi)");
 
-    const TMesh Mesh = Build.Make();
+    TMesh Mesh = Build.Make();
     EXPECT_EQ(Mesh.Centre, Point3D(50, 50, 50));
     EXPECT_EQ(Mesh.RowLength, 3u);
-    ASSERT_EQ(Mesh.Cells.size(), 4u);
+    ASSERT_EQ(Mesh.Order.size(), 4u);
     ASSERT_EQ(Mesh.Vertices.size(), 9u);
+    const TUnfilledVector<TDepthKey> Order = Mesh.Order;
+    const TUnfilledVector<float> Ground = Mesh.Ground;
+    // The cells' records, made from the mesh when they are read.
+    TCellStore Store;
+    Store.Assign(std::move(Mesh));
+    const TUnfilledVector<TTrapeze>& Cells = TGraph3DInspector::CellsOf(Store);
+    ASSERT_EQ(Cells.size(), 4u);
     for (uint32_t c = 0; c < 4; ++c) {
         const auto k = static_cast<float>(c / 2), i = static_cast<float>(c % 2);
-        const TTrapeze& Cell = Mesh.Cells[c];
+        const TTrapeze& Cell = Cells[c];
         EXPECT_EQ(Cell.Line, static_cast<int32_t>(c / 2));
         EXPECT_EQ(Cell.Sample, static_cast<int32_t>(c % 2));
         EXPECT_EQ(Cell.Corners[0], Point3D(50 * i, 50 * k, 25 * (k + i)));
         EXPECT_EQ(Cell.Corners[2], Point3D(50 * i + 50, 50 * k + 50, 25 * (k + i) + 50));
         EXPECT_EQ(Cell.Centroid, Point3D(50 * i + 25, 50 * k + 25, 25 * (k + i) + 25));
-        EXPECT_EQ(Mesh.Order[c].Cell, c);
-        EXPECT_EQ(Mesh.Ground[2 * c], Cell.Centroid.x);
-        EXPECT_EQ(Mesh.Ground[2 * c + 1], Cell.Centroid.y);
+        EXPECT_EQ(Cell.Screen[0], TPoint{});  // nothing placed, coloured or sorted yet
+        EXPECT_EQ(Cell.Color, 0u);
+        EXPECT_EQ(Cell.Distance, 0);
+        EXPECT_EQ(Order[c].Cell, c);
+        EXPECT_EQ(Ground[2 * c], Cell.Centroid.x);
+        EXPECT_EQ(Ground[2 * c + 1], Cell.Centroid.y);
     }
 }
 
@@ -85,8 +95,9 @@ TEST(MeshBuildStage, AFixedRangeNamesItselfInTheLabelBeforeTheCellsAreMade)
 {
     const TLines Lines = RampLines();
     {
-        const TMesh Mesh = RampMesh(Lines, {true, 0, 8});
-        EXPECT_EQ(Mesh.Cells[3].Corners[2].z, 50.0f);  // height 4 of 0..8
+        TCellStore Store;
+        Store.Assign(RampMesh(Lines, {true, 0, 8}));
+        EXPECT_EQ(TGraph3DInspector::CellsOf(Store)[3].Corners[2].z, 50.0f);  // height 4 of 0..8
     }
     TMeshBuild Build(Lines, OneThread);
     const TMeshRange Range = Build.Measure({true, 7, 7}, "Dose");

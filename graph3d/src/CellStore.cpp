@@ -18,6 +18,20 @@ float GroundDistance(const TUnfilledVector<float>& Ground, size_t c, const TPoin
 }
 }  // namespace
 
+const TPoint3D (&TCellStore::CornersOf(size_t c, TPoint3D (&Room)[4]) const)[4]
+{
+    if (FDrawn.empty())
+        return FCells[c].Corners;
+    // A cell's corners are the samples (k, i), (k, i + 1), (k + 1, i + 1) and (k + 1, i).
+    const TPoint3D* Row = &FVertices[FDrawn[c].First];
+    const size_t Length = FVertexRowLength;
+    Room[0] = Row[0];
+    Room[1] = Row[1];
+    Room[2] = Row[Length + 1];
+    Room[3] = Row[Length];
+    return Room;
+}
+
 void TCellStore::Assign(TMesh&& Mesh)
 {
     FCells = std::move(Mesh.Cells);
@@ -31,6 +45,7 @@ void TCellStore::Assign(TMesh&& Mesh)
     FScreensInSamples = FColorsInArray = false;
     FScreensBehind = FColorsBehind = false;
     FDistancesFrom.reset();
+    graph3d::Release(FDepthCells);
     ForgetShading();
     OrderChanged();
 }
@@ -61,10 +76,10 @@ TCellStore::TShadingNeeds TCellStore::StartShading(const TColouring& Colouring)
         Needs.Direct = true;
         return Needs;
     }
-    graph3d::OrNotEnoughMemory([this] { FShading.resize(FCells.size()); },
+    graph3d::OrNotEnoughMemory([this] { FShading.resize(size()); },
                                [this] {
                                    return "Graph3D: Not enough memory to shade " +
-                                          IntToStr(static_cast<int64_t>(FCells.size())) + " cells";
+                                          IntToStr(static_cast<int64_t>(size())) + " cells";
                                });
     return Needs;
 }
@@ -92,6 +107,7 @@ void TCellStore::Clear()
     FDistancesFrom.reset();
     ForgetShading();
     graph3d::Release(FDepthView);
+    graph3d::Release(FDepthCells);
     OrderChanged();
 }
 
@@ -122,8 +138,8 @@ void TCellStore::SetDistances(const TPoint3D& Eye)
 void TCellStore::Colour(const TColouring& Colouring, const TWorkers& Workers)
 {
     const TShadingNeeds Needs = StartShading(Colouring);
-    const bool ToArray = FDrawn.size() == FCells.size();
-    Workers.For(FCells.size(), PassGrain, [&](size_t Begin, size_t End) {
+    const bool ToArray = !FDrawn.empty();
+    Workers.For(size(), PassGrain, [&](size_t Begin, size_t End) {
         for (size_t c = Begin; c < End; ++c) {
             const TColor Color = ColourOf(Colouring, Needs, c);
             if (ToArray)
@@ -134,6 +150,7 @@ void TCellStore::Colour(const TColouring& Colouring, const TWorkers& Workers)
     });
     if (ToArray)
         FColorsInArray = FColorsBehind = true;
+    FGathered = false;
     ShadingKept(Colouring, Needs);
 }
 
@@ -184,6 +201,7 @@ void TCellStore::Place(const TView& View, const TWater& Water, const TAlso& Also
         }
         FPlaced = TPlacing{View, Water};
         FScreensInSamples = FScreensBehind = true;
+        FGathered = false;
     }
     if (Also.Colours)
         Colour(*Also.Colours, Workers);
@@ -193,6 +211,30 @@ void TCellStore::Place(const TView& View, const TWater& Water, const TAlso& Also
 
 void TCellStore::Settle() const
 {
+    if (!HasRecords()) {
+        graph3d::OrNotEnoughMemory([this] { FCells.resize(size()); },
+                                   [this] {
+                                       return "Graph3D.GetTrapezes: Not enough memory for " +
+                                              IntToStr(static_cast<int64_t>(size())) + " cells";
+                                   });
+        const size_t Length = FVertexRowLength;
+        for (size_t c = 0; c < FCells.size(); ++c) {
+            // Screen points, distance and colour are the recalculation's; until it gives
+            // them, they are zero, as every field of a new cell is.
+            TTrapeze Cell{};
+            const uint32_t First = FDrawn[c].First;
+            Cell.Line = static_cast<int32_t>(First / Length);
+            Cell.Sample = static_cast<int32_t>(First % Length);
+            TPoint3D Room[4];
+            const TPoint3D(&Corners)[4] = CornersOf(c, Room);
+            std::copy(std::begin(Corners), std::end(Corners), Cell.Corners);
+            Cell.Centroid = Point3D(FGround[2 * c], FGround[2 * c + 1], FDrawn[c].CentroidZ);
+            Cell.Color = FDrawn[c].Color;
+            FCells[c] = Cell;
+        }
+        FScreensBehind = FScreensInSamples;
+        FColorsBehind = false;
+    }
     if (FScreensBehind) {
         const size_t Length = FVertexRowLength;
         for (size_t c = 0; c < FCells.size(); ++c) {
@@ -222,7 +264,30 @@ TUnfilledVector<TTrapeze>& TCellStore::Records()
 {
     Settle();
     FScreensInSamples = FColorsInArray = false;
+    FGathered = false;
     return FCells;
+}
+
+void TCellStore::GatherForDrawing(const TWorkers& Workers) const
+{
+    if (FGathered || size() == 0)
+        return;
+    try {
+        FDepthCells.resize(size());
+    } catch (const std::bad_alloc&) {
+        graph3d::Release(FDepthCells);
+        return;
+    }
+    const TFarthestFirst Cells = FarthestFirst(0, INT32_MIN, INT32_MAX);
+    const size_t Farthest = size() - 1;
+    Workers.For(size(), PassGrain, [&](size_t Begin, size_t End) {
+        for (size_t k = Begin; k < End; ++k) {
+            Cells.Prefetch(Farthest - k - 16);
+            Cells.PrefetchNear(Farthest - k - 8);
+            FDepthCells[k] = Cells.Gather(Farthest - k);
+        }
+    });
+    FGathered = true;
 }
 
 TTrapezeRange TCellStore::DepthView() const

@@ -4,10 +4,11 @@
 // screen points. The depth sort reorders only the keys, as a list of references would be
 // reordered, and never moves the cells themselves.
 //
-// A redraw writes nothing into the cell records: the drawing reads each cell's corners from
-// the samples' screen points and its colour from a compact array, and the records take their
-// screen points, colours and distances only when they are read (DepthView, the tests' way
-// in), exactly as a redraw that wrote them would have left them.
+// A built mesh keeps no cell records: the colouring reads each cell's corners from the
+// samples and its height from a compact entry, the drawing its outline from the samples'
+// screen points and its colour from the same entry. The records are made when they are read
+// (DepthView, the tests' way in), exactly as a redraw that wrote them would have left them,
+// and kept up to date from then on when read.
 
 #include <graph3d/Graph3D.h>
 
@@ -34,6 +35,15 @@ namespace graph3d
 
 class TGraph3DInspector;
 
+// A cell as the drawing reads it, in the depth order: its screen outline, its colour and its
+// line, gathered once per redraw so that the passes over the cells that share the drawing
+// between threads read them one after the other.
+struct TDepthCell {
+    TPoint Screen[4];
+    TColor Color;
+    int32_t Line;
+};
+
 class TCellStore
 {
   public:
@@ -46,8 +56,8 @@ class TCellStore
 
     size_t size() const { return FOrder.size(); }
 
-    // Takes the mesh's cells, keys (which give the depth order until the next sort), ground
-    // centroids and samples. Allocates nothing.
+    // Takes the mesh's keys (which give the depth order until the next sort), ground
+    // centroids, samples and cell entries, or its cells as given. Allocates nothing.
     void Assign(TMesh&& Mesh);
     // Empties the store and gives its memory back.
     void Clear();
@@ -85,15 +95,32 @@ class TCellStore
     class TFarthestFirst;
     TFarthestFirst FarthestFirst(size_t Skip, int32_t FirstLine, int32_t LastLine,
                                  TCellStyle Style = csOutline, TColor DataColor = clBlack) const;
+    // The cells gathered in the depth order for a drawing shared between threads, which then
+    // reads them in that order (FarthestFirst does, until the store changes). Without room
+    // for them, the drawing reads the cells where they are.
+    void GatherForDrawing(const platform::TWorkers& Workers) const;
 
   private:
     friend class TGraph3DInspector;  // the tests' way to the cells and their memory
 
-    void OrderChanged() { FDepthViewStale = true; }
+    void OrderChanged()
+    {
+        FDepthViewStale = true;
+        FGathered = false;
+    }
     // The samples' screen points in the view, with the heights clamped to the water.
     void Project(const TView& View, const TWater& Water, const platform::TWorkers& Workers);
-    // The records' screen points, colours and distances brought up to date.
+    // The records, made when there are none, with their screen points, colours and
+    // distances brought up to date. Raises "Graph3D.GetTrapezes: Not enough memory for N
+    // cells" when there is no room for them, with the store as it was.
     void Settle() const;
+    bool HasRecords() const { return FCells.size() == size(); }
+    // A cell's corners and centroid height as the colouring reads them.
+    const TPoint3D (&CornersOf(size_t c, TPoint3D (&Room)[4]) const)[4];
+    float CentroidZOf(size_t c) const
+    {
+        return FDrawn.empty() ? FCells[c].Centroid.z : FDrawn[c].CentroidZ;
+    }
     // The records as the tests change them: brought up to date, and from then on what the
     // drawing reads, until a redraw writes the compact arrays again.
     TUnfilledVector<TTrapeze>& Records();
@@ -113,21 +140,22 @@ class TCellStore
     // A cell's colour in the colouring, with what Needs says is missing found first.
     TColor ColourOf(const TColouring& Colouring, const TShadingNeeds& Needs, size_t c)
     {
-        const TTrapeze& Cell = FCells[c];
         if (!Colouring.Shaded)
-            return BaseColor(Colouring, Cell);
+            return BaseColor(Colouring, CentroidZOf(c));
+        TPoint3D Room[4];
         if (Needs.Direct)
-            return CellColor(Colouring, Cell);
+            return CellColor(Colouring, CornersOf(c, Room), CentroidZOf(c));
         TShadingCell& Shading = FShading[c];
         if (Needs.Normals)
-            Shading.Normal = ShadingNormal(Colouring.Water, Cell);
+            Shading.Normal = ShadingNormal(Colouring.Water, CornersOf(c, Room));
         if (Needs.Bases)
-            Shading.Base = BaseColor(Colouring, Cell);
+            Shading.Base = BaseColor(Colouring, CentroidZOf(c));
         return ShadedColor(Colouring.Light, Shading);
     }
     void ForgetShading();
 
-    mutable TUnfilledVector<TTrapeze> FCells;  // in the order the mesh built them
+    // The cells' records in the order the mesh built them: as given, or made when read.
+    mutable TUnfilledVector<TTrapeze> FCells;
     TUnfilledVector<TDepthKey> FOrder;
     // The cells' centroids on the ground, x and y, in the store's order: all the sort reads,
     // an eighth of a pass over the cells.
@@ -144,7 +172,8 @@ class TCellStore
         TWater Water;
     };
     std::optional<TPlacing> FPlaced;
-    // Each cell's first sample and colour; empty for meshes without samples.
+    // Each cell's first sample, colour and centroid height; empty for cells given as they
+    // are.
     TUnfilledVector<TDrawnCell> FDrawn;
     // Where the cells' outlines and colours are: in the samples' screen points and FDrawn
     // (the drawing reads those), or in the records. The records are behind while a redraw's
@@ -162,6 +191,8 @@ class TCellStore
 
     mutable TUnfilledVector<std::reference_wrapper<const TTrapeze>> FDepthView;
     mutable bool FDepthViewStale = true;
+    mutable TUnfilledVector<TDepthCell> FDepthCells;
+    mutable bool FGathered = false;  // FDepthCells holds every cell as it is now
 };
 
 class TCellStore::TFarthestFirst final : public TPolygonList
@@ -174,7 +205,20 @@ class TCellStore::TFarthestFirst final : public TPolygonList
         const TPoint* Screens = nullptr;  // with Drawn's first samples
         size_t RowLength = 0;
         bool Colors = false;  // Drawn's colours
+        // On a mesh without holes, cell c of line k is c - k cells past the line's first
+        // sample: k is c ÷ (RowLength - 1), the high half of c × Divider (0 for one cell
+        // per line), found without reading the cell's entry.
+        bool Whole = false;
+        uint64_t Divider = 0;
+        // The cells gathered in the depth order, at the farthest: in place of all the above.
+        const TDepthCell* Gathered = nullptr;
     };
+    // ⌊2^64 ÷ d⌋ + 1, which gives every 32-bit c ÷ d exactly as the high half of the
+    // product: its excess over 2^64 ÷ d adds less than c ÷ 2^64 < 1 ÷ d to the quotient.
+    static uint64_t DividerFor(uint64_t d)
+    {
+        return d <= 1 ? 0 : UINT64_MAX / d + (UINT64_MAX % d + 1 == d ? 2 : 1);
+    }
 
     TFarthestFirst(const TTrapeze* Cells, const TDepthKey* Farthest, size_t Count,
                    int32_t FirstLine, int32_t LastLine, TCellStyle Style, TColor DataColor,
@@ -191,9 +235,17 @@ class TCellStore::TFarthestFirst final : public TPolygonList
     bool Item(size_t I, std::span<const TPoint>& Points, TPolygonColors& Colors,
               TPolygonRoom& Room) const override
     {
+        if (FSources.Gathered) {
+            const TDepthCell& Cell = *(FSources.Gathered - I);
+            if (Cell.Line < FFirstLine || Cell.Line > FLastLine)
+                return false;
+            Points = Cell.Screen;
+            Colors = ColorsOf(Cell.Color);
+            return true;
+        }
         const uint32_t c = (FFarthest - I)->Cell;
         if (FSources.Screens) {
-            const uint64_t First = FSources.Drawn[c].First;
+            const uint64_t First = FirstOf(c);
             if (First < FFrom || First >= FTo)
                 return false;
             const TPoint* Row = FSources.Screens + First;
@@ -210,16 +262,46 @@ class TCellStore::TFarthestFirst final : public TPolygonList
         return true;
     }
     bool OwnFills() const override { return FStyle != csOutline; }
+    // The I-th cell whole, drawn or not, from where the sources keep it (none gathered).
+    TDepthCell Gather(size_t I) const
+    {
+        const uint32_t c = (FFarthest - I)->Cell;
+        TDepthCell Cell;
+        if (FSources.Screens) {
+            const uint64_t First = FirstOf(c);
+            const TPoint* Row = FSources.Screens + First;
+            const size_t Length = FSources.RowLength;
+            Cell.Screen[0] = Row[0];
+            Cell.Screen[1] = Row[1];
+            Cell.Screen[2] = Row[Length + 1];
+            Cell.Screen[3] = Row[Length];
+            Cell.Line = static_cast<int32_t>(FSources.Whole ? First - c : First / Length);
+        } else {
+            const TTrapeze& Record = FCells[c];
+            std::copy(std::begin(Record.Screen), std::end(Record.Screen), Cell.Screen);
+            Cell.Line = Record.Line;
+        }
+        Cell.Color = FSources.Colors ? FSources.Drawn[c].Color : FCells[c].Color;
+        return Cell;
+    }
     // Depth order jumps across the store: a cell is fetched early so that its memory has
     // arrived when it is drawn.
     void Prefetch(size_t I) const override
     {
-        if (I < FCount)
-            FetchFar((FFarthest - I)->Cell);
+        if (I >= FCount)
+            return;
+        if (FSources.Gathered) {
+            // A gathered cell may lie across two lines of memory.
+            const TDepthCell* Cell = FSources.Gathered - I;
+            __builtin_prefetch(Cell);
+            __builtin_prefetch(reinterpret_cast<const char*>(Cell) + sizeof(TDepthCell) - 1);
+            return;
+        }
+        FetchFar((FFarthest - I)->Cell);
     }
     void PrefetchNear(size_t I) const override
     {
-        if (I < FCount)
+        if (I < FCount && !FSources.Gathered)
             FetchNear((FFarthest - I)->Cell);
     }
     // The cells of the next batch are fetched while this one is drawn.
@@ -229,10 +311,8 @@ class TCellStore::TFarthestFirst final : public TPolygonList
         const size_t N = First < FCount ? std::min(Out.size(), FCount - First) : 0;
         for (size_t k = 0; k < N; ++k) {
             const size_t I = First + k;
-            if (I + Ahead < FCount)
-                FetchFar((FFarthest - (I + Ahead))->Cell);
-            if (I + Ahead / 2 < FCount)
-                FetchNear((FFarthest - (I + Ahead / 2))->Cell);
+            Prefetch(I + Ahead);
+            PrefetchNear(I + Ahead / 2);
             TEntry& Entry = Out[k];
             Entry.Drawn = Item(I, Entry.Points, Entry.Colors, Entry.Room);
         }
@@ -248,20 +328,38 @@ class TCellStore::TFarthestFirst final : public TPolygonList
     // sample, fetched by then) the two rows of screen points it spans.
     void FetchFar(uint32_t c) const
     {
+        if (FSources.Gathered)
+            return;
         if (FSources.Screens || FSources.Colors)
             __builtin_prefetch(&FSources.Drawn[c]);
         if (!FSources.Screens)
             __builtin_prefetch(&FCells[c].Screen);
+        else if (FSources.Whole)
+            FetchRows(c);
         if (!FSources.Colors)
             __builtin_prefetch(&FCells[c].Color);
     }
     void FetchNear(uint32_t c) const
     {
-        if (FSources.Screens) {
-            const TPoint* Row = FSources.Screens + FSources.Drawn[c].First;
-            __builtin_prefetch(Row);
-            __builtin_prefetch(Row + FSources.RowLength);
-        }
+        if (FSources.Screens && !FSources.Whole)
+            FetchRows(c);
+    }
+    void FetchRows(uint32_t c) const
+    {
+        const TPoint* Row = FSources.Screens + FirstOf(c);
+        __builtin_prefetch(Row);
+        __builtin_prefetch(Row + FSources.RowLength);
+    }
+    uint64_t FirstOf(uint32_t c) const
+    {
+        if (!FSources.Whole)
+            return FSources.Drawn[c].First;
+        __extension__ typedef unsigned __int128 TWide;
+        const uint64_t Line =
+            FSources.Divider == 0
+                ? c
+                : static_cast<uint64_t>((static_cast<TWide>(c) * FSources.Divider) >> 64);
+        return c + Line;
     }
 
     const TTrapeze* FCells;
@@ -278,14 +376,22 @@ inline TCellStore::TFarthestFirst TCellStore::FarthestFirst(size_t Skip, int32_t
                                                             int32_t LastLine, TCellStyle Style,
                                                             TColor DataColor) const
 {
+    // Cells never placed are drawn as their records are: made now.
+    if (!FScreensInSamples && !HasRecords())
+        Settle();
     TFarthestFirst::TSources Sources{FDrawn.data()};
     if (FScreensInSamples) {
         Sources.Screens = FVertexScreen.data();
         Sources.RowLength = FVertexRowLength;
+        const size_t Lines = FVertices.size() / FVertexRowLength;
+        Sources.Whole = size() == (Lines - 1) * (FVertexRowLength - 1);
+        Sources.Divider = TFarthestFirst::DividerFor(FVertexRowLength - 1);
     }
-    Sources.Colors = FColorsInArray;
+    Sources.Colors = FColorsInArray || (!HasRecords() && !FDrawn.empty());
     if (Skip >= size())
         return TFarthestFirst(nullptr, nullptr, 0, FirstLine, LastLine, Style, DataColor, Sources);
+    if (FGathered)
+        Sources.Gathered = FDepthCells.data() + size() - 1;
     return TFarthestFirst(FCells.data(), FOrder.data() + size() - 1, size() - Skip, FirstLine,
                           LastLine, Style, DataColor, Sources);
 }

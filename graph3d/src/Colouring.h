@@ -49,11 +49,11 @@ struct TColouring {
 
 // The data colour, or by the (water-clamped) centroid height: with bands the first band the
 // height does not exceed, above every band the last one; with a map, the map's entry.
-inline TColor BaseColor(const TColouring& Colouring, const TTrapeze& Cell)
+inline TColor BaseColor(const TColouring& Colouring, float CentroidZ)
 {
     if (!Colouring.UseColors)
         return Colouring.DataColor;
-    const float z = ClampToWater(Colouring.Water, Cell.Centroid.z);
+    const float z = ClampToWater(Colouring.Water, CentroidZ);
     if (Colouring.Map)
         return MapColor(*Colouring.Map, z);
     const auto& Bands = Colouring.Isodoses;
@@ -64,15 +64,23 @@ inline TColor BaseColor(const TColouring& Colouring, const TTrapeze& Cell)
         k = Bands.size() - 1;
     return Bands[k].Color;
 }
+inline TColor BaseColor(const TColouring& Colouring, const TTrapeze& Cell)
+{
+    return BaseColor(Colouring, Cell.Centroid.z);
+}
 
 // The unit normal of the cell as it is drawn: its corners clamped to the water, so that
 // flattened parts are lit as the flat surface they show.
+inline TPoint3D ShadingNormal(const TWater& Water, const TPoint3D (&Corners)[4])
+{
+    TPoint3D Clamped[4] = {Corners[0], Corners[1], Corners[2], Corners[3]};
+    for (TPoint3D& c : Clamped)
+        c.z = ClampToWater(Water, c.z);
+    return UnitNormal(Clamped);
+}
 inline TPoint3D ShadingNormal(const TWater& Water, const TTrapeze& Cell)
 {
-    TPoint3D Corners[4] = {Cell.Corners[0], Cell.Corners[1], Cell.Corners[2], Cell.Corners[3]};
-    for (TPoint3D& c : Corners)
-        c.z = ClampToWater(Water, c.z);
-    return UnitNormal(Corners);
+    return ShadingNormal(Water, Cell.Corners);
 }
 
 // What shading a cell needs that does not change with the view: its normal and its base
@@ -88,12 +96,17 @@ inline TColor ShadedColor(const TLight& Light, const TShadingCell& Cell)
 }
 
 // The base colour, shaded when the colouring says so.
-inline TColor CellColor(const TColouring& Colouring, const TTrapeze& Cell)
+inline TColor CellColor(const TColouring& Colouring, const TPoint3D (&Corners)[4], float CentroidZ)
 {
-    const TColor Base = BaseColor(Colouring, Cell);
+    const TColor Base = BaseColor(Colouring, CentroidZ);
     if (!Colouring.Shaded)
         return Base;
-    return ShadedColor(Colouring.Light, TShadingCell{ShadingNormal(Colouring.Water, Cell), Base});
+    return ShadedColor(Colouring.Light,
+                       TShadingCell{ShadingNormal(Colouring.Water, Corners), Base});
+}
+inline TColor CellColor(const TColouring& Colouring, const TTrapeze& Cell)
+{
+    return CellColor(Colouring, Cell.Corners, Cell.Centroid.z);
 }
 
 // Whether two colourings give every cell the same base colour.

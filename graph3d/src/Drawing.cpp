@@ -4,6 +4,7 @@
 #include "Axes.h"
 #include "State.h"
 #include "View.h"
+#include "Workers.h"
 
 #include <array>
 
@@ -109,6 +110,10 @@ void TGraph3D::TState::DrawTrapezes(TCanvas& ACanvas)
     const int64_t Skip = Round((100 - static_cast<Extended>(FViewPercentage)) * N / 100);
     if (Skip > N - 1)
         return;
+    // Threads that share the drawing in bands each pass over the cells: in the depth order,
+    // one after the other, rather than jumping across the store.
+    if (FWorkers->Parallel() && FTrapezes.size() >= 2 * PassGrain)
+        FTrapezes.GatherForDrawing(*FWorkers);
     ACanvas.Polygons(FTrapezes.FarthestFirst(static_cast<size_t>(Skip), FFirstLine, FLastLine,
                                              FCellStyle, FDataColor),
                      *FWorkers);

@@ -345,12 +345,13 @@ std::vector<size_t> WholeCellOffsets(const TUnfilledVector<TPoint3D>& Vertices, 
 }
 
 // One cell per pair of neighbouring samples on each pair of neighbouring lines, line by line
-// and sample by sample, with its depth key {0, c}, its centroid on the ground and its first
-// sample. Given the offsets of whole cells, a cell with a missing corner is left out.
+// and sample by sample: its depth key {0, c}, its centroid on the ground, its first sample
+// and its centroid's height (its colour is zero until the recalculation gives it one, as
+// every field of a new cell is). Given the offsets of whole cells, a cell with a missing
+// corner is left out.
 void MakeCells(const TUnfilledVector<TPoint3D>& Vertices, size_t Lines, size_t Length,
                const std::vector<size_t>* WholeOffsets, const TWorkers& Workers, TMesh& Mesh)
 {
-    TUnfilledVector<TTrapeze>& Cells = Mesh.Cells;
     TUnfilledVector<TDepthKey>& Order = Mesh.Order;
     TUnfilledVector<float>& Ground = Mesh.Ground;
     TUnfilledVector<TDrawnCell>& Drawn = Mesh.Drawn;
@@ -365,21 +366,12 @@ void MakeCells(const TUnfilledVector<TPoint3D>& Vertices, size_t Lines, size_t L
             for (size_t i = 0; i + 1 < Length; ++i) {
                 if (WholeOffsets && !WholeCell(Row[i], Row[i + 1], Next[i + 1], Next[i]))
                     continue;
-                // Screen points, distance and colour are set by the recalculation; until
-                // then they are zero, as every field of a new cell is.
-                TTrapeze Cell{};
-                Cell.Line = static_cast<int32_t>(k);
-                Cell.Sample = static_cast<int32_t>(i);
-                Cell.Corners[0] = Row[i];
-                Cell.Corners[1] = Row[i + 1];
-                Cell.Corners[2] = Next[i + 1];
-                Cell.Corners[3] = Next[i];
-                Cell.Centroid = CentroidOf(Cell.Corners, Exact);
-                Cells[c] = Cell;
+                const TPoint3D Corners[4] = {Row[i], Row[i + 1], Next[i + 1], Next[i]};
+                const TPoint3D Centroid = CentroidOf(Corners, Exact);
                 Order[c] = TDepthKey{0, static_cast<uint32_t>(c)};  // distances come with each sort
-                Ground[2 * c] = Cell.Centroid.x;
-                Ground[2 * c + 1] = Cell.Centroid.y;
-                Drawn[c].First = static_cast<uint32_t>(k * Length + i);
+                Ground[2 * c] = Centroid.x;
+                Ground[2 * c + 1] = Centroid.y;
+                Drawn[c] = TDrawnCell{static_cast<uint32_t>(k * Length + i), 0, Centroid.z};
                 ++c;
             }
         }
@@ -413,7 +405,6 @@ TMeshBuild::TMeshBuild(const TLines& Lines, const TWorkers& Workers, bool Holes)
         [&] {
             FRoom = std::make_unique<TRoom>();
             TMesh& Mesh = FRoom->Mesh;
-            Mesh.Cells.resize(CellCount);
             Mesh.Order.resize(CellCount);
             Mesh.Ground.resize(2 * CellCount);
             Mesh.Vertices.resize(LineCount * Length);
@@ -447,7 +438,7 @@ TMeshRange TMeshBuild::Measure(const TMeshScale& Scale, const std::string& Label
     }
     Range.LabelZ =
         graph3d::OrNotEnoughMemory([&] { return ZLabel(LabelZBase, Measure.Z); },
-                                   [this] { return NoRoomFor(FRoom->Mesh.Cells.size()); });
+                                   [this] { return NoRoomFor(FRoom->Mesh.Drawn.size()); });
     Range.Box = TMeshBox{Measure.X.Min, Measure.X.Max, Measure.Y.Min,
                          Measure.Y.Max, Measure.Z.Min, Measure.Z.Max};
     FRoom->Measure = Measure;
@@ -473,10 +464,9 @@ TMesh TMeshBuild::Make()
     if (FHoles) {
         WholeOffsets = graph3d::OrNotEnoughMemory(
             [&] { return WholeCellOffsets(Mesh.Vertices, FLines.size(), Length, FWorkers); },
-            [this] { return NoRoomFor(FRoom->Mesh.Cells.size()); });
+            [this] { return NoRoomFor(FRoom->Mesh.Drawn.size()); });
         // Fewer cells than room was made for: the room stays, the count shrinks.
         const size_t Whole = WholeOffsets.back();
-        Mesh.Cells.resize(Whole);
         Mesh.Order.resize(Whole);
         Mesh.Ground.resize(2 * Whole);
         Mesh.Drawn.resize(Whole);

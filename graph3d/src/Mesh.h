@@ -25,16 +25,20 @@ namespace graph3d
 
 using TLines = std::vector<std::unique_ptr<TGraphLine>>;
 
-// What the drawing reads of a cell, which is neither the cell itself nor its samples: its
-// first sample (line k, sample i), and its colour.
+// What a mesh keeps of a cell beside its samples and ground centroid, which the colouring
+// and the drawing read: its first sample (line k, sample i), its colour and its centroid's
+// height. The cell's record is made from these and the samples when it is read.
 struct TDrawnCell {
     uint32_t First;
     TColor Color;
+    float CentroidZ;
 };
 
 // A mesh as the cell store holds it.
 struct TMesh {
-    TUnfilledVector<TTrapeze> Cells;   // line by line, sample by sample
+    // Cells given as they are, without samples (the tests' meshes); a built mesh has none
+    // and makes them from what follows when they are read.
+    TUnfilledVector<TTrapeze> Cells;
     TUnfilledVector<TDepthKey> Order;  // the key {0, c} of each cell c
     // Each cell's centroid on the ground, x and y: all the depth sort reads.
     TUnfilledVector<float> Ground;
