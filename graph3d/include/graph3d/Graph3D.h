@@ -83,7 +83,8 @@ struct TTrapeze {
 };
 
 // The cells in depth order, nearest first once sorted: a read-only view, valid until the
-// cells are sorted again, rebuilt or freed.
+// cells are sorted again, rebuilt or freed, of the cells as the last drawing left them (a
+// later drawing's screen points, colours and distances show in the next GetTrapezes).
 using TTrapezeRange = std::span<const std::reference_wrapper<const TTrapeze>>;
 
 struct TIsodose {
@@ -135,7 +136,8 @@ class GRAPH3D_API TGraph3D : public TCustomControl
     void FreeLines();
     void ClearAll();
 
-    // The mesh. GetTrapezes raises Exception when there is no room for its view.
+    // The mesh. The cells' records are made on the first GetTrapezes after a build; it
+    // raises Exception when there is no room for them or for its view.
     TTrapezeRange GetTrapezes() const;
     bool GetMeshBuilt() const;
     TPoint3D GetCentre() const;
