@@ -24,7 +24,7 @@ void BM_RedrawAfterRotation(benchmark::State& state, TSurface surface)
     TPicture& picture = Picture(surface, state.range(1) != 0);
     const TFastRasterChoice fast(picture.Target, state.range(0) != 0);
     RedrawAfterRotation(state, picture);
-    CountCells(state, picture.Graph.GetTrapezes().size());
+    CountCells(state, TGraph3DInspector(picture.Graph).CellCount());
 }
 
 void FastOnAndOffWithAndWithoutColors(benchmark::internal::Benchmark* b)

@@ -20,7 +20,7 @@ void BM_DrawCellsAlone(benchmark::State& state, TSurface surface)
         TGraph3DInspector(picture.Graph).DrawTrapezes(picture.Target.Canvas());
         Finish(picture);
     }
-    CountCells(state, picture.Graph.GetTrapezes().size());
+    CountCells(state, TGraph3DInspector(picture.Graph).CellCount());
 }
 
 void FastOnAndOff(benchmark::internal::Benchmark* b)
@@ -41,7 +41,7 @@ void BM_DrawCellsAtRatio(benchmark::State& state, TSurface surface)
         TGraph3DInspector(picture.Graph).DrawTrapezes(target.Canvas());
         benchmark::DoNotOptimize(target.Pixel(0, 0));
     }
-    CountCells(state, picture.Graph.GetTrapezes().size());
+    CountCells(state, TGraph3DInspector(picture.Graph).CellCount());
 }
 
 void Ratios(benchmark::internal::Benchmark* b)

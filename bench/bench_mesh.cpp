@@ -19,9 +19,10 @@ void BM_BuildMesh(benchmark::State& state, TSurface surface)
     AddSurface(graph, surface);
     for (auto _ : state) {
         TGraph3DInspector(graph).BuildTrapezes();
-        benchmark::DoNotOptimize(&graph.GetTrapezes()[0]);
+        benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(graph.GetTrapezes().size()));
+    state.SetItemsProcessed(state.iterations() *
+                            static_cast<int64_t>(TGraph3DInspector(graph).CellCount()));
 }
 BENCHMARK_CAPTURE(BM_BuildMesh, DemoSurface, TSurface::Demo)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildMesh, Grid1000, TSurface::Grid1000)->Unit(benchmark::kMillisecond);
@@ -42,7 +43,7 @@ void SortAfterRotation(benchmark::State& state, TSurface surface, int32_t thread
         TGraph3DInspector(picture.Graph).SortTrapezes();
         if constexpr (Project)
             TGraph3DInspector(picture.Graph).ProjectTrapezes();
-        benchmark::DoNotOptimize(&picture.Graph.GetTrapezes()[0]);
+        benchmark::ClobberMemory();
     }
 }
 

@@ -42,7 +42,7 @@ void BM_RedrawAfterRotationThreads(benchmark::State& state, TSurface surface)
     const int32_t threads = ThreadsOf(state);
     picture.Graph.SetThreadCount(threads);
     RedrawAfterRotation(state, picture);
-    ReportThreads(state, threads, picture.Graph.GetTrapezes().size());
+    ReportThreads(state, threads, TGraph3DInspector(picture.Graph).CellCount());
 }
 
 // The redraw's steps after a one-degree turn, each timed on its own: the counters are
@@ -77,7 +77,7 @@ void BM_RedrawStepsThreads(benchmark::State& state, TSurface surface)
     state.counters["sort_ms"] = 1e3 * seconds[0] / redraws;
     state.counters["project_ms"] = 1e3 * seconds[1] / redraws;
     state.counters["draw_ms"] = 1e3 * seconds[2] / redraws;
-    ReportThreads(state, threads, picture.Graph.GetTrapezes().size());
+    ReportThreads(state, threads, TGraph3DInspector(picture.Graph).CellCount());
 }
 
 // Resident memory now, in bytes.
@@ -116,10 +116,11 @@ void BM_FirstPictureThreads(benchmark::State& state, TSurface surface)
         TGraph3DInspector(graph).DrawGraph(target.Canvas(), false);
         benchmark::DoNotOptimize(target.Pixel(0, 0));
     }
-    const auto cells = static_cast<double>(graph.GetTrapezes().size());
-    ReportThreads(state, threads, graph.GetTrapezes().size());
+    const size_t cells = TGraph3DInspector(graph).CellCount();
+    ReportThreads(state, threads, cells);
     // The lines belong to the host: what the picture adds on top of them.
-    state.counters["peak_B_per_cell"] = (PeakResidentBytes() - before - lines) / cells;
+    state.counters["peak_B_per_cell"] =
+        (PeakResidentBytes() - before - lines) / static_cast<double>(cells);
 }
 
 void OneThreadAndAll(benchmark::internal::Benchmark* b)

@@ -98,6 +98,8 @@ class TGraph3DInspector
     // samples: they are for sorting and colouring, not for placing.
     void SetTrapezes(const std::vector<TTrapeze>& Cells) { G.FTrapezes.Assign(MeshOf(Cells)); }
     auto& Cells() { return CellsOf(G.FTrapezes); }
+    // The number of cells, without making their records as GetTrapezes does.
+    size_t CellCount() const { return G.FTrapezes.size(); }
     TPoint3D& Centre() { return G.FCentre; }
     std::string& LabelZBase() { return G.FLabelZBase; }
     bool& UseColors() { return G.FUseColors; }
