@@ -61,10 +61,10 @@ inline size_t ColorMapIndex(float Height)
     const float h = Height < 0 ? 0 : Height > 100 ? 100 : Height;
     // The nearest entry in single precision is the rounded product's, or one beside it where
     // the product lies within a few units of the single's precision of a half.
-    auto Entry = static_cast<size_t>(static_cast<int32_t>(h * 2.55f + 0.5f));
-    Entry += h >= ColorMapEntryStarts[Entry + 1];
-    Entry -= h < ColorMapEntryStarts[Entry];
-    return Entry;
+    // Both neighbours are told from the first guess, so the two lookups do not wait on each
+    // other: a height at or above the next entry's start is below no start of its own.
+    const auto Guess = static_cast<size_t>(static_cast<int32_t>(h * 2.55f + 0.5f));
+    return Guess + (h >= ColorMapEntryStarts[Guess + 1]) - (h < ColorMapEntryStarts[Guess]);
 }
 
 inline TColor MapColor(const TColorTable& Table, float Height)
