@@ -116,9 +116,10 @@ void TCellStore::SetDistances(const TPoint3D& Eye, const TWorkers& Workers)
 void TCellStore::Colour(const TColouring& Colouring, const TWorkers& Workers)
 {
     const TShadingNeeds Needs = StartShading(Colouring);
+    const TLightD Fast(Colouring.Light);
     Workers.For(FCells.size(), PassGrain, [&](size_t Begin, size_t End) {
         for (size_t c = Begin; c < End; ++c)
-            FCells[c].Color = ColourOf(Colouring, Needs, c);
+            FCells[c].Color = ColourOf(Colouring, Fast, Needs, c);
     });
     ShadingKept(Colouring, Needs);
 }
@@ -163,6 +164,7 @@ void TCellStore::Place(const TView& View, const TWater& Water, const TAlso& Also
     // A cell's corners are the samples (k, i), (k, i + 1), (k + 1, i + 1) and (k + 1, i).
     const size_t Length = FVertexRowLength;
     const TColouring* Colours = Also.Colours;
+    const TLightD Fast = Colours ? TLightD(Colours->Light) : TLightD();
     const TPoint3D* Eye = size() >= 2 ? Also.Eye : nullptr;
     Workers.For(FCells.size(), PassGrain, [&](size_t Begin, size_t End) {
         for (size_t c = Begin; c < End; ++c) {
@@ -174,7 +176,7 @@ void TCellStore::Place(const TView& View, const TWater& Water, const TAlso& Also
             Cell.Screen[2] = FVertexScreen[First + Length + 1];
             Cell.Screen[3] = FVertexScreen[First + Length];
             if (Colours)
-                Cell.Color = ColourOf(*Colours, Needs, c);
+                Cell.Color = ColourOf(*Colours, Fast, Needs, c);
             if (Eye)
                 Cell.Distance = GroundDistance(FGround, c, *Eye);
         }

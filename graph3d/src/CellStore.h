@@ -97,20 +97,22 @@ class TCellStore
     };
     TShadingNeeds StartShading(const TColouring& Colouring);
     void ShadingKept(const TColouring& Colouring, const TShadingNeeds& Needs);
-    // A cell's colour in the colouring, with what Needs says is missing found first.
-    TColor ColourOf(const TColouring& Colouring, const TShadingNeeds& Needs, size_t c)
+    // A cell's colour in the colouring, with what Needs says is missing found first; Fast is
+    // the colouring's light in double, converted once for the pass.
+    TColor ColourOf(const TColouring& Colouring, const TLightD& Fast, const TShadingNeeds& Needs,
+                    size_t c)
     {
         const TTrapeze& Cell = FCells[c];
         if (!Colouring.Shaded)
             return BaseColor(Colouring, Cell);
         if (Needs.Direct)
-            return CellColor(Colouring, Cell);
+            return CellColor(Colouring, Fast, Cell);
         TShadingCell& Shading = FShading[c];
         if (Needs.Normals)
             Shading.Normal = ShadingNormal(Colouring.Water, Cell);
         if (Needs.Bases)
             Shading.Base = BaseColor(Colouring, Cell);
-        return ShadedColor(Colouring.Light, Shading);
+        return ShadedColor(Colouring.Light, Fast, Shading);
     }
     void ForgetShading();
 

@@ -6,6 +6,7 @@
 #include <graph3d/Graph3D.h>
 
 #include "ColorMaps.h"
+#include "FastShading.h"
 #include "PlatformNames.h"
 #include "Shading.h"
 
@@ -65,13 +66,21 @@ inline TColor BaseColor(const TColouring& Colouring, const TTrapeze& Cell)
     return Bands[k].Color;
 }
 
-// The unit normal of the cell as it is drawn: its corners clamped to the water, so that
-// flattened parts are lit as the flat surface they show.
+// The cell's corners as it is drawn: clamped to the water, so that flattened parts are lit
+// as the flat surface they show.
+inline void DrawnCorners(const TWater& Water, const TTrapeze& Cell, TPoint3D (&Corners)[4])
+{
+    for (int k = 0; k < 4; ++k) {
+        Corners[k] = Cell.Corners[k];
+        Corners[k].z = ClampToWater(Water, Corners[k].z);
+    }
+}
+
+// The unit normal of the cell as it is drawn.
 inline TPoint3D ShadingNormal(const TWater& Water, const TTrapeze& Cell)
 {
-    TPoint3D Corners[4] = {Cell.Corners[0], Cell.Corners[1], Cell.Corners[2], Cell.Corners[3]};
-    for (TPoint3D& c : Corners)
-        c.z = ClampToWater(Water, c.z);
+    TPoint3D Corners[4];
+    DrawnCorners(Water, Cell, Corners);
     return UnitNormal(Corners);
 }
 
@@ -87,6 +96,16 @@ inline TColor ShadedColor(const TLight& Light, const TShadingCell& Cell)
     return ShadePlainColor(Cell.Base, ShadeFactor(Light, Cell.Normal));
 }
 
+// The same colour, through the double computation where it is proven (Fast is Light in
+// double): for the pass that colours every cell.
+inline TColor ShadedColor(const TLight& Light, const TLightD& Fast, const TShadingCell& Cell)
+{
+    const TColor Color = FastShadedColor(Fast, Cell.Base, Cell.Normal);
+    if (Color != Unproven) [[likely]]
+        return Color;
+    return ShadedColor(Light, Cell);
+}
+
 // The base colour, shaded when the colouring says so.
 inline TColor CellColor(const TColouring& Colouring, const TTrapeze& Cell)
 {
@@ -94,6 +113,21 @@ inline TColor CellColor(const TColouring& Colouring, const TTrapeze& Cell)
     if (!Colouring.Shaded)
         return Base;
     return ShadedColor(Colouring.Light, TShadingCell{ShadingNormal(Colouring.Water, Cell), Base});
+}
+
+// The same colour, through the double computation where it is proven (Fast is the
+// colouring's light in double).
+inline TColor CellColor(const TColouring& Colouring, const TLightD& Fast, const TTrapeze& Cell)
+{
+    const TColor Base = BaseColor(Colouring, Cell);
+    if (!Colouring.Shaded)
+        return Base;
+    TPoint3D Corners[4];
+    DrawnCorners(Colouring.Water, Cell, Corners);
+    const TColor Color = FastShadedColor(Fast, Base, Corners);
+    if (Color != Unproven) [[likely]]
+        return Color;
+    return ShadePlainColor(Base, ShadeFactor(Colouring.Light, UnitNormal(Corners)));
 }
 
 // Whether two colourings give every cell the same base colour.
