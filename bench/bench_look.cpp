@@ -213,6 +213,37 @@ void BM_ShadeKeptNormals(benchmark::State& state)
 }
 BENCHMARK(BM_ShadeKeptNormals)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The colour of each of the mesh's cells as a first shaded colouring by viridis finds it, from
+// the cells as the mesh holds them, by the reference (0) or the double computation (1).
+void BM_ColourCells(benchmark::State& state)
+{
+    const TShadedMesh& Mesh = ShadedMesh();
+    static const std::vector<TTrapeze> Cells = [&Mesh] {
+        std::vector<TTrapeze> c(Mesh.Cells.size());
+        for (size_t k = 0; k < c.size(); ++k) {
+            for (int j = 0; j < 4; ++j)
+                c[k].Corners[j] = Mesh.Cells[k].Corners[j];
+            c[k].Centroid = Point3D(0, 0, (c[k].Corners[0].z + c[k].Corners[2].z) / 2);
+        }
+        return c;
+    }();
+    TColouring Colouring;
+    Colouring.UseColors = true;
+    Colouring.Map = &ColorMapTables[0].Colors;
+    Colouring.Shaded = true;
+    Colouring.Light = Mesh.Light;
+    const bool Fast = state.range(0) != 0;
+    for (auto _ : state) {
+        uint32_t Sum = 0;
+        const TLightD InDouble(Colouring.Light);
+        for (const TTrapeze& Cell : Cells)
+            Sum += Fast ? CellColor(Colouring, InDouble, Cell) : CellColor(Colouring, Cell);
+        benchmark::DoNotOptimize(Sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Cells.size()));
+}
+BENCHMARK(BM_ColourCells)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The 1000 × 1000 grid coloured by height, in a cell style, shaded or not, with a colour map
 // or the bands; built and drawn once per process.
 struct TLookPicture {

@@ -103,7 +103,7 @@ inline TColor ShadedColor(const TLight& Light, const TLightD& Fast, const TShadi
     const TColor Color = FastShadedColor(Fast, Cell.Base, Cell.Normal);
     if (Color != Unproven) [[likely]]
         return Color;
-    return ShadedColor(Light, Cell);
+    return fastshade_detail::Reference(Light, Cell.Base, Cell.Normal);
 }
 
 // The base colour, shaded when the colouring says so.
@@ -127,7 +127,7 @@ inline TColor CellColor(const TColouring& Colouring, const TLightD& Fast, const 
     const TColor Color = FastShadedColor(Fast, Base, Corners);
     if (Color != Unproven) [[likely]]
         return Color;
-    return ShadePlainColor(Base, ShadeFactor(Colouring.Light, UnitNormal(Corners)));
+    return fastshade_detail::Reference(Colouring.Light, Base, Corners);
 }
 
 // Whether two colourings give every cell the same base colour.

@@ -28,6 +28,7 @@
 
 #include "Shading.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -93,31 +94,46 @@ inline double Sqrt(double x)
 #endif
 
 // The colour from the light term Lit, already turned to the side seen, and the bound on its
-// distance from the ideal one plus the reference's distance from it.
+// distance from the ideal one plus the reference's distance from it. Without branches on the
+// data but the rare one that gives up: a light on a rough surface flips the side and the
+// shadow from cell to cell.
 inline TColor Channels(TColor Base, double Lit, double LitBound)
 {
     // NaN, or a normal far longer than a unit one, which the reference's clamp may meet.
     if (!(std::fabs(Lit) <= 2)) [[unlikely]]
         return Unproven;
-    if (Lit <= -LitBound) {
-        const auto& Ambient = AmbientChannels();
-        return RGB(Ambient[Base & 0xFF], Ambient[(Base >> 8) & 0xFF], Ambient[(Base >> 16) & 0xFF]);
-    }
-    const double Factor = 0.3 + 0.7 * (Lit > 0 ? Lit : 0);
+    const bool Shadow = Lit <= -LitBound;
+    const auto& Ambient = AmbientChannels();
+    const double Factor = 0.3 + 0.7 * std::max(Lit, 0.0);
     const double PerUnit = 0.75 * LitBound + 0x1p-50;
     TColor Color = 0;
+    bool Near = false;
     for (int Shift = 0; Shift < 24; Shift += 8) {
         const uint32_t Channel = (Base >> Shift) & 0xFF;
         // 0 <= v < 512: the truncation is the floor, the fraction exact.
         const double v = Channel * Factor;
         const int32_t Whole = static_cast<int32_t>(v);
         const double Fraction = v - Whole;
-        if (!(std::fabs(Fraction - 0.5) > Channel * PerUnit + 0x1p-43)) [[unlikely]]
-            return Unproven;
+        Near |= !(std::fabs(Fraction - 0.5) > Channel * PerUnit + 0x1p-43);
         const int32_t Rounded = Whole + (Fraction > 0.5 ? 1 : 0);
-        Color |= static_cast<uint32_t>(Rounded > 255 ? 255 : Rounded) << Shift;
+        const uint32_t Lit = static_cast<uint32_t>(Rounded > 255 ? 255 : Rounded);
+        Color |= (Shadow ? Ambient[Channel] : Lit) << Shift;
     }
+    if (Near && !Shadow) [[unlikely]]
+        return Unproven;
     return Color;
+}
+
+// The reference, out of the colouring pass's loop, which keeps its registers for the rest.
+[[gnu::noinline, gnu::cold]] inline TColor Reference(const TLight& Light, TColor Base,
+                                                     const TPoint3D (&Corners)[4])
+{
+    return ShadePlainColor(Base, ShadeFactor(Light, UnitNormal(Corners)));
+}
+[[gnu::noinline, gnu::cold]] inline TColor Reference(const TLight& Light, TColor Base,
+                                                     const TPoint3D& Normal)
+{
+    return ShadePlainColor(Base, ShadeFactor(Light, Normal));
 }
 
 }  // namespace fastshade_detail
@@ -149,7 +165,7 @@ inline TColor FastShadedColor(const TLightD& Light, TColor Base, const TPoint3D 
     if (!(std::fabs(Seen) > Bound * Length)) [[unlikely]]
         return Unproven;
     const double Lit = (nx * Light.Lx + ny * Light.Ly + nz * Light.Lz) * Inverse;
-    return fastshade_detail::Channels(Base, Seen < 0 ? -Lit : Lit, Bound);
+    return fastshade_detail::Channels(Base, Lit * std::copysign(1.0, Seen), Bound);
 #else
     (void)Light, (void)Base, (void)Corners;
     return Unproven;
@@ -175,7 +191,7 @@ inline TColor FastShadedColor(const TLightD& Light, TColor Base, const TPoint3D&
     const double LitBound =
         0x1p-49 * (std::fabs(x * Light.Lx) + std::fabs(y * Light.Ly) + std::fabs(z * Light.Lz)) +
         0x1p-140;
-    return fastshade_detail::Channels(Base, Seen < 0 ? -Lit : Lit, LitBound);
+    return fastshade_detail::Channels(Base, Lit * std::copysign(1.0, Seen), LitBound);
 #else
     (void)Light, (void)Base, (void)Normal;
     return Unproven;
