@@ -118,6 +118,8 @@ void TCellStore::Colour(const TColouring& Colouring, const TWorkers& Workers)
     const TShadingNeeds Needs = StartShading(Colouring);
     const TLightD Fast(Colouring.Light);
     Workers.For(FCells.size(), PassGrain, [&](size_t Begin, size_t End) {
+        if (Colouring.Shaded)
+            CleanVectorRegisters();
         for (size_t c = Begin; c < End; ++c)
             FCells[c].Color = ColourOf(Colouring, Fast, Needs, c);
     });
@@ -167,6 +169,8 @@ void TCellStore::Place(const TView& View, const TWater& Water, const TAlso& Also
     const TLightD Fast = Colours ? TLightD(Colours->Light) : TLightD();
     const TPoint3D* Eye = size() >= 2 ? Also.Eye : nullptr;
     Workers.For(FCells.size(), PassGrain, [&](size_t Begin, size_t End) {
+        if (Colours && Colours->Shaded)
+            CleanVectorRegisters();
         for (size_t c = Begin; c < End; ++c) {
             TTrapeze& Cell = FCells[c];
             const size_t First =

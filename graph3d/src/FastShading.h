@@ -43,6 +43,19 @@
 namespace graph3d
 {
 
+// Clears the upper halves of the vector registers for the calling thread. Code elsewhere in
+// the process that leaves them in use (vector code of a library without vzeroupper) makes
+// each scalar SSE instruction after it wait for the last write of its target register, which
+// made the colouring pass slower in double than in extended precision. A build for AVX
+// encodes its scalar instructions without that wait, and has nothing to clear.
+inline void CleanVectorRegisters()
+{
+#if GRAPH3D_FAST_SHADING && !defined(__AVX__)
+    if (__builtin_cpu_supports("avx"))
+        __asm__ volatile("vzeroupper");
+#endif
+}
+
 // Whether this build has the double computation; without it every call is Unproven.
 constexpr bool HasFastShading = GRAPH3D_FAST_SHADING;
 
