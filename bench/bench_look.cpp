@@ -185,6 +185,7 @@ void BM_ShadeCellCorners(benchmark::State& state)
     const bool Fast = state.range(0) != 0;
     for (auto _ : state) {
         uint32_t Sum = 0;
+        CleanVectorRegisters();
         const TLightD InDouble(Mesh.Light);
         for (const auto& c : Mesh.Cells) {
             TColor Color = Fast ? FastShadedColor(InDouble, c.Base, c.Corners) : Unproven;
@@ -204,6 +205,7 @@ void BM_ShadeKeptNormals(benchmark::State& state)
     const bool Fast = state.range(0) != 0;
     for (auto _ : state) {
         uint32_t Sum = 0;
+        CleanVectorRegisters();
         const TLightD InDouble(Mesh.Light);
         for (const TShadingCell& c : Mesh.Kept)
             Sum += Fast ? ShadedColor(Mesh.Light, InDouble, c) : ShadedColor(Mesh.Light, c);
@@ -235,6 +237,7 @@ void BM_ColourCells(benchmark::State& state)
     const bool Fast = state.range(0) != 0;
     for (auto _ : state) {
         uint32_t Sum = 0;
+        CleanVectorRegisters();
         const TLightD InDouble(Colouring.Light);
         for (const TTrapeze& Cell : Cells)
             Sum += Fast ? CellColor(Colouring, InDouble, Cell) : CellColor(Colouring, Cell);
