@@ -6,6 +6,8 @@
 #include "BenchPictures.h"
 #include "ColorBar.h"
 #include "ColorMaps.h"
+#include "Colouring.h"
+#include "FastShading.h"
 #include "Fit.h"
 #include "Shading.h"
 #include "Ticks.h"
@@ -135,6 +137,115 @@ void BM_ShadeCells(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * (N - 1) * (N - 1));
 }
 BENCHMARK(BM_ShadeCells)->Unit(benchmark::kMillisecond);
+
+// The same mesh's cells coloured by viridis by height and shaded as the colouring pass shades
+// them: from the corners (a first colouring) or from the kept normals (a turn), through the
+// extended precision reference (argument 0) or the double computation with its fall-back (1).
+struct TShadedMesh {
+    static constexpr int N = 1000;
+    struct TCellCorners {
+        TPoint3D Corners[4];
+        TColor Base;
+    };
+    std::vector<TCellCorners> Cells;
+    std::vector<TShadingCell> Kept;
+    TLight Light;
+
+    TShadedMesh()
+    {
+        std::vector<TPoint3D> Samples;
+        for (int k = 0; k < N; ++k)
+            for (int i = 0; i < N; ++i) {
+                const float x = static_cast<float>(i) / 10, y = static_cast<float>(k) / 10;
+                Samples.push_back(Point3D(x, y, 50 + 40 * std::sin(x / 7) * std::cos(y / 5)));
+            }
+        for (int k = 0; k + 1 < N; ++k)
+            for (int i = 0; i + 1 < N; ++i) {
+                const TPoint3D* Row = &Samples[static_cast<size_t>(k) * N];
+                const float z = (Row[i].z + Row[N + i + 1].z) / 2;
+                Cells.push_back(TCellCorners{{Row[i], Row[i + 1], Row[N + i + 1], Row[N + i]},
+                                             MapColor(ColorMapTables[0].Colors, z)});
+                Kept.push_back(TShadingCell{UnitNormal(Cells.back().Corners), Cells.back().Base});
+            }
+        const TView v = DefaultView();
+        Light = LightFor(v.CosTheta, v.SinTheta, v.CosPhi, v.SinPhi, DefaultLightAzimuth,
+                         DefaultLightElevation);
+    }
+};
+
+const TShadedMesh& ShadedMesh()
+{
+    static const TShadedMesh Mesh;
+    return Mesh;
+}
+
+void BM_ShadeCellCorners(benchmark::State& state)
+{
+    const TShadedMesh& Mesh = ShadedMesh();
+    const bool Fast = state.range(0) != 0;
+    for (auto _ : state) {
+        uint32_t Sum = 0;
+        CleanVectorRegisters();
+        const TLightD InDouble(Mesh.Light);
+        for (const auto& c : Mesh.Cells) {
+            TColor Color = Fast ? FastShadedColor(InDouble, c.Base, c.Corners) : Unproven;
+            if (Color == Unproven)
+                Color = ShadePlainColor(c.Base, ShadeFactor(Mesh.Light, UnitNormal(c.Corners)));
+            Sum += Color;
+        }
+        benchmark::DoNotOptimize(Sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Mesh.Cells.size()));
+}
+BENCHMARK(BM_ShadeCellCorners)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ShadeKeptNormals(benchmark::State& state)
+{
+    const TShadedMesh& Mesh = ShadedMesh();
+    const bool Fast = state.range(0) != 0;
+    for (auto _ : state) {
+        uint32_t Sum = 0;
+        CleanVectorRegisters();
+        const TLightD InDouble(Mesh.Light);
+        for (const TShadingCell& c : Mesh.Kept)
+            Sum += Fast ? ShadedColor(Mesh.Light, InDouble, c) : ShadedColor(Mesh.Light, c);
+        benchmark::DoNotOptimize(Sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Mesh.Kept.size()));
+}
+BENCHMARK(BM_ShadeKeptNormals)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The colour of each of the mesh's cells as a first shaded colouring by viridis finds it, from
+// the cells as the mesh holds them, by the reference (0) or the double computation (1).
+void BM_ColourCells(benchmark::State& state)
+{
+    const TShadedMesh& Mesh = ShadedMesh();
+    static const std::vector<TTrapeze> Cells = [&Mesh] {
+        std::vector<TTrapeze> c(Mesh.Cells.size());
+        for (size_t k = 0; k < c.size(); ++k) {
+            for (int j = 0; j < 4; ++j)
+                c[k].Corners[j] = Mesh.Cells[k].Corners[j];
+            c[k].Centroid = Point3D(0, 0, (c[k].Corners[0].z + c[k].Corners[2].z) / 2);
+        }
+        return c;
+    }();
+    TColouring Colouring;
+    Colouring.UseColors = true;
+    Colouring.Map = &ColorMapTables[0].Colors;
+    Colouring.Shaded = true;
+    Colouring.Light = Mesh.Light;
+    const bool Fast = state.range(0) != 0;
+    for (auto _ : state) {
+        uint32_t Sum = 0;
+        CleanVectorRegisters();
+        const TLightD InDouble(Colouring.Light);
+        for (const TTrapeze& Cell : Cells)
+            Sum += Fast ? CellColor(Colouring, InDouble, Cell) : CellColor(Colouring, Cell);
+        benchmark::DoNotOptimize(Sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Cells.size()));
+}
+BENCHMARK(BM_ColourCells)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The 1000 × 1000 grid coloured by height, in a cell style, shaded or not, with a colour map
 // or the bands; built and drawn once per process.

@@ -139,9 +139,12 @@ void TCellStore::Colour(const TColouring& Colouring, const TWorkers& Workers)
 {
     const TShadingNeeds Needs = StartShading(Colouring);
     const bool ToArray = !FDrawn.empty();
+    const TLightD Fast(Colouring.Light);
     Workers.For(size(), PassGrain, [&](size_t Begin, size_t End) {
+        if (Colouring.Shaded)
+            CleanVectorRegisters();
         for (size_t c = Begin; c < End; ++c) {
-            const TColor Color = ColourOf(Colouring, Needs, c);
+            const TColor Color = ColourOf(Colouring, Fast, Needs, c);
             if (ToArray)
                 FDrawn[c].Color = Color;
             else

@@ -137,20 +137,22 @@ class TCellStore
     };
     TShadingNeeds StartShading(const TColouring& Colouring);
     void ShadingKept(const TColouring& Colouring, const TShadingNeeds& Needs);
-    // A cell's colour in the colouring, with what Needs says is missing found first.
-    TColor ColourOf(const TColouring& Colouring, const TShadingNeeds& Needs, size_t c)
+    // A cell's colour in the colouring, with what Needs says is missing found first; Fast is
+    // the colouring's light in double, converted once for the pass.
+    TColor ColourOf(const TColouring& Colouring, const TLightD& Fast, const TShadingNeeds& Needs,
+                    size_t c)
     {
         if (!Colouring.Shaded)
             return BaseColor(Colouring, CentroidZOf(c));
         TPoint3D Room[4];
         if (Needs.Direct)
-            return CellColor(Colouring, CornersOf(c, Room), CentroidZOf(c));
+            return CellColor(Colouring, Fast, CornersOf(c, Room), CentroidZOf(c));
         TShadingCell& Shading = FShading[c];
         if (Needs.Normals)
             Shading.Normal = ShadingNormal(Colouring.Water, CornersOf(c, Room));
         if (Needs.Bases)
             Shading.Base = BaseColor(Colouring, CentroidZOf(c));
-        return ShadedColor(Colouring.Light, Shading);
+        return ShadedColor(Colouring.Light, Fast, Shading);
     }
     void ForgetShading();
 

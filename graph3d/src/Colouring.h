@@ -6,6 +6,7 @@
 #include <graph3d/Graph3D.h>
 
 #include "ColorMaps.h"
+#include "FastShading.h"
 #include "PlatformNames.h"
 #include "Shading.h"
 
@@ -69,14 +70,22 @@ inline TColor BaseColor(const TColouring& Colouring, const TTrapeze& Cell)
     return BaseColor(Colouring, Cell.Centroid.z);
 }
 
-// The unit normal of the cell as it is drawn: its corners clamped to the water, so that
-// flattened parts are lit as the flat surface they show.
-inline TPoint3D ShadingNormal(const TWater& Water, const TPoint3D (&Corners)[4])
+// The cell's corners as it is drawn: clamped to the water, so that flattened parts are lit
+// as the flat surface they show.
+inline void DrawnCorners(const TWater& Water, const TPoint3D (&Given)[4], TPoint3D (&Corners)[4])
 {
-    TPoint3D Clamped[4] = {Corners[0], Corners[1], Corners[2], Corners[3]};
-    for (TPoint3D& c : Clamped)
-        c.z = ClampToWater(Water, c.z);
-    return UnitNormal(Clamped);
+    for (int k = 0; k < 4; ++k) {
+        Corners[k] = Given[k];
+        Corners[k].z = ClampToWater(Water, Corners[k].z);
+    }
+}
+
+// The unit normal of the cell as it is drawn.
+inline TPoint3D ShadingNormal(const TWater& Water, const TPoint3D (&Given)[4])
+{
+    TPoint3D Corners[4];
+    DrawnCorners(Water, Given, Corners);
+    return UnitNormal(Corners);
 }
 inline TPoint3D ShadingNormal(const TWater& Water, const TTrapeze& Cell)
 {
@@ -95,6 +104,16 @@ inline TColor ShadedColor(const TLight& Light, const TShadingCell& Cell)
     return ShadePlainColor(Cell.Base, ShadeFactor(Light, Cell.Normal));
 }
 
+// The same colour, through the double computation where it is proven (Fast is Light in
+// double): for the pass that colours every cell.
+inline TColor ShadedColor(const TLight& Light, const TLightD& Fast, const TShadingCell& Cell)
+{
+    const TColor Color = FastShadedColor(Fast, Cell.Base, Cell.Normal);
+    if (Color != Unproven) [[likely]]
+        return Color;
+    return fastshade_detail::Reference(Light, Cell.Base, Cell.Normal);
+}
+
 // The base colour, shaded when the colouring says so.
 inline TColor CellColor(const TColouring& Colouring, const TPoint3D (&Corners)[4], float CentroidZ)
 {
@@ -107,6 +126,26 @@ inline TColor CellColor(const TColouring& Colouring, const TPoint3D (&Corners)[4
 inline TColor CellColor(const TColouring& Colouring, const TTrapeze& Cell)
 {
     return CellColor(Colouring, Cell.Corners, Cell.Centroid.z);
+}
+
+// The same colour, through the double computation where it is proven (Fast is the
+// colouring's light in double).
+inline TColor CellColor(const TColouring& Colouring, const TLightD& Fast,
+                        const TPoint3D (&Given)[4], float CentroidZ)
+{
+    const TColor Base = BaseColor(Colouring, CentroidZ);
+    if (!Colouring.Shaded)
+        return Base;
+    TPoint3D Corners[4];
+    DrawnCorners(Colouring.Water, Given, Corners);
+    const TColor Color = FastShadedColor(Fast, Base, Corners);
+    if (Color != Unproven) [[likely]]
+        return Color;
+    return fastshade_detail::Reference(Colouring.Light, Base, Corners);
+}
+inline TColor CellColor(const TColouring& Colouring, const TLightD& Fast, const TTrapeze& Cell)
+{
+    return CellColor(Colouring, Fast, Cell.Corners, Cell.Centroid.z);
 }
 
 // Whether two colourings give every cell the same base colour.
