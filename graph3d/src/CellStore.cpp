@@ -189,27 +189,27 @@ void TCellStore::Place(const TView& View, const TWater& Water, const TAlso& Also
         return;
     }
     // The build made room for the screen points, so this allocates nothing but the room for
-    // the normals of a shaded colouring, made before any outline changes.
+    // the normals of a shaded colouring, made before any outline changes. The colours come
+    // first, so that the drawing finds the screen points still in the caches.
     FVertexScreen.resize(FVertices.size());
-    if (!FVertices.empty()) {
-        try {
-            Project(View, Water, Workers);
-        } catch (...) {
-            // The last placing succeeded with the same samples, so it projects again without
-            // an error, to the very points the outlines had.
-            if (FScreensInSamples && FPlaced)
-                Project(FPlaced->View, FPlaced->Water, Workers);
-            WriteAlone(Also, Workers);
-            throw;
-        }
-        FPlaced = TPlacing{View, Water};
-        FScreensInSamples = FScreensBehind = true;
-        FGathered = false;
-    }
     if (Also.Colours)
         Colour(*Also.Colours, Workers);
     if (Also.Eye)
         SetDistances(*Also.Eye);
+    if (FVertices.empty())
+        return;
+    try {
+        Project(View, Water, Workers);
+    } catch (...) {
+        // The last placing succeeded with the same samples, so it projects again without an
+        // error, to the very points the outlines had.
+        if (FScreensInSamples && FPlaced)
+            Project(FPlaced->View, FPlaced->Water, Workers);
+        throw;
+    }
+    FPlaced = TPlacing{View, Water};
+    FScreensInSamples = FScreensBehind = true;
+    FGathered = false;
 }
 
 void TCellStore::Settle() const

@@ -342,7 +342,8 @@ uint32_t TFastCanvasPath::Resolve(TResolved& resolved, TColor color) const
 {
     if (resolved.Color != color) {
         resolved.Color = color;
-        resolved.Pixel = PixelOf(FResolve(color));
+        // A plain colour is its own: only the system's go through the resolver.
+        resolved.Pixel = PixelOf(IsSystemColor(color) ? FResolve(color) : color);
     }
     return resolved.Pixel;
 }
