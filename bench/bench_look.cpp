@@ -182,38 +182,59 @@ const TShadedMesh& ShadedMesh()
 void BM_ShadeCellCorners(benchmark::State& state)
 {
     const TShadedMesh& Mesh = ShadedMesh();
-    const bool Fast = state.range(0) != 0;
+    const bool Fast = state.range(0) != 0, Pairs = state.range(0) == 2;
     for (auto _ : state) {
         uint32_t Sum = 0;
         CleanVectorRegisters();
         const TLightD InDouble(Mesh.Light);
-        for (const auto& c : Mesh.Cells) {
-            TColor Color = Fast ? FastShadedColor(InDouble, c.Base, c.Corners) : Unproven;
+        auto Shade = [&](TColor Color, const TShadedMesh::TCellCorners& c) {
             if (Color == Unproven)
                 Color = ShadePlainColor(c.Base, ShadeFactor(Mesh.Light, UnitNormal(c.Corners)));
-            Sum += Color;
+            return Color;
+        };
+        size_t k = 0;
+        if (Pairs)
+            for (; k + 1 < Mesh.Cells.size(); k += 2) {
+                const auto &a = Mesh.Cells[k], &b = Mesh.Cells[k + 1];
+                const TColorPair Two =
+                    FastShadedColors(InDouble, a.Base, b.Base, a.Corners, b.Corners);
+                Sum += Shade(Two[0], a) + Shade(Two[1], b);
+            }
+        for (; k < Mesh.Cells.size(); ++k) {
+            const auto& c = Mesh.Cells[k];
+            Sum += Shade(Fast ? FastShadedColor(InDouble, c.Base, c.Corners) : Unproven, c);
         }
         benchmark::DoNotOptimize(Sum);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Mesh.Cells.size()));
 }
-BENCHMARK(BM_ShadeCellCorners)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// The reference (0), the double computation one cell (1) or two cells (2) at a time.
+BENCHMARK(BM_ShadeCellCorners)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_ShadeKeptNormals(benchmark::State& state)
 {
     const TShadedMesh& Mesh = ShadedMesh();
-    const bool Fast = state.range(0) != 0;
+    const bool Fast = state.range(0) != 0, Pairs = state.range(0) == 2;
     for (auto _ : state) {
         uint32_t Sum = 0;
         CleanVectorRegisters();
         const TLightD InDouble(Mesh.Light);
-        for (const TShadingCell& c : Mesh.Kept)
+        size_t k = 0;
+        if (Pairs)
+            for (; k + 1 < Mesh.Kept.size(); k += 2) {
+                const TColorPair Two =
+                    ShadedColors(Mesh.Light, InDouble, Mesh.Kept[k], Mesh.Kept[k + 1]);
+                Sum += Two[0] + Two[1];
+            }
+        for (; k < Mesh.Kept.size(); ++k) {
+            const TShadingCell& c = Mesh.Kept[k];
             Sum += Fast ? ShadedColor(Mesh.Light, InDouble, c) : ShadedColor(Mesh.Light, c);
+        }
         benchmark::DoNotOptimize(Sum);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Mesh.Kept.size()));
 }
-BENCHMARK(BM_ShadeKeptNormals)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShadeKeptNormals)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The colour of each of the mesh's cells as a first shaded colouring by viridis finds it, from
 // the cells as the mesh holds them, by the reference (0) or the double computation (1).
@@ -234,18 +255,28 @@ void BM_ColourCells(benchmark::State& state)
     Colouring.Map = &ColorMapTables[0].Colors;
     Colouring.Shaded = true;
     Colouring.Light = Mesh.Light;
-    const bool Fast = state.range(0) != 0;
+    const bool Fast = state.range(0) != 0, Pairs = state.range(0) == 2;
     for (auto _ : state) {
         uint32_t Sum = 0;
         CleanVectorRegisters();
         const TLightD InDouble(Colouring.Light);
-        for (const TTrapeze& Cell : Cells)
+        size_t k = 0;
+        if (Pairs)
+            for (; k + 1 < Cells.size(); k += 2) {
+                const TTrapeze &a = Cells[k], &b = Cells[k + 1];
+                const TColorPair Two = ShadedCellColors(Colouring, InDouble, a.Corners,
+                                                        a.Centroid.z, b.Corners, b.Centroid.z);
+                Sum += Two[0] + Two[1];
+            }
+        for (; k < Cells.size(); ++k) {
+            const TTrapeze& Cell = Cells[k];
             Sum += Fast ? CellColor(Colouring, InDouble, Cell) : CellColor(Colouring, Cell);
+        }
         benchmark::DoNotOptimize(Sum);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Cells.size()));
 }
-BENCHMARK(BM_ColourCells)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColourCells)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The 1000 × 1000 grid coloured by height, in a cell style, shaded or not, with a colour map
 // or the bands; built and drawn once per process.

@@ -274,6 +274,62 @@ TEST(FastShading, GivesTheReferenceColourOrGivesUp)
     }
 }
 
+// The two-cell path gives each lane the one-cell path's result, Unproven included, whatever
+// the other lane holds: each kind is paired with every kind, in both lanes, so proven lanes
+// meet unproven ones; and each proven lane is the reference's colour.
+TEST(FastShading, TwoCellsGiveEachTheOneCellResult)
+{
+    if (!HasFastShading)
+        GTEST_SKIP() << "no double computation on this processor";
+    const auto& Table = Kinds();
+    TRandom r;
+    long Mixed = 0;
+    for (const TKind& Kind : Table) {
+        SCOPED_TRACE(Kind.Name);
+        long Mismatches = 0;
+        TLight Light{};
+        TLightD Fast;
+        for (int n = 0; n < CellsPerKind / 4; ++n) {
+            if (n % 64 == 0) {
+                Light = RandomLight(r);
+                Fast = TLightD(Light);
+            }
+            const TCorners A = Kind.Cell(r), B = Table[n % Table.size()].Cell(r);
+            const TColor BaseA = RandomBase(r), BaseB = RandomBase(r);
+            const TPoint3D NormalA = UnitNormal(A.p), NormalB = UnitNormal(B.p);
+            const TColor Expected[2] = {ShadePlainColor(BaseA, ShadeFactor(Light, NormalA)),
+                                        ShadePlainColor(BaseB, ShadeFactor(Light, NormalB))};
+            auto Check = [&](const char* Path, TColorPair Got, TColorPair Single, bool Swapped) {
+                Mixed += (Got[0] == Unproven) != (Got[1] == Unproven);
+                for (int Lane = 0; Lane < 2; ++Lane) {
+                    const int Cell = Swapped ? 1 - Lane : Lane;
+                    const bool Wrong = Got[Lane] != Single[Lane] ||
+                                       (Got[Lane] != Unproven && Got[Lane] != Expected[Cell]);
+                    if (Wrong && ++Mismatches <= 3)
+                        ADD_FAILURE()
+                            << Path << " lane " << Lane << ": " << std::hex << Got[Lane]
+                            << ", one cell " << Single[Lane] << ", reference " << Expected[Cell]
+                            << ", " << Describe(Cell ? B : A, Cell ? BaseB : BaseA, Light);
+                }
+            };
+            const TColor CornersA = FastShadedColor(Fast, BaseA, A.p),
+                         CornersB = FastShadedColor(Fast, BaseB, B.p);
+            Check("corners", FastShadedColors(Fast, BaseA, BaseB, A.p, B.p), {CornersA, CornersB},
+                  false);
+            Check("corners", FastShadedColors(Fast, BaseB, BaseA, B.p, A.p), {CornersB, CornersA},
+                  true);
+            const TColor KeptA = FastShadedColor(Fast, BaseA, NormalA),
+                         KeptB = FastShadedColor(Fast, BaseB, NormalB);
+            Check("normals", FastShadedColors(Fast, BaseA, BaseB, NormalA, NormalB), {KeptA, KeptB},
+                  false);
+            Check("normals", FastShadedColors(Fast, BaseB, BaseA, NormalB, NormalA), {KeptB, KeptA},
+                  true);
+        }
+        EXPECT_EQ(Mismatches, 0);
+    }
+    EXPECT_GT(Mixed, 0);
+}
+
 // Where the reference's result hangs on its last bits, the fast path gives up: a channel of 10
 // lit at half strength (0.3 + 0.7 × 0.5 = 0.65, 6.5), a channel of 5 lit edge-on (0.3, 1.5),
 // a cell without area (its side undecided). In shadow the factor is exactly the ambient

@@ -143,13 +143,21 @@ void TCellStore::Colour(const TColouring& Colouring, const TWorkers& Workers)
     Workers.For(size(), PassGrain, [&](size_t Begin, size_t End) {
         if (Colouring.Shaded)
             CleanVectorRegisters();
-        for (size_t c = Begin; c < End; ++c) {
-            const TColor Color = ColourOf(Colouring, Fast, Needs, c);
+        auto Put = [&](size_t c, TColor Color) {
             if (ToArray)
                 FDrawn[c].Color = Color;
             else
                 FCells[c].Color = Color;
-        }
+        };
+        size_t c = Begin;
+        if (Colouring.Shaded)
+            for (; c + 1 < End; c += 2) {
+                const TColorPair Colors = ShadedColoursOf(Colouring, Fast, Needs, c);
+                Put(c, Colors[0]);
+                Put(c + 1, Colors[1]);
+            }
+        for (; c < End; ++c)
+            Put(c, ColourOf(Colouring, Fast, Needs, c));
     });
     if (ToArray)
         FColorsInArray = FColorsBehind = true;

@@ -154,6 +154,25 @@ class TCellStore
             Shading.Base = BaseColor(Colouring, CentroidZOf(c));
         return ShadedColor(Colouring.Light, Fast, Shading);
     }
+    // Cells c and c + 1 of a shaded colouring, as ColourOf colours them.
+    TColorPair ShadedColoursOf(const TColouring& Colouring, const TLightD& Fast,
+                               const TShadingNeeds& Needs, size_t c)
+    {
+        TPoint3D RoomA[4], RoomB[4];
+        if (Needs.Direct)
+            return ShadedCellColors(Colouring, Fast, CornersOf(c, RoomA), CentroidZOf(c),
+                                    CornersOf(c + 1, RoomB), CentroidZOf(c + 1));
+        TShadingCell &A = FShading[c], &B = FShading[c + 1];
+        if (Needs.Normals) {
+            A.Normal = ShadingNormal(Colouring.Water, CornersOf(c, RoomA));
+            B.Normal = ShadingNormal(Colouring.Water, CornersOf(c + 1, RoomB));
+        }
+        if (Needs.Bases) {
+            A.Base = BaseColor(Colouring, CentroidZOf(c));
+            B.Base = BaseColor(Colouring, CentroidZOf(c + 1));
+        }
+        return ShadedColors(Colouring.Light, Fast, A, B);
+    }
     void ForgetShading();
 
     // The cells' records in the order the mesh built them: as given, or made when read.

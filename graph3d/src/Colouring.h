@@ -114,6 +114,18 @@ inline TColor ShadedColor(const TLight& Light, const TLightD& Fast, const TShadi
     return fastshade_detail::Reference(Light, Cell.Base, Cell.Normal);
 }
 
+// Two cells' colours the same way, their light found together.
+inline TColorPair ShadedColors(const TLight& Light, const TLightD& Fast, const TShadingCell& A,
+                               const TShadingCell& B)
+{
+    TColorPair Colors = FastShadedColors(Fast, A.Base, B.Base, A.Normal, B.Normal);
+    if (Colors[0] == Unproven) [[unlikely]]
+        Colors[0] = fastshade_detail::Reference(Light, A.Base, A.Normal);
+    if (Colors[1] == Unproven) [[unlikely]]
+        Colors[1] = fastshade_detail::Reference(Light, B.Base, B.Normal);
+    return Colors;
+}
+
 // The base colour, shaded when the colouring says so.
 inline TColor CellColor(const TColouring& Colouring, const TPoint3D (&Corners)[4], float CentroidZ)
 {
@@ -146,6 +158,23 @@ inline TColor CellColor(const TColouring& Colouring, const TLightD& Fast,
 inline TColor CellColor(const TColouring& Colouring, const TLightD& Fast, const TTrapeze& Cell)
 {
     return CellColor(Colouring, Fast, Cell.Corners, Cell.Centroid.z);
+}
+
+// Two cells' colours the same way, their light found together; the colouring is shaded.
+inline TColorPair ShadedCellColors(const TColouring& Colouring, const TLightD& Fast,
+                                   const TPoint3D (&GivenA)[4], float CentroidA,
+                                   const TPoint3D (&GivenB)[4], float CentroidB)
+{
+    const TColor BaseA = BaseColor(Colouring, CentroidA), BaseB = BaseColor(Colouring, CentroidB);
+    TPoint3D A[4], B[4];
+    DrawnCorners(Colouring.Water, GivenA, A);
+    DrawnCorners(Colouring.Water, GivenB, B);
+    TColorPair Colors = FastShadedColors(Fast, BaseA, BaseB, A, B);
+    if (Colors[0] == Unproven) [[unlikely]]
+        Colors[0] = fastshade_detail::Reference(Colouring.Light, BaseA, A);
+    if (Colors[1] == Unproven) [[unlikely]]
+        Colors[1] = fastshade_detail::Reference(Colouring.Light, BaseB, B);
+    return Colors;
 }
 
 // Whether two colourings give every cell the same base colour.

@@ -211,4 +211,110 @@ inline TColor FastShadedColor(const TLightD& Light, TColor Base, const TPoint3D&
 #endif
 }
 
+// Two cells at once: each lane is the one-cell computation above, operation for operation,
+// so each colour is bit for bit what FastShadedColor gives its cell, Unproven included. The
+// square root and the division, whose latency the one-cell loop waits on, serve both cells.
+using TColorPair = std::array<TColor, 2>;
+
+#if GRAPH3D_FAST_SHADING
+namespace fastshade_detail
+{
+inline double Lane0(__m128d v)
+{
+    return _mm_cvtsd_f64(v);
+}
+inline double Lane1(__m128d v)
+{
+    return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v));
+}
+inline __m128d Abs(__m128d v)
+{
+    return _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+}
+// Lit turned to the side Seen shows: Lit × copysign(1, Seen), lane by lane.
+inline __m128d Sided(__m128d Lit, __m128d Seen)
+{
+    const __m128d Sign = _mm_and_pd(Seen, _mm_set1_pd(-0.0));
+    return _mm_mul_pd(Lit, _mm_or_pd(_mm_set1_pd(1.0), Sign));
+}
+}  // namespace fastshade_detail
+#endif
+
+inline TColorPair FastShadedColors(const TLightD& Light, TColor Base0, TColor Base1,
+                                   const TPoint3D (&A)[4], const TPoint3D (&B)[4])
+{
+#if GRAPH3D_FAST_SHADING
+    using namespace fastshade_detail;
+    // Lane 0 is A, lane 1 is B.
+    auto Diff = [](float a1, float a0, float b1, float b0) {
+        return _mm_sub_pd(_mm_set_pd(b1, a1), _mm_set_pd(b0, a0));
+    };
+    const __m128d ax = Diff(A[2].x, A[0].x, B[2].x, B[0].x),
+                  ay = Diff(A[2].y, A[0].y, B[2].y, B[0].y),
+                  az = Diff(A[2].z, A[0].z, B[2].z, B[0].z);
+    const __m128d bx = Diff(A[3].x, A[1].x, B[3].x, B[1].x),
+                  by = Diff(A[3].y, A[1].y, B[3].y, B[1].y),
+                  bz = Diff(A[3].z, A[1].z, B[3].z, B[1].z);
+    const __m128d p0 = _mm_mul_pd(ay, bz), q0 = _mm_mul_pd(az, by), p1 = _mm_mul_pd(az, bx),
+                  q1 = _mm_mul_pd(ax, bz), p2 = _mm_mul_pd(ax, by), q2 = _mm_mul_pd(ay, bx);
+    const __m128d nx = _mm_sub_pd(p0, q0), ny = _mm_sub_pd(p1, q1), nz = _mm_sub_pd(p2, q2);
+    __m128d Products = _mm_add_pd(Abs(p0), Abs(q0));
+    Products = _mm_add_pd(Products, Abs(p1));
+    Products = _mm_add_pd(Products, Abs(q1));
+    Products = _mm_add_pd(Products, Abs(p2));
+    Products = _mm_add_pd(Products, Abs(q2));
+    const __m128d Length = _mm_sqrt_pd(
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, nx), _mm_mul_pd(ny, ny)), _mm_mul_pd(nz, nz)));
+    const __m128d Inverse = _mm_div_pd(_mm_set1_pd(1.0), Length);
+    const __m128d Bound =
+        _mm_add_pd(_mm_add_pd(_mm_set1_pd(0x1.00001p-24),
+                              _mm_mul_pd(_mm_set1_pd(0x1p-48), _mm_mul_pd(Products, Inverse))),
+                   _mm_set1_pd(0x1p-47));
+    auto Dot = [&](double x, double y, double z) {
+        return _mm_add_pd(
+            _mm_add_pd(_mm_mul_pd(nx, _mm_set1_pd(x)), _mm_mul_pd(ny, _mm_set1_pd(y))),
+            _mm_mul_pd(nz, _mm_set1_pd(z)));
+    };
+    const __m128d Seen = Dot(Light.Ex, Light.Ey, Light.Ez);
+    const __m128d Lit = Sided(_mm_mul_pd(Dot(Light.Lx, Light.Ly, Light.Lz), Inverse), Seen);
+    // The one-cell checks, as ordered comparisons (false on NaN) on each lane.
+    const __m128d Shaped =
+        _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(Length, _mm_setzero_pd()),
+                              _mm_cmplt_pd(Length, _mm_set1_pd(0x1p600))),
+                   _mm_and_pd(_mm_cmple_pd(Products, _mm_mul_pd(_mm_set1_pd(0x1p20), Length)),
+                              _mm_cmpgt_pd(Abs(Seen), _mm_mul_pd(Bound, Length))));
+    const int Proven = _mm_movemask_pd(Shaped);
+    return {(Proven & 1) ? Channels(Base0, Lane0(Lit), Lane0(Bound)) : Unproven,
+            (Proven & 2) ? Channels(Base1, Lane1(Lit), Lane1(Bound)) : Unproven};
+#else
+    return {FastShadedColor(Light, Base0, A), FastShadedColor(Light, Base1, B)};
+#endif
+}
+
+inline TColorPair FastShadedColors(const TLightD& Light, TColor Base0, TColor Base1,
+                                   const TPoint3D& A, const TPoint3D& B)
+{
+#if GRAPH3D_FAST_SHADING
+    using namespace fastshade_detail;
+    const __m128d x = _mm_set_pd(B.x, A.x), y = _mm_set_pd(B.y, A.y), z = _mm_set_pd(B.z, A.z);
+    auto Terms = [&](double Lx, double Ly, double Lz, __m128d& Sum, __m128d& Bound) {
+        const __m128d tx = _mm_mul_pd(x, _mm_set1_pd(Lx)), ty = _mm_mul_pd(y, _mm_set1_pd(Ly)),
+                      tz = _mm_mul_pd(z, _mm_set1_pd(Lz));
+        Sum = _mm_add_pd(_mm_add_pd(tx, ty), tz);
+        Bound = _mm_add_pd(
+            _mm_mul_pd(_mm_set1_pd(0x1p-49), _mm_add_pd(_mm_add_pd(Abs(tx), Abs(ty)), Abs(tz))),
+            _mm_set1_pd(0x1p-140));
+    };
+    __m128d Seen, SeenBound, Lit, LitBound;
+    Terms(Light.Ex, Light.Ey, Light.Ez, Seen, SeenBound);
+    Terms(Light.Lx, Light.Ly, Light.Lz, Lit, LitBound);
+    Lit = Sided(Lit, Seen);
+    const int Proven = _mm_movemask_pd(_mm_cmpgt_pd(Abs(Seen), SeenBound));
+    return {(Proven & 1) ? Channels(Base0, Lane0(Lit), Lane0(LitBound)) : Unproven,
+            (Proven & 2) ? Channels(Base1, Lane1(Lit), Lane1(LitBound)) : Unproven};
+#else
+    return {FastShadedColor(Light, Base0, A), FastShadedColor(Light, Base1, B)};
+#endif
+}
+
 }  // namespace graph3d
