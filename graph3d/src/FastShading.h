@@ -237,6 +237,39 @@ inline __m128d Sided(__m128d Lit, __m128d Seen)
     const __m128d Sign = _mm_and_pd(Seen, _mm_set1_pd(-0.0));
     return _mm_mul_pd(Lit, _mm_or_pd(_mm_set1_pd(1.0), Sign));
 }
+// Channels for two cells, lane by lane the same operations; Proven has a bit for each lane
+// that passed its checks, the others are Unproven.
+inline TColorPair Channels(TColor Base0, TColor Base1, __m128d Lit, __m128d LitBound, int Proven)
+{
+    Proven &= _mm_movemask_pd(_mm_cmple_pd(Abs(Lit), _mm_set1_pd(2)));
+    const int Shadow = _mm_movemask_pd(_mm_cmple_pd(Lit, _mm_sub_pd(_mm_setzero_pd(), LitBound)));
+    const auto& Ambient = AmbientChannels();
+    const __m128d Factor = _mm_add_pd(
+        _mm_set1_pd(0.3), _mm_mul_pd(_mm_set1_pd(0.7), _mm_max_pd(Lit, _mm_setzero_pd())));
+    const __m128d PerUnit =
+        _mm_add_pd(_mm_mul_pd(_mm_set1_pd(0.75), LitBound), _mm_set1_pd(0x1p-50));
+    __m128d Near = _mm_setzero_pd();
+    TColor Color0 = 0, Color1 = 0;
+    for (int Shift = 0; Shift < 24; Shift += 8) {
+        const uint32_t Channel0 = (Base0 >> Shift) & 0xFF, Channel1 = (Base1 >> Shift) & 0xFF;
+        const __m128d Channel =
+            _mm_set_pd(static_cast<double>(Channel1), static_cast<double>(Channel0));
+        const __m128d v = _mm_mul_pd(Channel, Factor);
+        const __m128d Whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
+        const __m128d Fraction = _mm_sub_pd(v, Whole);
+        Near = _mm_or_pd(
+            Near, _mm_cmpngt_pd(Abs(_mm_sub_pd(Fraction, _mm_set1_pd(0.5))),
+                                _mm_add_pd(_mm_mul_pd(Channel, PerUnit), _mm_set1_pd(0x1p-43))));
+        const __m128d Up = _mm_and_pd(_mm_cmpgt_pd(Fraction, _mm_set1_pd(0.5)), _mm_set1_pd(1));
+        const __m128i Lit32 = _mm_cvttpd_epi32(_mm_min_pd(_mm_add_pd(Whole, Up), _mm_set1_pd(255)));
+        const uint32_t Lit0 = static_cast<uint32_t>(_mm_cvtsi128_si32(Lit32)),
+                       Lit1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(Lit32, 4)));
+        Color0 |= ((Shadow & 1) ? Ambient[Channel0] : Lit0) << Shift;
+        Color1 |= ((Shadow & 2) ? Ambient[Channel1] : Lit1) << Shift;
+    }
+    Proven &= ~(_mm_movemask_pd(Near) & ~Shadow);
+    return {(Proven & 1) ? Color0 : Unproven, (Proven & 2) ? Color1 : Unproven};
+}
 }  // namespace fastshade_detail
 #endif
 
@@ -283,9 +316,7 @@ inline TColorPair FastShadedColors(const TLightD& Light, TColor Base0, TColor Ba
                               _mm_cmplt_pd(Length, _mm_set1_pd(0x1p600))),
                    _mm_and_pd(_mm_cmple_pd(Products, _mm_mul_pd(_mm_set1_pd(0x1p20), Length)),
                               _mm_cmpgt_pd(Abs(Seen), _mm_mul_pd(Bound, Length))));
-    const int Proven = _mm_movemask_pd(Shaped);
-    return {(Proven & 1) ? Channels(Base0, Lane0(Lit), Lane0(Bound)) : Unproven,
-            (Proven & 2) ? Channels(Base1, Lane1(Lit), Lane1(Bound)) : Unproven};
+    return Channels(Base0, Base1, Lit, Bound, _mm_movemask_pd(Shaped));
 #else
     return {FastShadedColor(Light, Base0, A), FastShadedColor(Light, Base1, B)};
 #endif
@@ -309,9 +340,8 @@ inline TColorPair FastShadedColors(const TLightD& Light, TColor Base0, TColor Ba
     Terms(Light.Ex, Light.Ey, Light.Ez, Seen, SeenBound);
     Terms(Light.Lx, Light.Ly, Light.Lz, Lit, LitBound);
     Lit = Sided(Lit, Seen);
-    const int Proven = _mm_movemask_pd(_mm_cmpgt_pd(Abs(Seen), SeenBound));
-    return {(Proven & 1) ? Channels(Base0, Lane0(Lit), Lane0(LitBound)) : Unproven,
-            (Proven & 2) ? Channels(Base1, Lane1(Lit), Lane1(LitBound)) : Unproven};
+    return Channels(Base0, Base1, Lit, LitBound,
+                    _mm_movemask_pd(_mm_cmpgt_pd(Abs(Seen), SeenBound)));
 #else
     return {FastShadedColor(Light, Base0, A), FastShadedColor(Light, Base1, B)};
 #endif
