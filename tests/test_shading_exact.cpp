@@ -415,6 +415,20 @@ TEST(FastShading, TheColouringPassFallsBackToTheReference)
         EXPECT_EQ(ShadedColor(Colouring.Light, Fast, Shading),
                   ShadedColor(Colouring.Light, Shading))
             << Data;
+        // Paired with a cell the double computation proves (11, 0, 255): each lane its own.
+        const TColor Proven = RGB(11, 0, 255);
+        Colouring.DataColor = Proven;
+        const TColor Other = CellColor(Colouring, Cell);
+        Colouring.DataColor = Data;
+        const TShadingCell OtherShading{Shading.Normal, Proven};
+        const TColorPair Expected = {CellColor(Colouring, Cell), Other};
+        EXPECT_EQ(ShadedColors(Colouring.Light, Fast, Shading, OtherShading), Expected) << Data;
+        // And beside the same cell with its normal reversed, which the side test turns back.
+        TTrapeze Back = Cell;
+        std::swap(Back.Corners[1], Back.Corners[3]);
+        const TColorPair BothCells = {CellColor(Colouring, Cell), CellColor(Colouring, Back)};
+        EXPECT_EQ(ShadedCellColors(Colouring, Fast, Cell.Corners, 0, Back.Corners, 0), BothCells)
+            << Data;
     }
 
     TLight Long = Colouring.Light;
@@ -432,5 +446,7 @@ TEST(FastShading, TheColouringPassFallsBackToTheReference)
         Cell.Corners[2].y = Odd;
         EXPECT_EQ(FastShadedColor(Fast, RGB(1, 2, 3), Cell.Corners), Unproven);
         EXPECT_EQ(CellColor(Colouring, Fast, Cell), CellColor(Colouring, Cell));
+        const TColorPair Both = {CellColor(Colouring, Cell), CellColor(Colouring, Cell)};
+        EXPECT_EQ(ShadedCellColors(Colouring, Fast, Cell.Corners, 0, Cell.Corners, 0), Both);
     }
 }
