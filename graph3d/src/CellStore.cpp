@@ -22,13 +22,7 @@ const TPoint3D (&TCellStore::CornersOf(size_t c, TPoint3D (&Room)[4]) const)[4]
 {
     if (FDrawn.empty())
         return FCells[c].Corners;
-    // A cell's corners are the samples (k, i), (k, i + 1), (k + 1, i + 1) and (k + 1, i).
-    const TPoint3D* Row = &FVertices[FDrawn[c].First];
-    const size_t Length = FVertexRowLength;
-    Room[0] = Row[0];
-    Room[1] = Row[1];
-    Room[2] = Row[Length + 1];
-    Room[3] = Row[Length];
+    CornersAt(&FVertices[FDrawn[c].First], FVertexRowLength, Room);
     return Room;
 }
 
@@ -236,9 +230,7 @@ void TCellStore::Settle() const
             const uint32_t First = FDrawn[c].First;
             Cell.Line = static_cast<int32_t>(First / Length);
             Cell.Sample = static_cast<int32_t>(First % Length);
-            TPoint3D Room[4];
-            const TPoint3D(&Corners)[4] = CornersOf(c, Room);
-            std::copy(std::begin(Corners), std::end(Corners), Cell.Corners);
+            CornersAt(&FVertices[First], Length, Cell.Corners);
             Cell.Centroid = Point3D(FGround[2 * c], FGround[2 * c + 1], FDrawn[c].CentroidZ);
             Cell.Color = FDrawn[c].Color;
             FCells[c] = Cell;
@@ -247,16 +239,8 @@ void TCellStore::Settle() const
         FColorsBehind = false;
     }
     if (FScreensBehind) {
-        const size_t Length = FVertexRowLength;
-        for (size_t c = 0; c < FCells.size(); ++c) {
-            // A cell's corners are the samples (k, i), (k, i + 1), (k + 1, i + 1) and (k + 1, i).
-            const TPoint* Row = &FVertexScreen[FDrawn[c].First];
-            TTrapeze& Cell = FCells[c];
-            Cell.Screen[0] = Row[0];
-            Cell.Screen[1] = Row[1];
-            Cell.Screen[2] = Row[Length + 1];
-            Cell.Screen[3] = Row[Length];
-        }
+        for (size_t c = 0; c < FCells.size(); ++c)
+            CornersAt(&FVertexScreen[FDrawn[c].First], FVertexRowLength, FCells[c].Screen);
         FScreensBehind = false;
     }
     if (FColorsBehind) {

@@ -35,6 +35,16 @@ namespace graph3d
 
 class TGraph3DInspector;
 
+// A cell's corners from a line of samples (or of their screen points) at its first sample:
+// the samples (k, i), (k, i + 1), (k + 1, i + 1) and (k + 1, i).
+template <typename T> void CornersAt(const T* Row, size_t Length, T* Corners)
+{
+    Corners[0] = Row[0];
+    Corners[1] = Row[1];
+    Corners[2] = Row[Length + 1];
+    Corners[3] = Row[Length];
+}
+
 // A cell as the drawing reads it, in the depth order: its screen outline, its colour and its
 // line, gathered once per redraw so that the passes over the cells that share the drawing
 // between threads read them one after the other.
@@ -269,9 +279,7 @@ class TCellStore::TFarthestFirst final : public TPolygonList
             const uint64_t First = FirstOf(c);
             if (First < FFrom || First >= FTo)
                 return false;
-            const TPoint* Row = FSources.Screens + First;
-            const size_t Length = FSources.RowLength;
-            Room = TPolygonRoom{Row[0], Row[1], Row[Length + 1], Row[Length]};
+            CornersAt(FSources.Screens + First, FSources.RowLength, Room.data());
             Points = Room;
         } else {
             const TTrapeze& Cell = FCells[c];
@@ -290,13 +298,9 @@ class TCellStore::TFarthestFirst final : public TPolygonList
         TDepthCell Cell;
         if (FSources.Screens) {
             const uint64_t First = FirstOf(c);
-            const TPoint* Row = FSources.Screens + First;
-            const size_t Length = FSources.RowLength;
-            Cell.Screen[0] = Row[0];
-            Cell.Screen[1] = Row[1];
-            Cell.Screen[2] = Row[Length + 1];
-            Cell.Screen[3] = Row[Length];
-            Cell.Line = static_cast<int32_t>(FSources.Whole ? First - c : First / Length);
+            CornersAt(FSources.Screens + First, FSources.RowLength, Cell.Screen);
+            Cell.Line =
+                static_cast<int32_t>(FSources.Whole ? First - c : First / FSources.RowLength);
         } else {
             const TTrapeze& Record = FCells[c];
             std::copy(std::begin(Record.Screen), std::end(Record.Screen), Cell.Screen);
